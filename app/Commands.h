@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dw::app {
+
+// Flags every command shares.
+struct CommonOptions {
+    std::optional<std::filesystem::path> dataDir;
+    uint64_t seed = 1;
+};
+
+struct SimOptions {
+    double seconds = 60;
+};
+
+// Exit codes of the driftwood executable.
+enum ExitCode : int {
+    ExitOk = 0,
+    ExitFailure = 1,   // the store could not be read or written, a key is missing
+    ExitUsage = 2,     // a wrong flag, or a broken designer data file
+};
+
+int RunSim(const CommonOptions& common, const SimOptions& sim);
+int RunPrefsDump(const CommonOptions& common);
+int RunPrefsGet(const CommonOptions& common, const std::string& key);
+
+}  // namespace dw::app

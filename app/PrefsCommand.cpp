@@ -1,0 +1,51 @@
+#include "app/Commands.h"
+
+#include "platform/prefs/PrefsStore.h"
+#include "platform/services/DataPaths.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace dw::app {
+namespace {
+
+// Opens an existing store only: looking at a store must never create one.
+std::unique_ptr<PrefsStore> OpenExisting(const CommonOptions& common) {
+    const auto dir = ResolveSaveDirectory(common.dataDir);
+    if (!std::filesystem::exists(dir / PrefsStore::FileName)) {
+        std::fprintf(stderr, "driftwood: no saved game in %s\n", dir.c_str());
+        return nullptr;
+    }
+    try {
+        return std::make_unique<PrefsStore>(dir);
+    } catch (const PrefsError& e) {
+        std::fprintf(stderr, "driftwood: %s\n", e.what());
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+int RunPrefsDump(const CommonOptions& common) {
+    auto store = OpenExisting(common);
+    if (!store) return ExitFailure;
+    for (const auto& entry : store->Entries()) {
+        std::printf("%s\t%s\t%s\n", entry.key.c_str(), entry.type.c_str(), entry.value.c_str());
+    }
+    return ExitOk;
+}
+
+int RunPrefsGet(const CommonOptions& common, const std::string& key) {
+    auto store = OpenExisting(common);
+    if (!store) return ExitFailure;
+    for (const auto& entry : store->Entries()) {
+        if (entry.key == key) {
+            std::printf("%s\n", entry.value.c_str());
+            return ExitOk;
+        }
+    }
+    std::fprintf(stderr, "driftwood: no key \"%s\" in %s\n", key.c_str(), store->Path().c_str());
+    return ExitFailure;
+}
+
+}  // namespace dw::app

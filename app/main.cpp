@@ -1,0 +1,60 @@
+#include "app/Commands.h"
+
+#include "platform/core/Log.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+namespace {
+
+void AddCommonOptions(CLI::App& command, dw::app::CommonOptions& common) {
+    command.add_option("--data-dir", common.dataDir, "Directory of the saved game (default: $XDG_DATA_HOME/driftwood)");
+    command.add_option("--seed", common.seed, "Seed of the shared random generator");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    dw::Log::Init();
+    using namespace dw::app;
+
+    CLI::App app{"Driftwood: walk the raft, carry goods, build stations, hire a crew."};
+    app.require_subcommand(0, 1);
+    CommonOptions common;
+    SimOptions sim;
+    AddCommonOptions(app, common);
+
+    auto* simCommand = app.add_subcommand("sim", "Run the raft game headless and print a summary");
+    AddCommonOptions(*simCommand, common);
+    simCommand->add_option("--seconds", sim.seconds, "Simulated seconds to run")->check(CLI::Range(0.0, 1e7));
+
+    auto* prefsCommand = app.add_subcommand("prefs", "Show the saved keys and values");
+    prefsCommand->require_subcommand(1);
+    AddCommonOptions(*prefsCommand, common);
+    auto* dumpCommand = prefsCommand->add_subcommand("dump", "Print every key, its type and its value");
+    AddCommonOptions(*dumpCommand, common);
+    std::string key;
+    auto* getCommand = prefsCommand->add_subcommand("get", "Print the raw value of one key");
+    AddCommonOptions(*getCommand, common);
+    getCommand->add_option("KEY", key, "The key")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return ExitUsage;
+    }
+
+    if (*simCommand) return RunSim(common, sim);
+    if (*dumpCommand) return RunPrefsDump(common);
+    if (*getCommand) return RunPrefsGet(common, key);
+
+    // Without a command: the window front end is not built yet, so run the game headless.
+    std::puts("driftwood: the window front end is not built yet; running the raft game headless for 60 s");
+    return RunSim(common, sim);
+}

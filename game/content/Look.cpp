@@ -1,0 +1,23 @@
+#include "game/content/Look.h"
+
+#include "platform/core/GameObject.h"
+
+#include <map>
+#include <memory>
+
+namespace dw {
+
+MeshRenderer& AddLook(GameObject& object, MeshShape shape, glm::vec3 size, const std::string& materialName,
+                      glm::vec3 color, glm::vec3 offset) {
+    static std::map<std::string, std::shared_ptr<Material>> materials;
+    auto& material = materials[materialName];
+    if (!material) material = std::make_shared<Material>(materialName, glm::vec4(color, 1.0f));
+    auto& renderer = object.AddComponent<MeshRenderer>();
+    renderer.shape = shape;
+    renderer.size = size;
+    renderer.offset = offset;
+    renderer.sharedMaterial = material;
+    return renderer;
+}
+
+}  // namespace dw

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/render/MeshRenderer.h"
+
+#include <glm/vec3.hpp>
+
+#include <string>
+
+namespace dw {
+
+class GameObject;
+
+// Gives an object a procedural mesh in a flat colour; the shared materials are made once per
+// colour name so every coin shares one.
+MeshRenderer& AddLook(GameObject& object, MeshShape shape, glm::vec3 size, const std::string& materialName,
+                      glm::vec3 color, glm::vec3 offset = glm::vec3(0.0f));
+
+}  // namespace dw

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "game/player/QueueDirection.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <filesystem>
+#include <vector>
+
+namespace dw {
+
+// How one stack is laid out: where its anchor sits and how its grid fills.
+struct StackLayout {
+    glm::vec3 position{0.0f};  // m, the anchor in its owner's space
+    int itemLimit = 1;
+    float moveDuration = 0.3f;  // s, flight time of an added item
+    float arcHeight = 0.5f;     // m, top of the flight's arc
+    QueueDirection direction = QueueDirection::Y;
+    glm::vec2 groundSize{1.0f};  // columns in a row, rows in a layer
+    glm::vec3 space{0.0f};       // m, between rows, layers, columns
+};
+
+// The raft as the level designer drew it (data/raft.json).
+struct RaftLayout {
+    static constexpr const char* FileName = "raft.json";
+
+    glm::vec3 deckSize{14.0f, 0.5f, 18.0f};  // m
+    float seaSize = 200.0f;                  // m, side of the sea plane
+    glm::vec3 seaColor{0.1f, 0.4f, 0.7f};
+    std::vector<glm::vec3> slots;            // building slots, by slot ID, on the deck
+    std::vector<glm::vec3> crewPlaces;       // crew spawn points, by botSpawnID
+    StackLayout groundGoldStack;
+
+    // Reads and checks data/raft.json; throws DataError naming the field.
+    static RaftLayout Load(const std::filesystem::path& dataDirectory);
+};
+
+}  // namespace dw

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+
+namespace dw {
+
+// Tuning shared by the raft game and the match screens, from the resource "GameSettings"
+// (data/GameSettings.json).
+struct GameSettings {
+    static constexpr const char* ResourcePath = "GameSettings";
+
+    float playerSpeed = 2.5f;        // m/s
+    float rotateLerpFactor = 10.0f;  // 1/s, how fast a character turns to face its way
+    int MatchTime = 0;               // s, the length of a match; always taken from the data file
+
+    // Reads data/GameSettings.json; throws DataError naming the field when it is wrong.
+    static GameSettings Load(const std::filesystem::path& dataDirectory);
+};
+
+}  // namespace dw

@@ -1,0 +1,129 @@
+#include "platform/core/GameObject.h"
+
+#include "platform/core/Component.h"
+#include "platform/core/Scene.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include <algorithm>
+
+namespace dw {
+
+GameObject::GameObject(Scene& scene, std::string objectName, uint64_t id)
+    : name(std::move(objectName)), _scene(scene), _id(id) {}
+
+GameObject::~GameObject() {
+    // Children first, then our components, so no component outlives an object it may point at.
+    _children.clear();
+    _components.clear();
+}
+
+bool GameObject::ActiveInHierarchy() const {
+    for (const GameObject* o = this; o; o = o->_parent) {
+        if (!o->_activeSelf) return false;
+    }
+    return true;
+}
+
+void GameObject::SetActive(bool active) {
+    if (_activeSelf == active) return;
+    const bool wasActive = ActiveInHierarchy();
+    _activeSelf = active;
+    PropagateActive(wasActive);
+}
+
+void GameObject::PropagateActive(bool wasActive) {
+    const bool isActive = ActiveInHierarchy();
+    if (wasActive == isActive) return;
+    if (isActive) {
+        _scene.WakeObject(*this);
+    } else {
+        _scene.DeactivateObject(*this);
+    }
+}
+
+GameObject* GameObject::FindChild(const std::string& childName) const {
+    for (const auto& child : _children) {
+        if (child->name == childName) return child.get();
+    }
+    return nullptr;
+}
+
+std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
+    auto it = std::find_if(_children.begin(), _children.end(), [&](const auto& c) { return c.get() == child; });
+    if (it == _children.end()) return nullptr;
+    auto owned = std::move(*it);
+    _children.erase(it);
+    return owned;
+}
+
+void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
+    if (parent == _parent) return;
+    for (GameObject* p = parent; p; p = p->_parent) {
+        if (p == this) return;  // an object cannot become its own descendant
+    }
+    const glm::mat4 world = LocalToWorld();
+    const bool wasActive = ActiveInHierarchy();
+
+    std::unique_ptr<GameObject> self = _parent ? _parent->DetachChild(this) : _scene.DetachRoot(this);
+    _parent = parent;
+    if (parent) {
+        parent->_children.push_back(std::move(self));
+    } else {
+        _scene._roots.push_back(std::move(self));
+    }
+
+    if (worldPositionStays) {
+        const glm::mat4 local = parent ? parent->WorldToLocal() * world : world;
+        glm::vec3 skew;
+        glm::vec4 perspective;
+        glm::decompose(local, localScale, localRotation, localPosition, skew, perspective);
+    }
+    PropagateActive(wasActive);
+}
+
+glm::mat4 GameObject::LocalToWorld() const {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                  glm::scale(glm::mat4(1.0f), localScale);
+    return _parent ? _parent->LocalToWorld() * m : m;
+}
+
+glm::mat4 GameObject::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+glm::vec3 GameObject::Position() const { return glm::vec3(LocalToWorld()[3]); }
+
+void GameObject::SetPosition(const glm::vec3& world) {
+    localPosition = _parent ? glm::vec3(_parent->WorldToLocal() * glm::vec4(world, 1.0f)) : world;
+}
+
+glm::quat GameObject::Rotation() const {
+    return _parent ? _parent->Rotation() * localRotation : localRotation;
+}
+
+void GameObject::SetRotation(const glm::quat& world) {
+    localRotation = _parent ? glm::inverse(_parent->Rotation()) * world : world;
+}
+
+glm::vec3 GameObject::LossyScale() const {
+    return _parent ? _parent->LossyScale() * localScale : localScale;
+}
+
+glm::vec3 GameObject::TransformPoint(const glm::vec3& local) const {
+    return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 GameObject::InverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
+}
+
+glm::vec3 GameObject::Forward() const { return Rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    component->_gameObject = this;
+    Component* raw = component.get();
+    _components.push_back(std::move(component));
+    _scene.OnComponentAdded(raw);
+}
+
+}  // namespace dw

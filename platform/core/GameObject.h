@@ -1,0 +1,113 @@
+#pragma once
+
+#include "platform/core/Ref.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace dw {
+
+class Component;
+class Scene;
+
+// A scene object: a name, a tag, an active flag, a transform in its parent's space, and the
+// components that give it behaviour. Objects own their children; the scene owns the roots.
+class GameObject final : public Object {
+public:
+    GameObject(Scene& scene, std::string name, uint64_t id);
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag;
+
+    uint64_t Id() const { return _id; }
+    Scene& GetScene() const { return _scene; }
+
+    // Active state. An inactive object's components neither update nor run their sequences.
+    bool ActiveSelf() const { return _activeSelf; }
+    bool ActiveInHierarchy() const;
+    void SetActive(bool active);
+
+    // True from Destroy until the end of the frame, when the object is deleted.
+    bool IsPendingDestroy() const { return _pendingDestroy; }
+
+    // Transform, in the parent's space.
+    glm::vec3 localPosition{0.0f};
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale{1.0f};
+
+    GameObject* Parent() const { return _parent; }
+    const std::vector<std::unique_ptr<GameObject>>& Children() const { return _children; }
+    GameObject* FindChild(const std::string& childName) const;
+    // Reparents; with worldPositionStays the object keeps its world position and rotation.
+    void SetParent(GameObject* parent, bool worldPositionStays = true);
+
+    glm::mat4 LocalToWorld() const;
+    glm::mat4 WorldToLocal() const;
+    glm::vec3 Position() const;
+    void SetPosition(const glm::vec3& world);
+    glm::quat Rotation() const;
+    void SetRotation(const glm::quat& world);
+    glm::vec3 LossyScale() const;
+    glm::vec3 TransformPoint(const glm::vec3& local) const;
+    glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+    glm::vec3 Forward() const;  // world +z of the object
+
+    template <class T, class... Args>
+    T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        Attach(std::move(component));
+        return ref;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : _components) {
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    T* GetComponentInChildren() const {
+        if (auto* t = GetComponent<T>()) return t;
+        for (const auto& child : _children) {
+            if (auto* t = child->GetComponentInChildren<T>()) return t;
+        }
+        return nullptr;
+    }
+
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out) const {
+        for (const auto& c : _components) {
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        for (const auto& child : _children) child->GetComponentsInChildren(out);
+    }
+
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+
+private:
+    friend class Scene;
+    void Attach(std::unique_ptr<Component> component);
+    std::unique_ptr<GameObject> DetachChild(GameObject* child);
+    void PropagateActive(bool wasActive);
+
+    Scene& _scene;
+    uint64_t _id;
+    bool _activeSelf = true;
+    bool _pendingDestroy = false;
+    GameObject* _parent = nullptr;
+    std::vector<std::unique_ptr<GameObject>> _children;
+    std::vector<std::unique_ptr<Component>> _components;
+};
+
+}  // namespace dw

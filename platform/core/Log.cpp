@@ -1,0 +1,60 @@
+#include "platform/core/Log.h"
+
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace dw::Log {
+namespace {
+
+// Keeps the last lines for the console; the frame loop is single-threaded, but spdlog's
+// base sink locks anyway, so a log from a helper thread is safe.
+class ConsoleSink final : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    std::deque<Line> lines;
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        lines.push_back({msg.level, std::string(msg.payload.begin(), msg.payload.end())});
+        while (lines.size() > ConsoleCapacity) lines.pop_front();
+    }
+    void flush_() override {}
+};
+
+std::shared_ptr<ConsoleSink>& Console() {
+    static auto sink = std::make_shared<ConsoleSink>();
+    return sink;
+}
+
+std::shared_ptr<spdlog::logger> MakeLogger() {
+    auto err = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    auto logger = std::make_shared<spdlog::logger>("driftwood", spdlog::sinks_init_list{err, Console()});
+    logger->set_pattern("[%l] %v");
+    logger->set_level(spdlog::level::info);
+    if (const char* level = std::getenv("DRIFTWOOD_LOG_LEVEL")) {
+        logger->set_level(spdlog::level::from_str(level));
+    }
+    return logger;
+}
+
+}  // namespace
+
+spdlog::logger& Logger() {
+    static std::shared_ptr<spdlog::logger> logger = MakeLogger();
+    return *logger;
+}
+
+void Init() { (void)Logger(); }
+
+void SetLevel(spdlog::level::level_enum level) { Logger().set_level(level); }
+
+std::vector<Line> Recent() {
+    auto& lines = Console()->lines;
+    return {lines.begin(), lines.end()};
+}
+
+void ClearRecent() { Console()->lines.clear(); }
+
+}  // namespace dw::Log

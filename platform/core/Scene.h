@@ -1,0 +1,120 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/sequence/SequenceRunner.h"
+#include "platform/tween/TweenManager.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dw {
+
+class Component;
+class TemplateRegistry;
+
+// The live scene: its objects, its clock, its sequences and tweens, and the frame loop.
+class Scene {
+public:
+    explicit Scene(const TemplateRegistry* templates = nullptr);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    // A new empty object. Its components wake as they are added, unless inside Build().
+    GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // The template at a resource path, created under parent with the template's own local
+    // placement; nullptr (and an error naming the path) when there is no such template.
+    GameObject* Instantiate(const std::string& path, GameObject* parent = nullptr);
+    // Runs f with waking deferred: components added inside wake together when f returns,
+    // so a template's wiring is complete before any Awake runs.
+    void Build(const std::function<void()>& f);
+
+    // Marks the object and its children; they are deleted at the end of the frame.
+    void Destroy(GameObject* object);
+    // Destroys after a delay in game time.
+    void Destroy(GameObject* object, double delaySeconds);
+
+    // Scene end: every object is destroyed now (OnDisable, OnDestroy), roots in order.
+    void Unload();
+
+    // One frame of the loop; see Scene.cpp for the order of its steps.
+    void Frame(float deltaSeconds);
+    // The application went to the background or came back.
+    void SendApplicationPause(bool paused);
+
+    template <class T>
+    T* FindComponent() const {
+        for (Component* c : _components) {
+            if (auto* t = dynamic_cast<T*>(c); t && !IsDead(c)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindComponents() const {
+        std::vector<T*> found;
+        for (Component* c : _components) {
+            if (auto* t = dynamic_cast<T*>(c); t && !IsDead(c)) found.push_back(t);
+        }
+        return found;
+    }
+
+    // Design-time checks of every component in the scene.
+    std::vector<std::string> Validate() const;
+
+    const std::vector<std::unique_ptr<GameObject>>& Roots() const { return _roots; }
+    size_t ObjectCount() const { return _objectCount; }
+
+    Time& GetTime() { return _time; }
+    const Time& GetTime() const { return _time; }
+    SequenceRunner& Sequences() { return _sequences; }
+    TweenManager& Tweens() { return _tweens; }
+    ApplicationSettings& Application() { return _application; }
+    const TemplateRegistry* Templates() const { return _templates; }
+
+    // The physics seam: called once per fixed step, after the fixed updates.
+    void SetFixedStepHook(std::function<void()> hook) { _fixedStepHook = std::move(hook); }
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    std::unique_ptr<GameObject> DetachRoot(GameObject* object);
+    void OnComponentAdded(Component* component);
+    void Awaken(Component* component);
+    void WakeObject(GameObject& object);
+    void DeactivateObject(GameObject& object);
+    void RunStarts();
+    void RunTick(Tick tick);
+    void FlushDestroys();
+    void DestroyNow(GameObject& object);
+    static bool IsDead(const Component* component);
+    void NotifyEnabled(Component& component, bool enabled);
+
+    const TemplateRegistry* _templates;
+    Time _time;
+    ApplicationSettings _application;
+    SequenceRunner _sequences{_time};
+    TweenManager _tweens{_time};
+    std::function<void()> _fixedStepHook;
+
+    std::vector<std::unique_ptr<GameObject>> _roots;
+    std::vector<Component*> _components;    // every live component, in creation order
+    std::vector<Component*> _pendingAwake;  // added inside Build()
+    std::vector<Component*> _pendingStart;
+    std::vector<Ref<GameObject>> _destroyQueue;
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        double at;  // s, game time
+    };
+    std::vector<DelayedDestroy> _delayedDestroys;
+    uint64_t _nextObjectId = 1;
+    size_t _objectCount = 0;
+    int _buildDepth = 0;
+    bool _componentsDied = false;
+};
+
+}  // namespace dw

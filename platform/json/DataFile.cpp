@@ -1,0 +1,135 @@
+#include "platform/json/DataFile.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace dw {
+
+std::string DataNode::FieldPath(const std::string& field) const {
+    if (_path.empty()) return field;
+    if (field.empty()) return _path;
+    return _path + "." + field;
+}
+
+void DataNode::Fail(const std::string& field, const std::string& reason) const {
+    const std::string where = FieldPath(field);
+    throw DataError(_file + ": " + (where.empty() ? std::string("(top level)") : where) + ": " + reason);
+}
+
+bool DataNode::Has(const std::string& field) const { return _node->is_object() && _node->contains(field); }
+
+const Json& DataNode::Member(const std::string& field) const {
+    if (!_node->is_object()) Fail("", "expected an object");
+    auto it = _node->find(field);
+    if (it == _node->end()) Fail(field, "missing");
+    return *it;
+}
+
+int DataNode::Int(const std::string& field, int min, int max) const {
+    const Json& v = Member(field);
+    if (!v.is_number_integer()) Fail(field, "expected a whole number, found " + v.dump());
+    const auto value = v.get<long long>();
+    if (value < min || value > max)
+        Fail(field, std::to_string(value) + " is out of range [" + std::to_string(min) + ", " + std::to_string(max) + "]");
+    return static_cast<int>(value);
+}
+
+float DataNode::Float(const std::string& field, float min, float max) const {
+    const Json& v = Member(field);
+    if (!v.is_number()) Fail(field, "expected a number, found " + v.dump());
+    const auto value = v.get<double>();
+    if (!std::isfinite(value) || value < min || value > max) {
+        std::ostringstream range;
+        range << value << " is out of range [" << min << ", " << max << "]";
+        Fail(field, range.str());
+    }
+    return static_cast<float>(value);
+}
+
+bool DataNode::Bool(const std::string& field) const {
+    const Json& v = Member(field);
+    if (!v.is_boolean()) Fail(field, "expected true or false, found " + v.dump());
+    return v.get<bool>();
+}
+
+std::string DataNode::String(const std::string& field, bool allowEmpty) const {
+    const Json& v = Member(field);
+    if (!v.is_string()) Fail(field, "expected a text, found " + v.dump());
+    auto text = v.get<std::string>();
+    if (!allowEmpty && text.empty()) Fail(field, "must not be empty");
+    return text;
+}
+
+namespace {
+template <size_t N>
+std::array<float, N> Numbers(const DataNode& node, const Json& v, const std::string& field) {
+    if (!v.is_array() || v.size() != N) node.Fail(field, "expected " + std::to_string(N) + " numbers, found " + v.dump());
+    std::array<float, N> out{};
+    for (size_t i = 0; i < N; ++i) {
+        if (!v[i].is_number()) node.Fail(field, "expected " + std::to_string(N) + " numbers, found " + v.dump());
+        out[i] = v[i].get<float>();
+    }
+    return out;
+}
+}  // namespace
+
+glm::vec2 DataNode::Vec2(const std::string& field) const {
+    auto n = Numbers<2>(*this, Member(field), field);
+    return {n[0], n[1]};
+}
+
+glm::vec3 DataNode::Vec3(const std::string& field) const {
+    auto n = Numbers<3>(*this, Member(field), field);
+    return {n[0], n[1], n[2]};
+}
+
+DataNode DataNode::Object(const std::string& field) const {
+    const Json& v = Member(field);
+    if (!v.is_object()) Fail(field, "expected an object");
+    return DataNode(_root, &v, _file, FieldPath(field));
+}
+
+std::vector<DataNode> DataNode::Array(const std::string& field, size_t minCount) const {
+    const Json& v = Member(field);
+    if (!v.is_array()) Fail(field, "expected a list");
+    if (v.size() < minCount) Fail(field, "needs at least " + std::to_string(minCount) + " entries");
+    std::vector<DataNode> out;
+    for (size_t i = 0; i < v.size(); ++i) {
+        out.emplace_back(_root, &v[i], _file, FieldPath(field) + "[" + std::to_string(i) + "]");
+    }
+    return out;
+}
+
+std::vector<int> DataNode::IntArray(const std::string& field, int min, int max) const {
+    std::vector<int> out;
+    for (const DataNode& element : Array(field)) {
+        const Json& v = element.Raw();
+        if (!v.is_number_integer()) element.Fail("", "expected a whole number, found " + v.dump());
+        const auto value = v.get<long long>();
+        if (value < min || value > max) element.Fail("", std::to_string(value) + " is out of range");
+        out.push_back(static_cast<int>(value));
+    }
+    return out;
+}
+
+DataNode LoadDataFile(const std::filesystem::path& path) {
+    const std::string file = path.filename().string();
+    std::ifstream in(path);
+    if (!in) throw DataError(path.string() + ": cannot be read");
+    auto root = std::make_shared<Json>();
+    try {
+        *root = Json::parse(in);
+    } catch (const Json::parse_error& e) {
+        throw DataError(path.string() + ": not valid JSON (" + e.what() + ")");
+    }
+    return DataNode(root, root.get(), path.string(), "");
+}
+
+std::filesystem::path DataDirectory() {
+    if (const char* dir = std::getenv("DRIFTWOOD_DATA"); dir && *dir) return dir;
+    return DRIFTWOOD_DATA_DIR;
+}
+
+}  // namespace dw

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace dw {
+
+// The store could not be opened or written; the message says which file and why.
+class PrefsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The device's key-value preference store: integers and texts by key. Backed by SQLite in
+// <data dir>/prefs.sqlite3, table prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value).
+// Writes are staged in memory; Save() commits every staged key in one transaction, so a crash
+// at any moment leaves either the whole previous save or the whole new one.
+class PrefsStore {
+public:
+    static constexpr const char* FileName = "prefs.sqlite3";
+
+    // Opens or creates the store in dataDir (made if missing). Throws PrefsError.
+    explicit PrefsStore(const std::filesystem::path& dataDir);
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    bool HasKey(const std::string& key) const;
+    // The stored integer, or defaultValue when the key is absent or holds a text.
+    int GetInt(const std::string& key, int defaultValue = 0) const;
+    // The stored text, or defaultValue when the key is absent or holds an integer.
+    std::string GetString(const std::string& key, const std::string& defaultValue = {}) const;
+    void SetInt(const std::string& key, int value);
+    void SetString(const std::string& key, const std::string& value);
+    void DeleteKey(const std::string& key);
+
+    // Commits everything staged since the last save. Throws PrefsError (the staged writes stay
+    // staged, so a later save can still commit them).
+    void Save();
+
+    struct Entry {
+        std::string key;
+        std::string type;   // "int" or "text"
+        std::string value;  // the integer in decimal, or the text
+    };
+    // Every key as the game sees it (saved and staged), sorted by key.
+    std::vector<Entry> Entries() const;
+
+    // Keeps a stored text that could not be read, in the side table prefs_damaged of the same
+    // database, committed at once so it survives the next save of the key.
+    void KeepDamaged(const std::string& key, const std::string& text, const std::string& reason);
+    struct DamagedEntry {
+        std::string key;
+        std::string text;
+        std::string reason;
+    };
+    std::vector<DamagedEntry> Damaged() const;
+
+    const std::filesystem::path& Path() const { return _path; }
+
+private:
+    struct Value {
+        bool isInt = false;
+        long long integer = 0;
+        std::string text;
+    };
+    std::optional<Value> Find(const std::string& key) const;
+
+    std::filesystem::path _path;
+    sqlite3* _db = nullptr;
+    std::map<std::string, Value> _saved;                   // what the file holds
+    std::map<std::string, std::optional<Value>> _staged;  // nullopt: deleted
+};
+
+}  // namespace dw

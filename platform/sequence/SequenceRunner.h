@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/core/Ref.h"
+#include "platform/core/Time.h"
+#include "platform/sequence/Sequence.h"
+
+#include <memory>
+#include <vector>
+
+namespace dw {
+
+class Component;
+
+// One started sequence: the root coroutine, and the innermost one it is waiting in.
+struct SequenceTask {
+    uint64_t id = 0;
+    Ref<Component> owner;
+    Sequence::Handle root;
+    Sequence::Handle leaf;      // the coroutine whose wait decides when the task goes on
+    bool stopped = false;
+};
+
+// Runs the scene's sequences once per frame, after the updates. A sequence ends when it
+// returns, when it is stopped, or when its owner is destroyed; a stopped sequence never
+// resumes again, even if it was stopped from inside itself. Deactivating an object stops the
+// sequences of its components; disabling one component does not.
+class SequenceRunner {
+public:
+    explicit SequenceRunner(const Time& time) : _time(time) {}
+    ~SequenceRunner();
+
+    // Runs the sequence at once up to its first wait, as a started behaviour does.
+    SequenceHandle Start(Component* owner, Sequence sequence);
+    void Stop(SequenceHandle handle);
+    void StopAll(const Component* owner);
+    bool IsRunning(SequenceHandle handle) const;
+    size_t RunningCount() const;
+
+    // Resumes every sequence whose wait is over. Sequences started during the pass first
+    // wait in the next one.
+    void Resume();
+
+    const Time& GetTime() const { return _time; }
+    static SequenceRunner* Current() { return _current; }
+
+private:
+    bool IsReady(const Sequence::promise_type& promise) const;
+    void Step(SequenceTask& task);
+    void Collect();
+
+    const Time& _time;
+    std::vector<std::unique_ptr<SequenceTask>> _tasks;
+    uint64_t _nextId = 1;
+    int _depth = 0;  // > 0 while a coroutine runs; destruction is deferred until it returns
+    static thread_local SequenceRunner* _current;
+};
+
+}  // namespace dw

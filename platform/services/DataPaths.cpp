@@ -1,0 +1,16 @@
+#include "platform/services/DataPaths.h"
+
+#include <cstdlib>
+
+namespace dw {
+
+std::filesystem::path ResolveSaveDirectory(const std::optional<std::filesystem::path>& requested) {
+    if (requested && !requested->empty()) return *requested;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "driftwood";
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / ".local" / "share" / "driftwood";
+    }
+    return std::filesystem::current_path() / "driftwood-data";
+}
+
+}  // namespace dw

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/core/Ref.h"
+#include "platform/tween/Easing.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace dw {
+
+class GameObject;
+
+enum class LoopType { Restart, Yoyo };
+
+// One running animation of a value over time. Made by the TweenManager's factories, which
+// hand out a TweenHandle to configure it.
+class Tween {
+public:
+    virtual ~Tween() = default;
+
+    float duration = 0;                  // s, one loop
+    float delay = 0;                     // s, before the first loop
+    Ease ease = DefaultEase;
+    int loops = 1;                       // -1 loops for ever
+    LoopType loopType = LoopType::Restart;
+    bool unscaled = false;               // runs on unscaled time, through pauses
+    std::function<void()> onStart;       // when the delay is over; captures start values
+    std::function<void(float)> apply;    // eased fraction 0..1 of the loop
+    std::function<void()> onComplete;
+    Ref<GameObject> link;                // the tween dies quietly with this object
+    bool linked = false;
+
+    bool IsActive() const { return !_killed; }
+    bool IsPlaying() const { return !_killed && _started; }
+    void Kill(bool complete = false);
+    // Advances by dt; returns false once the tween has ended.
+    virtual bool Advance(float dt);
+    // Skips to the end of the tween at once, with its completion.
+    void Complete();
+
+protected:
+    bool Begin();  // false when the linked object is gone
+    void Finish();
+
+    bool _killed = false;
+    bool _started = false;
+    float _delayElapsed = 0;
+    float _elapsed = 0;
+    int _loopIndex = 0;
+    bool _inSequence = false;
+    friend class TweenSequence;
+    friend class TweenManager;
+};
+
+// A timeline of tweens and callbacks: Append plays after what is there, Join alongside the
+// last appended, Insert at a time.
+class TweenSequence final : public Tween {
+public:
+    void Append(const std::shared_ptr<Tween>& tween);
+    void Join(const std::shared_ptr<Tween>& tween);
+    void Insert(float at, const std::shared_ptr<Tween>& tween);
+    void AppendInterval(float seconds);
+    void AppendCallback(std::function<void()> callback);
+    bool Advance(float dt) override;
+
+private:
+    struct Entry {
+        float start;  // s, from the start of the sequence
+        std::shared_ptr<Tween> tween;
+        bool done = false;
+    };
+    void Place(float at, const std::shared_ptr<Tween>& tween);
+    std::vector<Entry> _entries;
+    float _lastStart = 0;
+};
+
+// What the factories return; every setter is harmless once the tween has ended.
+class TweenHandle {
+public:
+    TweenHandle() = default;
+    explicit TweenHandle(std::shared_ptr<Tween> tween) : _tween(tween) {}
+
+    TweenHandle& SetEase(Ease ease);
+    TweenHandle& SetDelay(float seconds);
+    TweenHandle& SetLoops(int loops, LoopType type = LoopType::Restart);
+    TweenHandle& SetUpdate(bool unscaledTime);
+    TweenHandle& SetLink(GameObject& object);
+    TweenHandle& OnComplete(std::function<void()> callback);
+
+    bool IsActive() const;
+    void Kill(bool complete = false);
+    std::shared_ptr<Tween> Get() const { return _tween.lock(); }
+
+private:
+    std::weak_ptr<Tween> _tween;
+};
+
+}  // namespace dw

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/core/Time.h"
+#include "platform/tween/Tween.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace dw {
+
+class GameObject;
+
+// The scene's running tweens, advanced once per frame after the sequences.
+class TweenManager {
+public:
+    explicit TweenManager(const Time& time) : _time(time) {}
+
+    // A float from `from` to `to`.
+    TweenHandle Value(float from, float to, float duration, std::function<void(float)> setter);
+    // Any value read when the tween starts and driven to `to`.
+    template <class T>
+    TweenHandle To(std::function<T()> getter, std::function<void(const T&)> setter, T to, float duration) {
+        auto tween = std::make_shared<Tween>();
+        auto from = std::make_shared<T>();
+        tween->duration = duration;
+        tween->onStart = [getter, from] { *from = getter(); };
+        tween->apply = [setter, from, to](float t) { setter(*from + (to - *from) * t); };
+        return Add(tween);
+    }
+
+    // Object tweens, linked to the object's life.
+    TweenHandle Scale(GameObject& object, glm::vec3 to, float duration);
+    TweenHandle LocalMove(GameObject& object, glm::vec3 to, float duration);
+    TweenHandle Move(GameObject& object, glm::vec3 worldTo, float duration);
+    TweenHandle LocalRotate(GameObject& object, glm::quat to, float duration);
+
+    // Calls back after a delay, in game time or, with unscaledTime, in real time.
+    TweenHandle DelayedCall(float delay, std::function<void()> callback, bool unscaledTime = false);
+
+    // An empty timeline to fill; it starts playing in the next update.
+    std::shared_ptr<TweenSequence> NewSequence();
+    // Wraps a tween made by a factory so it can be placed in a sequence (it stops playing alone).
+    static std::shared_ptr<Tween> Detach(const TweenHandle& handle);
+
+    // Kills the tweens linked to the object; with complete, they jump to their end first.
+    void Kill(const GameObject& object, bool complete = false);
+    void KillAll();
+
+    void Update();
+    size_t ActiveCount() const { return _tweens.size(); }
+
+private:
+    TweenHandle Add(std::shared_ptr<Tween> tween);
+
+    const Time& _time;
+    std::vector<std::shared_ptr<Tween>> _tweens;
+};
+
+}  // namespace dw
