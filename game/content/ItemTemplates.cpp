@@ -10,7 +10,7 @@ namespace dw {
 void RegisterItemTemplates(TemplateRegistry& registry) {
     registry.Register("Gold", [](GameObject& root) {
         root.tag = "Item";
-        root.AddComponent<StackItem>();
+        root.AddComponent<StackItem>().data->type = "Gold";
         AddLook(root, MeshShape::Cylinder, {0.3f, 0.07f, 0.3f}, "Gold", {0.98f, 0.78f, 0.16f}, {0.0f, 0.035f, 0.0f});
     });
 }

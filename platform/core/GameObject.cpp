@@ -1,10 +1,10 @@
 #include "platform/core/GameObject.h"
 
 #include "platform/core/Component.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtx/matrix_decompose.hpp>
 
 #include <algorithm>
 
@@ -14,7 +14,10 @@ GameObject::GameObject(Scene& scene, std::string objectName, uint64_t id)
     : name(std::move(objectName)), _scene(scene), _id(id) {}
 
 GameObject::~GameObject() {
-    // Children first, then our components, so no component outlives an object it may point at.
+    // Handles to this object read none while its subtree goes, so nothing reaches a half-deleted
+    // parent. Children first, then our components, so no component outlives an object it may
+    // point at.
+    EndLife();
     _children.clear();
     _components.clear();
 }
@@ -61,25 +64,43 @@ std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent == _parent) return;
     for (GameObject* p = parent; p; p = p->_parent) {
-        if (p == this) return;  // an object cannot become its own descendant
+        if (p == this) {
+            Log::Error("\"{}\" cannot become a child of \"{}\", which is itself or inside it; the parent is kept",
+                       name, parent->name);
+            return;
+        }
     }
-    const glm::mat4 world = LocalToWorld();
+    if (parent && &parent->_scene != &_scene) {
+        Log::Error("\"{}\" cannot become a child of \"{}\" in another scene; the parent is kept", name, parent->name);
+        return;
+    }
+    const glm::vec3 worldPosition = Position();
+    const glm::quat worldRotation = Rotation();
+    const glm::vec3 worldScale = LossyScale();
     const bool wasActive = ActiveInHierarchy();
 
     std::unique_ptr<GameObject> self = _parent ? _parent->DetachChild(this) : _scene.DetachRoot(this);
     _parent = parent;
-    if (parent) {
-        parent->_children.push_back(std::move(self));
-    } else {
-        _scene._roots.push_back(std::move(self));
-    }
+    (parent ? parent->_children : _scene._roots).push_back(std::move(self));
 
     if (worldPositionStays) {
-        const glm::mat4 local = parent ? parent->WorldToLocal() * world : world;
-        glm::vec3 skew;
-        glm::vec4 perspective;
-        glm::decompose(local, localScale, localRotation, localPosition, skew, perspective);
+        // Placement from the world pose kept above, the way LossyScale reads it; a matrix
+        // decomposition would fold an uneven parent scale into the rotation.
+        if (parent) {
+            localPosition = parent->InverseTransformPoint(worldPosition);
+            localRotation = glm::normalize(glm::inverse(parent->Rotation()) * worldRotation);
+            const glm::vec3 parentScale = parent->LossyScale();
+            for (int i = 0; i < 3; ++i) {
+                localScale[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
+            }
+        } else {
+            localPosition = worldPosition;
+            localRotation = worldRotation;
+            localScale = worldScale;
+        }
     }
+    // Moved under an object that is going: it goes with it.
+    if (parent && parent->_pendingDestroy) _scene.Destroy(this);
     PropagateActive(wasActive);
 }
 

@@ -45,7 +45,8 @@ public:
     GameObject* Parent() const { return _parent; }
     const std::vector<std::unique_ptr<GameObject>>& Children() const { return _children; }
     GameObject* FindChild(const std::string& childName) const;
-    // Reparents; with worldPositionStays the object keeps its world position and rotation.
+    // Reparents; with worldPositionStays the object keeps its world position, rotation and
+    // (lossy) scale. A parent inside this object is refused with an error.
     void SetParent(GameObject* parent, bool worldPositionStays = true);
 
     glm::mat4 LocalToWorld() const;

@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include <algorithm>
+
 namespace dw {
 
 std::mt19937_64& Random::Engine() {
@@ -23,7 +25,9 @@ float Random::Value() {
 
 float Random::Range(float min, float max) {
     const float t = static_cast<float>(Next() >> 40) / static_cast<float>((1ull << 24) - 1);
-    return min + (max - min) * t;
+    const float v = min + (max - min) * t;
+    // Rounding near t = 1 can land a hair past max; the range is closed on both ends.
+    return std::clamp(v, std::min(min, max), std::max(min, max));
 }
 
 }  // namespace dw

@@ -18,6 +18,11 @@ public:
 
     std::weak_ptr<LifeToken> Life() const { return _life; }
 
+protected:
+    // Ends the life early, at the start of a destructor that tears down things which may look
+    // back at this object: from here on every Ref to it reads as none.
+    void EndLife() { _life.reset(); }
+
 private:
     std::shared_ptr<LifeToken> _life = std::make_shared<LifeToken>();
 };

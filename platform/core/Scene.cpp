@@ -9,12 +9,33 @@
 namespace dw {
 
 namespace {
-constexpr double FixedStepEpsilon = 1e-7;  // s, so 50 steps fit in exactly one second
+// Rounds of Unload before it gives up on OnDestroy hooks that keep creating objects.
+constexpr int MaxUnloadRounds = 16;
 
 void CollectComponents(GameObject& object, std::vector<Component*>& out) {
     for (const auto& c : object.Components()) out.push_back(c.get());
     for (const auto& child : object.Children()) CollectComponents(*child, out);
 }
+
+size_t CountObjects(const GameObject& object) {
+    size_t count = 1;
+    for (const auto& child : object.Children()) count += CountObjects(*child);
+    return count;
+}
+
+// Restores a flag or counter when the scope ends, also when a hook throws.
+template <class T>
+class ScopedValue {
+public:
+    ScopedValue(T& target, T value) : _target(target), _previous(target) { _target = value; }
+    ScopedValue(const ScopedValue&) = delete;
+    ScopedValue& operator=(const ScopedValue&) = delete;
+    ~ScopedValue() { _target = _previous; }
+
+private:
+    T& _target;
+    T _previous;
+};
 }  // namespace
 
 Scene::Scene(const TemplateRegistry* templates) : _templates(templates) {}
@@ -28,6 +49,8 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     if (parent) {
         ref._parent = parent;
         parent->_children.push_back(std::move(object));
+        // Made under an object that is going: it goes with it.
+        if (parent->_pendingDestroy) Destroy(&ref);
     } else {
         _roots.push_back(std::move(object));
     }
@@ -42,26 +65,43 @@ GameObject* Scene::Instantiate(const std::string& path, GameObject* parent) {
     }
     const auto slash = path.find_last_of('/');
     GameObject* root = nullptr;
-    Build([&] {
-        root = &CreateObject(slash == std::string::npos ? path : path.substr(slash + 1), parent);
-        (*builder)(*root);
-    });
+    try {
+        Build([&] {
+            root = &CreateObject(slash == std::string::npos ? path : path.substr(slash + 1), parent);
+            (*builder)(*root);
+        });
+    } catch (...) {
+        // A half-built template never wakes; take it out again and let the caller see the error.
+        Log::Error("The template \"{}\" failed while it was being built", path);
+        if (root) Destroy(root);
+        throw;
+    }
     return root;
 }
 
 void Scene::Build(const std::function<void()>& f) {
-    ++_buildDepth;
-    f();
-    if (--_buildDepth > 0) return;
-    // Wake in creation order. An Awake may build more objects (a nested Build wakes its own
-    // batch), so take the batch out of the pending list before walking it.
-    while (!_pendingAwake.empty()) {
-        std::vector<Component*> batch;
-        batch.swap(_pendingAwake);
-        for (Component* c : batch) {
-            if (!c->_destroyed && c->gameObject().ActiveInHierarchy()) Awaken(c);
+    // The outermost Build wakes what was added from `first` on. One started from an Awake in
+    // another Build's waking wakes only its own components, before it returns, as a plain
+    // Instantiate would; the outer waking then goes on where it was.
+    const bool outermost = _buildDepth == 0;
+    const size_t first = _pendingAwake.size();
+    {
+        ScopedValue<int> depth(_buildDepth, _buildDepth + 1);
+        try {
+            f();
+        } catch (...) {
+            if (outermost) _pendingAwake.resize(first);
+            throw;
         }
     }
+    if (!outermost) return;
+    ScopedValue<int> waking(_wakeDepth, _wakeDepth + 1);
+    // In creation order; an Awake that adds components directly wakes them at once.
+    for (size_t i = first; i < _pendingAwake.size(); ++i) {
+        Component* c = _pendingAwake[i];
+        if (!c->_destroyed && c->gameObject().ActiveInHierarchy()) Awaken(c);
+    }
+    _pendingAwake.resize(first);
 }
 
 std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* object) {
@@ -105,15 +145,21 @@ void Scene::WakeObject(GameObject& object) {
     CollectComponents(object, components);
     for (Component* c : components) {
         if (c->_destroyed || !c->gameObject().ActiveInHierarchy()) continue;
-        if (!c->_awoken) {
+        if (c->_awoken) {
+            if (c->_enabled) NotifyEnabled(*c, true);
+        } else if (_buildDepth > 0) {
+            // Activated inside a builder: it wakes with the rest of the template.
+            if (std::find(_pendingAwake.begin(), _pendingAwake.end(), c) == _pendingAwake.end()) {
+                _pendingAwake.push_back(c);
+            }
+        } else {
             Awaken(c);
-        } else if (c->_enabled) {
-            NotifyEnabled(*c, true);
         }
     }
 }
 
 void Scene::DeactivateObject(GameObject& object) {
+    // As an engine does it: a deactivated object's sequences end; a disabled component's go on.
     std::vector<Component*> components;
     CollectComponents(object, components);
     for (Component* c : components) {
@@ -125,14 +171,17 @@ void Scene::DeactivateObject(GameObject& object) {
 
 void Scene::Destroy(GameObject* object) {
     if (!object || object->_pendingDestroy) return;
+    // Every marked object is queued, so a child moved out of a marked parent before the end of
+    // the frame still goes.
     std::vector<GameObject*> stack{object};
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
+        if (o->_pendingDestroy) continue;  // marked earlier, and its subtree with it
         o->_pendingDestroy = true;
+        _destroyQueue.emplace_back(o);
         for (const auto& child : o->_children) stack.push_back(child.get());
     }
-    _destroyQueue.emplace_back(object);
 }
 
 void Scene::Destroy(GameObject* object, double delaySeconds) {
@@ -146,9 +195,13 @@ void Scene::Destroy(GameObject* object, double delaySeconds) {
 
 bool Scene::IsDead(const Component* component) { return component->_destroyed; }
 
+bool Scene::IsBusy() const {
+    return _inFrame || _flushing || _buildDepth > 0 || _wakeDepth > 0 || _sequences.IsStepping();
+}
+
 void Scene::RunStarts() {
     // A component starts once it is awake, enabled and its object is active; one that is not
-    // yet waits for a later frame.
+    // yet waits for a later frame. One made by a Start starts in the next frame.
     std::vector<Component*> due;
     due.swap(_pendingStart);
     for (Component* c : due) {
@@ -163,7 +216,8 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunTick(Tick tick) {
-    // Components added during the pass first tick in the next frame.
+    // Components added during the pass first tick in the next frame. Nothing is deleted before
+    // the end of the frame, so the list only grows while we walk it.
     const size_t count = _components.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = _components[i];
@@ -179,72 +233,111 @@ void Scene::RunTick(Tick tick) {
 
 // The frame, in order. Every step finishes before the next begins; destroys come last.
 void Scene::Frame(float deltaSeconds) {
-    // 1. The clock.
-    ++_time.frameCount;
-    _time.unscaledDeltaTime = deltaSeconds;
-    _time.deltaTime = deltaSeconds * _time.timeScale;
-    _time.unscaledTime += deltaSeconds;
-    _time.time += _time.deltaTime;
-
-    // 2. Components created since the last frame start before anything else runs for them.
-    RunStarts();
-
-    // 3. Fixed steps, as many as game time needs: fixed updates, then physics and triggers.
-    _time.inFixedStep = true;
-    while (_time.fixedTime + Time::FixedDeltaTime <= _time.time + FixedStepEpsilon) {
-        _time.fixedTime += Time::FixedDeltaTime;
-        RunTick(TickFixedUpdate);
-        if (_fixedStepHook) _fixedStepHook();
+    if (_inFrame) {
+        Log::Error("Scene::Frame was called from inside a frame; step the scene from the loop only");
+        return;
     }
-    _time.inFixedStep = false;
+    {
+        ScopedValue<bool> inFrame(_inFrame, true);
 
-    // 4. Updates, then the sequences waiting on this frame's clock, then tweens.
-    RunTick(TickUpdate);
-    _sequences.Resume();
-    _tweens.Update();
+        // 1. The clock: game time moves by the scaled frame time, unscaled time by all of it.
+        ++_time.frameCount;
+        _time.unscaledDeltaTime = deltaSeconds;
+        _time.deltaTime = deltaSeconds * _time.timeScale;
+        _time.unscaledTime += deltaSeconds;
+        _time.time += _time.deltaTime;
 
-    // 5. Late updates see everything that moved this frame.
-    RunTick(TickLateUpdate);
+        // 2. Components made since the last frame start before anything else runs for them.
+        RunStarts();
 
-    // 6. Destroys: delayed ones that are due, then everything marked this frame.
-    if (!_delayedDestroys.empty()) {
-        std::vector<DelayedDestroy> pending;
-        pending.swap(_delayedDestroys);
-        for (auto& d : pending) {
-            if (!d.object) continue;
-            if (_time.time + FixedStepEpsilon >= d.at) {
-                Destroy(d.object.Get());
-            } else {
-                _delayedDestroys.push_back(d);
+        // 3. Fixed steps, as many as game time needs (none while it is paused): fixed updates,
+        //    then physics and triggers. Inside them deltaTime reads the step.
+        {
+            ScopedValue<bool> inFixedStep(_time.inFixedStep, true);
+            ScopedValue<float> stepDelta(_time.deltaTime, static_cast<float>(Time::FixedDeltaTime));
+            while (_time.fixedTime + Time::FixedDeltaTime <= _time.time + Time::Epsilon) {
+                _time.fixedTime += Time::FixedDeltaTime;
+                RunTick(TickFixedUpdate);
+                if (_fixedStepHook) _fixedStepHook();
             }
         }
+
+        // 4. Updates.
+        RunTick(TickUpdate);
+
+        // 5. Sequences whose wait is over on this frame's clock.
+        _sequences.Resume();
+
+        // 6. Tweens.
+        _tweens.Update();
+
+        // 7. Late updates see everything that moved this frame.
+        RunTick(TickLateUpdate);
+
+        // 8. Destroys, last: delayed ones that are due join the marked ones, and all are deleted.
+        QueueDueDestroys();
+        FlushDestroys();
     }
-    FlushDestroys();
+    if (_unloadRequested) Unload();
+}
+
+void Scene::QueueDueDestroys() {
+    if (_delayedDestroys.empty()) return;
+    std::vector<DelayedDestroy> pending;
+    pending.swap(_delayedDestroys);
+    for (auto& d : pending) {
+        if (!d.object) continue;
+        if (_time.time + Time::Epsilon >= d.at) {
+            Destroy(d.object.Get());
+        } else {
+            _delayedDestroys.push_back(d);
+        }
+    }
 }
 
 void Scene::SendApplicationPause(bool paused) {
-    for (Component* c : std::vector(_components)) {
-        if (!c->_destroyed && c->_awoken) c->OnApplicationPause(paused);
+    // Through handles: a handler may end the scene.
+    std::vector<Ref<Component>> components(_components.begin(), _components.end());
+    for (const auto& ref : components) {
+        Component* c = ref.Get();
+        if (c && !c->_destroyed && c->_awoken) c->OnApplicationPause(paused);
     }
+}
+
+void Scene::Retire(Component* component) {
+    component->_destroyed = true;
+    component->_connections.clear();
+    _sequences.StopAll(component);
+    _componentsDied = true;
 }
 
 void Scene::DestroyNow(GameObject& object) {
+    // The whole subtree is disabled first, then destroyed, so no OnDestroy finds a neighbour
+    // still enabled.
     std::vector<Component*> components;
     CollectComponents(object, components);
     for (Component* c : components) {
+        if (!c->_destroyed && c->_awoken) NotifyEnabled(*c, false);
+    }
+    for (Component* c : components) {
         if (c->_destroyed) continue;
-        if (c->_awoken) {
-            NotifyEnabled(*c, false);
-            c->OnDestroy();
-        }
-        c->_destroyed = true;
-        c->_connections.clear();
-        _sequences.StopAll(c);
-        _componentsDied = true;
+        if (c->_awoken) c->OnDestroy();
+        Retire(c);
     }
 }
 
+void Scene::EraseDeadComponents() {
+    if (!_componentsDied) return;
+    _componentsDied = false;
+    auto dead = [](Component* c) { return c->_destroyed; };
+    std::erase_if(_components, dead);
+    std::erase_if(_pendingStart, dead);
+    std::erase_if(_pendingAwake, dead);
+}
+
 void Scene::FlushDestroys() {
+    if (_flushing) return;  // asked from an OnDestroy: the flush under way takes it
+    ScopedValue<bool> flushing(_flushing, true);
     // OnDestroy may destroy more; keep going until nothing is marked.
     while (!_destroyQueue.empty()) {
         std::vector<Ref<GameObject>> queue;
@@ -252,25 +345,20 @@ void Scene::FlushDestroys() {
         for (auto& ref : queue) {
             if (GameObject* o = ref.Get()) DestroyNow(*o);
         }
-        if (_componentsDied) {
-            _componentsDied = false;
-            auto dead = [](Component* c) { return c->_destroyed; };
-            std::erase_if(_components, dead);
-            std::erase_if(_pendingStart, dead);
-            std::erase_if(_pendingAwake, dead);
-        }
         for (auto& ref : queue) {
             GameObject* o = ref.Get();
-            if (!o) continue;
-            size_t count = 0;
-            std::vector<GameObject*> stack{o};
-            while (!stack.empty()) {
-                GameObject* g = stack.back();
-                stack.pop_back();
-                ++count;
-                for (const auto& child : g->_children) stack.push_back(child.get());
+            if (!o) continue;  // went with its parent
+            // What joined the object since its hooks ran (a component added, a child moved in
+            // by another OnDestroy) goes through them now; anything added even later is retired
+            // without hooks, so no live component is left pointing into a deleted object.
+            DestroyNow(*o);
+            std::vector<Component*> late;
+            CollectComponents(*o, late);
+            for (Component* c : late) {
+                if (!c->_destroyed) Retire(c);
             }
-            _objectCount -= count;
+            EraseDeadComponents();
+            _objectCount -= CountObjects(*o);
             // Deleting the owner deletes the subtree.
             auto owned = o->_parent ? o->_parent->DetachChild(o) : DetachRoot(o);
             owned.reset();
@@ -278,11 +366,41 @@ void Scene::FlushDestroys() {
     }
 }
 
+void Scene::DeleteEverythingQuietly() {
+    for (const auto& root : _roots) {
+        std::vector<Component*> components;
+        CollectComponents(*root, components);
+        for (Component* c : components) {
+            if (!c->_destroyed) Retire(c);
+        }
+    }
+    EraseDeadComponents();
+    _destroyQueue.clear();
+    _roots.clear();
+    _objectCount = 0;
+}
+
 void Scene::Unload() {
     for (const auto& root : _roots) Destroy(root.get());
-    FlushDestroys();
+    if (IsBusy()) {
+        // Deleting now would pull objects from under the pass that asked; the frame's end does it.
+        _unloadRequested = true;
+        return;
+    }
+    for (int round = 0; !_roots.empty() || !_destroyQueue.empty(); ++round) {
+        if (round == MaxUnloadRounds) {
+            Log::Error("The scene still had {} objects after {} rounds of ending: OnDestroy keeps creating "
+                       "objects; they are deleted without their hooks",
+                       _objectCount, MaxUnloadRounds);
+            DeleteEverythingQuietly();
+            break;
+        }
+        for (size_t i = 0; i < _roots.size(); ++i) Destroy(_roots[i].get());
+        FlushDestroys();
+    }
     _delayedDestroys.clear();
     _tweens.KillAll();
+    _unloadRequested = false;
 }
 
 std::vector<std::string> Scene::Validate() const {

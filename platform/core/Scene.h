@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/InputState.h"
 #include "platform/core/Time.h"
 #include "platform/sequence/SequenceRunner.h"
 #include "platform/tween/TweenManager.h"
@@ -33,16 +34,21 @@ public:
     // so a template's wiring is complete before any Awake runs.
     void Build(const std::function<void()>& f);
 
-    // Marks the object and its children; they are deleted at the end of the frame.
+    // Marks the object and its children; they are deleted at the end of the frame. Until then
+    // they go on as usual and every Ref to them is valid.
     void Destroy(GameObject* object);
     // Destroys after a delay in game time.
     void Destroy(GameObject* object, double delaySeconds);
 
-    // Scene end: every object is destroyed now (OnDisable, OnDestroy), roots in order.
+    // Scene end: every object is destroyed now (OnDisable, OnDestroy), roots in order, and so is
+    // anything their OnDestroy creates. Asked while the loop is busy (in a frame, a builder or a
+    // sequence), everything is marked now and the scene ends at the end of that frame.
     void Unload();
 
     // One frame of the loop; see Scene.cpp for the order of its steps.
     void Frame(float deltaSeconds);
+    // True while Frame runs.
+    bool IsInFrame() const { return _inFrame; }
     // The application went to the background or came back.
     void SendApplicationPause(bool paused);
 
@@ -73,6 +79,9 @@ public:
     SequenceRunner& Sequences() { return _sequences; }
     TweenManager& Tweens() { return _tweens; }
     ApplicationSettings& Application() { return _application; }
+    // The player's hands this frame; the front end or a script writes it before Frame().
+    InputState& Input() { return _input; }
+    const InputState& Input() const { return _input; }
     const TemplateRegistry* Templates() const { return _templates; }
 
     // The physics seam: called once per fixed step, after the fixed updates.
@@ -89,14 +98,20 @@ private:
     void DeactivateObject(GameObject& object);
     void RunStarts();
     void RunTick(Tick tick);
+    void QueueDueDestroys();
     void FlushDestroys();
     void DestroyNow(GameObject& object);
+    void Retire(Component* component);
+    void EraseDeadComponents();
+    void DeleteEverythingQuietly();
+    bool IsBusy() const;
     static bool IsDead(const Component* component);
     void NotifyEnabled(Component& component, bool enabled);
 
     const TemplateRegistry* _templates;
     Time _time;
     ApplicationSettings _application;
+    InputState _input;
     SequenceRunner _sequences{_time};
     TweenManager _tweens{_time};
     std::function<void()> _fixedStepHook;
@@ -105,7 +120,7 @@ private:
     std::vector<Component*> _components;    // every live component, in creation order
     std::vector<Component*> _pendingAwake;  // added inside Build()
     std::vector<Component*> _pendingStart;
-    std::vector<Ref<GameObject>> _destroyQueue;
+    std::vector<Ref<GameObject>> _destroyQueue;  // every marked object, children included
     struct DelayedDestroy {
         Ref<GameObject> object;
         double at;  // s, game time
@@ -114,7 +129,11 @@ private:
     uint64_t _nextObjectId = 1;
     size_t _objectCount = 0;
     int _buildDepth = 0;
-    bool _componentsDied = false;
+    int _wakeDepth = 0;            // > 0 while a Build wakes what it made
+    bool _componentsDied = false;  // the scene's lists hold components that must be dropped
+    bool _inFrame = false;
+    bool _flushing = false;
+    bool _unloadRequested = false;  // Unload asked while busy; done at the end of the frame
 };
 
 }  // namespace dw

@@ -39,10 +39,21 @@ private:
 
 // An event with zero or more payload values. Raising iterates over a snapshot: listeners
 // added during a raise hear the next one, listeners removed during a raise are skipped.
+// Listeners belong to the event object: a copy starts with none, a move takes them along.
 template <class... Args>
 class Event {
 public:
     using Handler = std::function<void(Args...)>;
+
+    Event() = default;
+    Event(const Event&) : Event() {}
+    Event& operator=(const Event&) { return *this; }
+    Event(Event&& other) noexcept : _slots(std::exchange(other._slots, std::make_shared<Slots>())) {}
+    Event& operator=(Event&& other) noexcept {
+        if (this != &other) _slots = std::exchange(other._slots, std::make_shared<Slots>());
+        return *this;
+    }
+    ~Event() = default;
 
     [[nodiscard]] Connection Connect(Handler handler) {
         auto slot = std::make_shared<Slot>(Slot{std::move(handler), true});

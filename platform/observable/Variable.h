@@ -23,10 +23,12 @@ public:
     operator const T&() const { return _value; }
 
     // Raises the changed events even when the value is the same, as a designer's variable does.
+    // Both events carry this change's values, even if a listener sets the variable again.
     void SetValue(T value) {
         T old = std::exchange(_value, std::move(value));
-        changed.Raise(_value);
-        changedWithHistory.Raise(_value, old);
+        const T now = _value;
+        changed.Raise(now);
+        changedWithHistory.Raise(now, old);
     }
     Variable& operator=(T value) {
         SetValue(std::move(value));

@@ -9,6 +9,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace dw {
 
@@ -26,7 +27,8 @@ class PrefsStore {
 public:
     static constexpr const char* FileName = "prefs.sqlite3";
 
-    // Opens or creates the store in dataDir (made if missing). Throws PrefsError.
+    // Opens or creates the store in dataDir (made if missing). Throws PrefsError. A row it cannot
+    // read (unknown type, a value of the other kind) moves to prefs_damaged and reads as absent.
     explicit PrefsStore(const std::filesystem::path& dataDir);
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
@@ -73,8 +75,24 @@ private:
     };
     std::optional<Value> Find(const std::string& key) const;
 
+    void CheckShape();
+    void SetUpJournal();
+    void CreateTables();
+    void PrepareStatements();
+    void LoadRows();
+    void MoveAside(const std::vector<DamagedEntry>& unreadable);
+    void Exec(const char* sql, const char* what);
+    sqlite3_stmt* Prepare(const char* sql, const char* what) const;
+    void Run(sqlite3_stmt* statement, const char* what);
+    void Close();
+    [[noreturn]] void Fail(const std::string& what) const;
+    [[noreturn]] void Fail(const std::string& what, const std::string& detail) const;
+
     std::filesystem::path _path;
     sqlite3* _db = nullptr;
+    sqlite3_stmt* _upsert = nullptr;       // INSERT OR REPLACE one key
+    sqlite3_stmt* _delete = nullptr;       // DELETE one key
+    sqlite3_stmt* _keepDamaged = nullptr;  // INSERT one row of prefs_damaged
     std::map<std::string, Value> _saved;                   // what the file holds
     std::map<std::string, std::optional<Value>> _staged;  // nullopt: deleted
 };

@@ -12,7 +12,8 @@ namespace dw {
 // the numeric id of their name, looked up once.
 class Material {
 public:
-    explicit Material(std::string name = {}, glm::vec4 color = glm::vec4(1.0f)) : name(std::move(name)), color(color) {}
+    explicit Material(std::string materialName = {}, glm::vec4 materialColor = glm::vec4(1.0f))
+        : name(std::move(materialName)), color(materialColor) {}
 
     static int PropertyToID(const std::string& propertyName);
 

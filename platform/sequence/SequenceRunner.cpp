@@ -6,14 +6,23 @@
 
 #include <algorithm>
 #include <exception>
+#include <string>
 
 namespace dw {
 
 thread_local SequenceRunner* SequenceRunner::_current = nullptr;
 
 namespace {
-// A wait that is due at 2.0 s is over at the frame whose clock reads 1.9999999 s.
-constexpr double TimeEpsilon = 1e-6;
+
+std::string OwnerName(const SequenceTask* task) {
+    const Component* owner = task ? task->owner.Get() : nullptr;
+    return owner ? owner->gameObject().name : std::string("a destroyed object");
+}
+
+void LogError(const SequenceTask* task, const char* what) {
+    Log::Error("A sequence on \"{}\" stopped on an error: {}", OwnerName(task), what);
+}
+
 }  // namespace
 
 // --- promise ---------------------------------------------------------------------------------
@@ -21,7 +30,8 @@ constexpr double TimeEpsilon = 1e-6;
 std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(Handle self) noexcept {
     auto& promise = self.promise();
     promise.finished = true;
-    if (promise.parent) {
+    // A stopped or failed sequence takes the ones awaiting it along: they never go on.
+    if (promise.parent && !(promise.task && promise.task->stopped)) {
         // The waiting sequence goes on in the same frame.
         if (promise.task) promise.task->leaf = promise.parent;
         return promise.parent;
@@ -33,9 +43,9 @@ void Sequence::promise_type::unhandled_exception() {
     try {
         throw;
     } catch (const std::exception& e) {
-        Log::Error("A sequence stopped on an error: {}", e.what());
+        LogError(task, e.what());
     } catch (...) {
-        Log::Error("A sequence stopped on an unknown error");
+        LogError(task, "an unknown exception");
     }
     if (task) task->stopped = true;
 }
@@ -78,6 +88,7 @@ Sequence::promise_type::WaitAwaiter Sequence::promise_type::await_transform(Cond
 // --- runner ----------------------------------------------------------------------------------
 
 SequenceRunner::~SequenceRunner() {
+    ++_depth;
     for (auto& task : _tasks) {
         if (task->root) task->root.destroy();
     }
@@ -89,9 +100,14 @@ SequenceHandle SequenceRunner::Start(Component* owner, Sequence sequence) {
         Log::Error("A sequence was started without an owner; it will not run");
         return {};
     }
-    if (owner->gameObject().IsPendingDestroy()) {
-        Log::Error("A sequence was started on \"{}\", which is being destroyed; it will not run",
-                   owner->gameObject().name);
+    const GameObject& object = owner->gameObject();
+    if (object.IsPendingDestroy()) {
+        Log::Error("A sequence was started on \"{}\", which is being destroyed; it will not run", object.name);
+        return {};
+    }
+    if (!object.ActiveInHierarchy()) {
+        Log::Error("A sequence was started on \"{}\", which is inactive; it will not run (activate the object first)",
+                   object.name);
         return {};
     }
     auto task = std::make_unique<SequenceTask>();
@@ -134,13 +150,25 @@ size_t SequenceRunner::RunningCount() const {
     }));
 }
 
-bool SequenceRunner::IsReady(const Sequence::promise_type& promise) const {
+bool SequenceRunner::IsReady(SequenceTask& task) {
+    const auto& promise = task.leaf.promise();
     switch (promise.waitKind) {
         case Sequence::WaitKind::None: return true;
-        case Sequence::WaitKind::Seconds: return _time.time + TimeEpsilon >= promise.waitUntil;
-        case Sequence::WaitKind::Realtime: return _time.unscaledTime + TimeEpsilon >= promise.waitUntil;
+        case Sequence::WaitKind::Seconds: return _time.time + Time::Epsilon >= promise.waitUntil;
+        case Sequence::WaitKind::Realtime: return _time.unscaledTime + Time::Epsilon >= promise.waitUntil;
         case Sequence::WaitKind::NextFrame: return _time.frameCount > promise.waitFrame;
-        case Sequence::WaitKind::Until: return !promise.condition || promise.condition();
+        case Sequence::WaitKind::Until:
+            if (!promise.condition) return true;
+            // The condition runs outside the coroutine, so its error is caught here.
+            try {
+                return promise.condition();
+            } catch (const std::exception& e) {
+                LogError(&task, e.what());
+            } catch (...) {
+                LogError(&task, "an unknown exception in its condition");
+            }
+            task.stopped = true;
+            return false;
     }
     return true;
 }
@@ -154,28 +182,49 @@ void SequenceRunner::Step(SequenceTask& task) {
     _current = previous;
 }
 
+namespace {
+// The owner may run sequences: alive, not being destroyed, active.
+bool CanRun(const SequenceTask& task) {
+    const Component* owner = task.owner.Get();
+    return owner && !owner->gameObject().IsPendingDestroy() && owner->gameObject().ActiveInHierarchy();
+}
+}  // namespace
+
 void SequenceRunner::Resume() {
+    // A condition or a sequence may stop or start others while we walk the list; the walk holds
+    // the depth so no frame is freed under it.
+    ++_depth;
     const size_t count = _tasks.size();
     for (size_t i = 0; i < count; ++i) {
         SequenceTask& task = *_tasks[i];
         if (task.stopped || task.root.done()) continue;
-        Component* owner = task.owner.Get();
-        if (!owner || owner->gameObject().IsPendingDestroy()) {
+        if (!CanRun(task)) {
             task.stopped = true;
             continue;
         }
-        if (!IsReady(task.leaf.promise())) continue;
+        if (!IsReady(task) || task.stopped) continue;
+        if (!CanRun(task)) {  // its condition destroyed or hid the owner
+            task.stopped = true;
+            continue;
+        }
         Step(task);
     }
+    --_depth;
     Collect();
 }
 
 void SequenceRunner::Collect() {
-    std::erase_if(_tasks, [](const std::unique_ptr<SequenceTask>& task) {
-        const bool over = task->stopped || task->root.done() || !task->owner;
-        if (over) task->root.destroy();
-        return over;
-    });
+    // Ended tasks leave the list first; their frames are freed after, so a destructor in a frame
+    // that stops or starts sequences finds the list in order.
+    std::vector<std::unique_ptr<SequenceTask>> over;
+    for (auto& task : _tasks) {
+        if (task->stopped || task->root.done() || !task->owner) over.push_back(std::move(task));
+    }
+    if (over.empty()) return;
+    std::erase(_tasks, nullptr);
+    ++_depth;
+    for (auto& task : over) task->root.destroy();
+    --_depth;
 }
 
 }  // namespace dw

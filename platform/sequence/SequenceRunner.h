@@ -21,9 +21,11 @@ struct SequenceTask {
 };
 
 // Runs the scene's sequences once per frame, after the updates. A sequence ends when it
-// returns, when it is stopped, or when its owner is destroyed; a stopped sequence never
-// resumes again, even if it was stopped from inside itself. Deactivating an object stops the
-// sequences of its components; disabling one component does not.
+// returns, when it is stopped, when it throws (logged), or when its owner is destroyed; a
+// stopped sequence never resumes again, even if it was stopped from inside itself (it runs on
+// only to its next wait), and a sequence that awaits a stopped or failed one ends with it.
+// Deactivating an object stops the sequences of its components; disabling one component does
+// not. A sequence cannot start on an object that is inactive or being destroyed.
 class SequenceRunner {
 public:
     explicit SequenceRunner(const Time& time) : _time(time) {}
@@ -42,16 +44,18 @@ public:
 
     const Time& GetTime() const { return _time; }
     static SequenceRunner* Current() { return _current; }
+    // True while a sequence runs or the runner walks its list; ending the scene waits for it.
+    bool IsStepping() const { return _depth > 0; }
 
 private:
-    bool IsReady(const Sequence::promise_type& promise) const;
+    bool IsReady(SequenceTask& task);
     void Step(SequenceTask& task);
     void Collect();
 
     const Time& _time;
     std::vector<std::unique_ptr<SequenceTask>> _tasks;
     uint64_t _nextId = 1;
-    int _depth = 0;  // > 0 while a coroutine runs; destruction is deferred until it returns
+    int _depth = 0;  // > 0 while a coroutine runs or Resume walks the list; frames are freed after
     static thread_local SequenceRunner* _current;
 };
 

@@ -1,6 +1,5 @@
 #include "platform/tween/Easing.h"
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -22,7 +21,9 @@ float OutBounce(float t) {
 }  // namespace
 
 float Evaluate(Ease ease, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
+    // The ends are exact for every curve, so a tween lands on its end value to the bit.
+    if (t <= 0.0f) return 0.0f;
+    if (t >= 1.0f) return 1.0f;
     switch (ease) {
         case Ease::Linear: return t;
         case Ease::InSine: return 1 - std::cos(t * Pi / 2);

@@ -1,8 +1,11 @@
 #include "platform/tween/Tween.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace dw {
 
@@ -15,78 +18,92 @@ void Tween::Kill(bool complete) {
     _killed = true;
 }
 
+bool Tween::IsLinkGone() const { return linked && (!link || link->IsPendingDestroy()); }
+
 bool Tween::Begin() {
-    if (linked && !link) {
-        _killed = true;
-        return false;
-    }
     if (!_started) {
         _started = true;
         if (onStart) onStart();
     }
-    return true;
+    return !_killed;
 }
 
 void Tween::Finish() {
     _killed = true;
-    if (onComplete) onComplete();
+    // Taken out first: the callback may make new tweens or drop this one's last owner.
+    auto callback = std::move(onComplete);
+    onComplete = nullptr;
+    if (callback) callback();
 }
 
 void Tween::Complete() {
     if (_killed) return;
+    if (IsLinkGone()) {
+        _killed = true;
+        return;
+    }
     if (!Begin()) return;
     if (apply) {
         const bool endsReversed = loopType == LoopType::Yoyo && loops > 0 && loops % 2 == 0;
         apply(endsReversed ? 0.0f : 1.0f);
     }
-    Finish();
+    if (!_killed) Finish();
 }
 
-bool Tween::Advance(float dt) {
+bool Tween::Advance(float dt) { return Seek(_position + dt); }
+
+bool Tween::Seek(double position) {
     if (_killed) return false;
-    if (linked && !link) {
+    if (IsLinkGone()) {
         _killed = true;
         return false;
     }
+    _position = position;
     if (!_started) {
-        _delayElapsed += dt;
-        if (_delayElapsed < delay) return true;
-        dt = _delayElapsed - delay;
+        if (position + Time::Epsilon < delay) return true;
         if (!Begin()) return false;
     }
-    _elapsed += dt;
+    const double local = std::max(0.0, position - delay);
+    const int loopCount = std::max(loops, 1);
     bool finished = false;
+    double t = 1;
     if (duration <= 0) {
-        _elapsed = 0;
         finished = true;
-        _loopIndex = loops > 0 ? loops - 1 : _loopIndex;
+        _loopIndex = loops > 0 ? loops - 1 : 0;
+    } else if (loops >= 0 && local + Time::Epsilon >= static_cast<double>(duration) * loopCount) {
+        finished = true;
+        _loopIndex = loopCount - 1;
     } else {
-        while (_elapsed >= duration) {
-            if (loops >= 0 && _loopIndex >= loops - 1) {
-                finished = true;
-                break;
-            }
-            _elapsed -= duration;
-            ++_loopIndex;
-        }
+        _loopIndex = static_cast<int>(std::floor((local + Time::Epsilon) / duration));
+        t = std::clamp((local - static_cast<double>(_loopIndex) * duration) / duration, 0.0, 1.0);
     }
-    float t = finished ? 1.0f : std::min(_elapsed / duration, 1.0f);
-    if (loopType == LoopType::Yoyo && (_loopIndex % 2) == 1) t = 1.0f - t;
-    if (apply) apply(Evaluate(ease, t));
+    if (loopType == LoopType::Yoyo && (_loopIndex % 2) == 1) t = 1.0 - t;
+    if (apply) apply(Evaluate(ease, static_cast<float>(t)));
+    if (_killed) return false;  // killed from its own apply
     if (finished) {
         Finish();
         return false;
     }
-    return !_killed;
+    return true;
 }
 
 // --- sequence --------------------------------------------------------------------------------
 
+bool TweenSequence::CanEdit() const {
+    if (!_started && !_killed) return true;
+    Log::Error("A tween sequence was changed after it began playing; fill it before its first frame");
+    return false;
+}
+
 void TweenSequence::Place(float at, const std::shared_ptr<Tween>& tween) {
-    if (!tween) return;
+    if (!tween || !CanEdit()) return;
     tween->_inSequence = true;
-    _entries.push_back({at, tween});
-    const float span = tween->delay + std::max(tween->duration, 0.0f) * static_cast<float>(std::max(tween->loops, 1));
+    if (tween->loops < 0) tween->loops = 1;  // an endless child would hold the sequence for ever
+    // After every entry that starts no later, so entries that share a start keep their order.
+    auto where = std::upper_bound(_entries.begin(), _entries.end(), at,
+                                  [](float start, const Entry& e) { return start < e.start; });
+    _entries.insert(where, Entry{at, tween});
+    const float span = tween->delay + std::max(tween->duration, 0.0f) * static_cast<float>(tween->loops);
     duration = std::max(duration, at + span);
 }
 
@@ -100,6 +117,7 @@ void TweenSequence::Join(const std::shared_ptr<Tween>& tween) { Place(_lastStart
 void TweenSequence::Insert(float at, const std::shared_ptr<Tween>& tween) { Place(at, tween); }
 
 void TweenSequence::AppendInterval(float seconds) {
+    if (!CanEdit()) return;
     _lastStart = duration;
     duration += seconds;
 }
@@ -110,33 +128,49 @@ void TweenSequence::AppendCallback(std::function<void()> callback) {
     Append(call);
 }
 
-bool TweenSequence::Advance(float dt) {
+bool TweenSequence::Seek(double position) {
     if (_killed) return false;
-    if (linked && !link) {
+    if (IsLinkGone()) {
         _killed = true;
         return false;
     }
+    _position = position;
     if (!_started) {
-        _delayElapsed += dt;
-        if (_delayElapsed < delay) return true;
-        dt = _delayElapsed - delay;
+        if (position + Time::Epsilon < delay) return true;
+        if (loops != 1) Log::Warn("A tween sequence plays once; its loops ({}) are ignored", loops);
         if (!Begin()) return false;
     }
-    _elapsed += dt;
-    // Children run in timeline order; each gets the part of this step that falls after its start.
-    for (auto& entry : _entries) {
-        if (entry.done || _elapsed < entry.start) continue;
-        const float into = _elapsed - entry.start;
-        const float previous = into - dt;
-        const float step = previous < 0 ? into : dt;
-        if (!entry.tween->Advance(step)) entry.done = true;
+    const double local = position - delay;
+    // Children in timeline order, each moved to its own time on the sequence's clock.
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        if (_entries[i].done || local + Time::Epsilon < _entries[i].start) continue;
+        const std::shared_ptr<Tween> child = _entries[i].tween;
+        if (!child->Seek(local - _entries[i].start)) _entries[i].done = true;
         if (_killed) return false;
     }
-    if (_elapsed >= duration && std::all_of(_entries.begin(), _entries.end(), [](const Entry& e) { return e.done; })) {
+    const bool allDone = std::all_of(_entries.begin(), _entries.end(), [](const Entry& e) { return e.done; });
+    if (local + Time::Epsilon >= duration && allDone) {
         Finish();
         return false;
     }
     return true;
+}
+
+void TweenSequence::Complete() {
+    if (_killed) return;
+    if (IsLinkGone()) {
+        _killed = true;
+        return;
+    }
+    if (!Begin()) return;
+    for (size_t i = 0; i < _entries.size(); ++i) {
+        if (_entries[i].done) continue;
+        _entries[i].done = true;
+        const std::shared_ptr<Tween> child = _entries[i].tween;
+        child->Complete();
+        if (_killed) return;
+    }
+    Finish();
 }
 
 // --- handle ----------------------------------------------------------------------------------

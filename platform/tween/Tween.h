@@ -3,6 +3,7 @@
 #include "platform/core/Ref.h"
 #include "platform/tween/Easing.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,7 +15,9 @@ class GameObject;
 enum class LoopType { Restart, Yoyo };
 
 // One running animation of a value over time. Made by the TweenManager's factories, which
-// hand out a TweenHandle to configure it.
+// hand out a TweenHandle to configure it. It counts game time from the frame it was made in, so
+// a one-second tween made at 0.5 s lands on its end value exactly in the frame whose clock
+// reads 1.5 s.
 class Tween {
 public:
     virtual ~Tween() = default;
@@ -33,28 +36,35 @@ public:
 
     bool IsActive() const { return !_killed; }
     bool IsPlaying() const { return !_killed && _started; }
+    // Ends the tween; with complete it first jumps to its end and calls back.
     void Kill(bool complete = false);
     // Advances by dt; returns false once the tween has ended.
     virtual bool Advance(float dt);
     // Skips to the end of the tween at once, with its completion.
-    void Complete();
+    virtual void Complete();
 
 protected:
-    bool Begin();  // false when the linked object is gone
+    bool Begin();  // false when onStart killed the tween
     void Finish();
+    // True when linked and the object is gone or being destroyed: the tween ends without a word.
+    bool IsLinkGone() const;
+    // Moves to `position` s after the tween began counting (its delay included); false once ended.
+    virtual bool Seek(double position);
 
     bool _killed = false;
     bool _started = false;
-    float _delayElapsed = 0;
-    float _elapsed = 0;
+    double _position = 0;  // s since the tween began counting, delay included
     int _loopIndex = 0;
     bool _inSequence = false;
+    int64_t _madeInFrame = 0;  // frame count when made; it first advances in a later frame
     friend class TweenSequence;
     friend class TweenManager;
 };
 
 // A timeline of tweens and callbacks: Append plays after what is there, Join alongside the
-// last appended, Insert at a time.
+// last appended, Insert at a time. Children are placed by time from the sequence's start, so
+// they keep the timeline however the frames fall. Fill it before it first plays; its own loops
+// are not supported (it plays once), and a child's endless loops play once inside it.
 class TweenSequence final : public Tween {
 public:
     void Append(const std::shared_ptr<Tween>& tween);
@@ -62,7 +72,11 @@ public:
     void Insert(float at, const std::shared_ptr<Tween>& tween);
     void AppendInterval(float seconds);
     void AppendCallback(std::function<void()> callback);
-    bool Advance(float dt) override;
+    // Every child still to come jumps to its end, in timeline order, with its callbacks.
+    void Complete() override;
+
+protected:
+    bool Seek(double position) override;
 
 private:
     struct Entry {
@@ -70,8 +84,9 @@ private:
         std::shared_ptr<Tween> tween;
         bool done = false;
     };
+    bool CanEdit() const;
     void Place(float at, const std::shared_ptr<Tween>& tween);
-    std::vector<Entry> _entries;
+    std::vector<Entry> _entries;  // in timeline order
     float _lastStart = 0;
 };
 

@@ -7,6 +7,7 @@
 namespace dw {
 
 TweenHandle TweenManager::Add(std::shared_ptr<Tween> tween) {
+    tween->_madeInFrame = _time.frameCount;
     _tweens.push_back(tween);
     return TweenHandle(tween);
 }
@@ -14,7 +15,7 @@ TweenHandle TweenManager::Add(std::shared_ptr<Tween> tween) {
 TweenHandle TweenManager::Value(float from, float to, float duration, std::function<void(float)> setter) {
     auto tween = std::make_shared<Tween>();
     tween->duration = duration;
-    tween->apply = [setter = std::move(setter), from, to](float t) { setter(from + (to - from) * t); };
+    tween->apply = [setter = std::move(setter), from, to](float t) { setter(t == 1.0f ? to : from + (to - from) * t); };
     return Add(tween);
 }
 
@@ -32,7 +33,7 @@ std::shared_ptr<Tween> ObjectTween(GameObject& object, T to, float duration, Get
         if (auto* o = target.Get()) *from = get(*o);
     };
     tween->apply = [target, from, to, set, lerp](float t) {
-        if (auto* o = target.Get()) set(*o, lerp(*from, to, t));
+        if (auto* o = target.Get()) set(*o, t == 1.0f ? to : lerp(*from, to, t));
     };
     return tween;
 }
@@ -76,7 +77,7 @@ TweenHandle TweenManager::DelayedCall(float delay, std::function<void()> callbac
 
 std::shared_ptr<TweenSequence> TweenManager::NewSequence() {
     auto sequence = std::make_shared<TweenSequence>();
-    _tweens.push_back(sequence);
+    Add(sequence);
     return sequence;
 }
 
@@ -94,17 +95,21 @@ void TweenManager::Kill(const GameObject& object, bool complete) {
 
 void TweenManager::KillAll() {
     for (auto& tween : _tweens) tween->Kill();
-    _tweens.clear();
+    if (!_updating) _tweens.clear();  // else the pass drops them when it ends
 }
 
 void TweenManager::Update() {
-    // Tweens made during the pass start in the next one.
+    // Tweens made in this frame, also during this pass, start in the next one; frame 0 is the
+    // time before the loop's first frame (or a clock that nobody steps).
+    _updating = true;
     const size_t count = _tweens.size();
     for (size_t i = 0; i < count; ++i) {
-        const auto tween = _tweens[i];
+        const std::shared_ptr<Tween> tween = _tweens[i];
         if (tween->_inSequence || !tween->IsActive()) continue;
+        if (_time.frameCount != 0 && tween->_madeInFrame == _time.frameCount) continue;
         tween->Advance(tween->unscaled ? _time.unscaledDeltaTime : _time.deltaTime);
     }
+    _updating = false;
     std::erase_if(_tweens, [](const std::shared_ptr<Tween>& t) { return t->_inSequence || !t->IsActive(); });
 }
 

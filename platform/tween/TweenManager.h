@@ -6,29 +6,41 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace dw {
 
 class GameObject;
 
-// The scene's running tweens, advanced once per frame after the sequences.
+// The scene's running tweens, advanced once per frame after the sequences. A tween made during
+// a frame (in an update, a sequence, a callback of another tween) first advances in the next
+// one, so it counts its duration from the game time it was made at.
 class TweenManager {
 public:
     explicit TweenManager(const Time& time) : _time(time) {}
 
     // A float from `from` to `to`.
     TweenHandle Value(float from, float to, float duration, std::function<void(float)> setter);
-    // Any value read when the tween starts and driven to `to`.
+    // Any value read when the tween starts and driven to `to`; integers round to the nearest.
     template <class T>
     TweenHandle To(std::function<T()> getter, std::function<void(const T&)> setter, T to, float duration) {
         auto tween = std::make_shared<Tween>();
         auto from = std::make_shared<T>();
         tween->duration = duration;
         tween->onStart = [getter, from] { *from = getter(); };
-        tween->apply = [setter, from, to](float t) { setter(*from + (to - *from) * t); };
+        tween->apply = [setter, from, to](float t) {
+            if (t == 1.0f) {
+                setter(to);  // exactly the end value, whatever the rounding on the way
+            } else if constexpr (std::is_integral_v<T>) {
+                setter(static_cast<T>(std::lround(static_cast<double>(*from) + (to - *from) * static_cast<double>(t))));
+            } else {
+                setter(*from + (to - *from) * t);
+            }
+        };
         return Add(tween);
     }
 
@@ -58,6 +70,7 @@ private:
 
     const Time& _time;
     std::vector<std::shared_ptr<Tween>> _tweens;
+    bool _updating = false;  // the list is being walked; ended tweens are dropped after
 };
 
 }  // namespace dw

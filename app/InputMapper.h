@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/core/Ref.h"
+
+#include <glm/vec2.hpp>
+
+#include <functional>
+#include <vector>
+
+typedef union SDL_Event SDL_Event;
+typedef struct _SDL_GameController SDL_GameController;
+
+namespace dw {
+class FloatingJoystick;
+class Scene;
+}  // namespace dw
+
+namespace dw::app {
+
+// Turns the player's devices into the game's input. A left-button drag (or a touch, which SDL
+// reports as one) steers the floating joystick with the press point as its centre; WASD, the
+// arrow keys and a game controller's left stick become the scene's moveKeys. Esc (or the
+// controller's start button) asks for the settings screen.
+class InputMapper {
+public:
+    InputMapper();
+    ~InputMapper();
+    InputMapper(const InputMapper&) = delete;
+    InputMapper& operator=(const InputMapper&) = delete;
+
+    // One event, after ImGui has seen it. `pressIsTaken` tells whether a press at a point
+    // belongs to the UI (a button, a panel, a window) rather than to the game.
+    void Handle(const SDL_Event& event, const std::function<bool(glm::vec2)>& pressIsTaken);
+    // Writes this frame's input into the scene and its joystick, then clears one-frame edges.
+    void Apply(Scene& scene, bool keyboardTaken);
+    // Lets go of everything held (the window lost focus).
+    void Release();
+    // Esc or start was pressed since the last call.
+    bool TakeSettingsToggle();
+
+    static constexpr float StickDeadZone = 0.2f;  // of full tilt, ignored on a gamepad stick
+
+private:
+    FloatingJoystick* Joystick(Scene& scene);
+    glm::vec2 StickDirection() const;
+
+    glm::vec2 _pointer{0.0f};      // px from the window's top left
+    glm::vec2 _pressPoint{0.0f};
+    bool _held = false;            // left button down
+    bool _pressedThisFrame = false;
+    bool _dragging = false;        // the press went to the joystick
+    bool _dragStarted = false;     // since the last Apply
+    bool _dragEnded = false;
+    bool _settingsToggle = false;
+    Ref<FloatingJoystick> _joystick;
+    std::vector<SDL_GameController*> _controllers;
+};
+
+}  // namespace dw::app

@@ -1,0 +1,175 @@
+#include "app/Window.h"
+
+#include "platform/core/Log.h"
+
+#include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <filesystem>
+
+namespace dw::app {
+namespace {
+
+constexpr const char* RegularFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* BoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr float RegularFontSize = 18.0f;  // px at a pixel density of 1
+constexpr float BoldFontSize = 40.0f;     // px; large so the gold counter stays crisp
+
+void WarmStyle() {
+    ImGuiStyle& style = ImGui::GetStyle();
+    ImGui::StyleColorsDark();
+    style.WindowRounding = 14.0f;
+    style.FrameRounding = 10.0f;
+    style.GrabRounding = 10.0f;
+    style.WindowPadding = {18.0f, 16.0f};
+    style.FramePadding = {12.0f, 8.0f};
+    style.ItemSpacing = {10.0f, 12.0f};
+    style.WindowBorderSize = 0.0f;
+    ImVec4* c = style.Colors;
+    c[ImGuiCol_WindowBg] = {0.13f, 0.20f, 0.28f, 0.96f};
+    c[ImGuiCol_TitleBg] = c[ImGuiCol_TitleBgActive] = {0.10f, 0.15f, 0.22f, 1.0f};
+    c[ImGuiCol_Button] = {0.95f, 0.66f, 0.18f, 1.0f};
+    c[ImGuiCol_ButtonHovered] = {1.0f, 0.76f, 0.30f, 1.0f};
+    c[ImGuiCol_ButtonActive] = {0.85f, 0.55f, 0.12f, 1.0f};
+    c[ImGuiCol_Text] = {0.97f, 0.95f, 0.90f, 1.0f};
+    c[ImGuiCol_FrameBg] = {0.20f, 0.29f, 0.38f, 1.0f};
+    c[ImGuiCol_CheckMark] = {0.98f, 0.78f, 0.20f, 1.0f};
+    c[ImGuiCol_PlotHistogram] = {0.98f, 0.78f, 0.20f, 1.0f};
+}
+
+}  // namespace
+
+Window::Window(const std::string& title, int width, int height) {
+    try {
+        Open(title, width, height);
+    } catch (...) {
+        Close();  // a half-opened window releases what it took
+        throw;
+    }
+}
+
+void Window::Open(const std::string& title, int width, int height) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        throw WindowError(std::string("no display to open a window on (") + SDL_GetError() + ")");
+    }
+    _sdlStarted = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) throw WindowError(std::string("the window could not be opened: ") + SDL_GetError());
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) throw WindowError(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(_window, _context);
+    // No vertical sync: the frame loop paces itself to its frame budget.
+    SDL_GL_SetSwapInterval(0);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the player's working directory
+    WarmStyle();
+    ImGui_ImplSDL2_InitForOpenGL(_window, _context);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    _uiStarted = true;
+
+    int windowWidth = 0, drawableWidth = 0, ignored = 0;
+    SDL_GetWindowSize(_window, &windowWidth, &ignored);
+    SDL_GL_GetDrawableSize(_window, &drawableWidth, &ignored);
+    LoadFonts(windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1.0f);
+}
+
+Window::~Window() { Close(); }
+
+void Window::Close() {
+    if (_uiStarted) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+        _uiStarted = false;
+    }
+    if (_context) SDL_GL_DeleteContext(_context);
+    _context = nullptr;
+    if (_window) SDL_DestroyWindow(_window);
+    _window = nullptr;
+    if (_sdlStarted) SDL_Quit();
+    _sdlStarted = false;
+}
+
+void Window::LoadFonts(float pixelDensity) {
+    ImGuiIO& io = ImGui::GetIO();
+    const float density = pixelDensity > 0.5f ? pixelDensity : 1.0f;
+    ImFontConfig config;
+    config.OversampleH = 2;
+    if (std::filesystem::exists(RegularFontPath) && std::filesystem::exists(BoldFontPath)) {
+        _fonts.regular = io.Fonts->AddFontFromFileTTF(RegularFontPath, RegularFontSize * density, &config);
+        _fonts.bold = io.Fonts->AddFontFromFileTTF(BoldFontPath, BoldFontSize * density, &config);
+    }
+    if (!_fonts.regular || !_fonts.bold) {
+        Log::Warn("DejaVu Sans not found under /usr/share/fonts/truetype/dejavu; using ImGui's built-in font");
+        _fonts.regular = _fonts.bold = io.Fonts->AddFontDefault();
+    }
+    // Fonts are rasterised at the real pixel density and drawn at logical size.
+    io.FontGlobalScale = 1.0f / density;
+}
+
+void Window::PollEvents(const std::function<void(const SDL_Event&)>& onEvent) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        switch (event.type) {
+            case SDL_QUIT:
+                _closeRequested = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: _closeRequested = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: _focused = false; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: _focused = true; break;
+                    case SDL_WINDOWEVENT_MINIMIZED: _minimised = true; break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED: _minimised = false; break;
+                    default: break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) ToggleFullscreen();
+                break;
+            default:
+                break;
+        }
+        if (onEvent) onEvent(event);
+    }
+}
+
+void Window::BeginUi() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+}
+
+void Window::EndUi() {
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void Window::Present() { SDL_GL_SwapWindow(_window); }
+
+void Window::ToggleFullscreen() {
+    const bool fullscreen = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(_window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        Log::Warn("Fullscreen could not be toggled: {}", SDL_GetError());
+    }
+}
+
+glm::ivec2 Window::DrawableSize() const {
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(_window, &width, &height);
+    return {width, height};
+}
+
+}  // namespace dw::app

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+struct ImFont;
+struct SDL_Window;
+typedef union SDL_Event SDL_Event;
+
+namespace dw::app {
+
+// The window could not be opened (no display, no OpenGL 3.3 core); the message says why.
+class WindowError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct WindowFonts {
+    ImFont* regular = nullptr;
+    ImFont* bold = nullptr;
+};
+
+// The game's window: SDL2, an OpenGL 3.3 core context without vertical sync, and Dear ImGui on
+// top. Resizable, high-DPI aware (fonts are rasterised for the real pixel density), F11 toggles
+// fullscreen. It tracks focus and minimising; the caller decides what pausing means.
+class Window {
+public:
+    Window(const std::string& title, int width, int height);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Drains the event queue: ImGui sees every event first, then the window keeps what is its
+    // own (close, focus, minimise, F11) and hands each event on to `onEvent`.
+    void PollEvents(const std::function<void(const SDL_Event&)>& onEvent);
+
+    void BeginUi();  // starts an ImGui frame
+    void EndUi();    // draws it over the scene in the back buffer
+    void Present();  // shows the back buffer
+
+    void ToggleFullscreen();
+
+    bool CloseRequested() const { return _closeRequested; }
+    bool IsMinimised() const { return _minimised; }
+    // Focus lost or minimised: the application is in the background.
+    bool InBackground() const { return _minimised || !_focused; }
+    glm::ivec2 DrawableSize() const;  // px of the framebuffer (more than the window's on high DPI)
+    const WindowFonts& Fonts() const { return _fonts; }
+
+private:
+    void Open(const std::string& title, int width, int height);
+    void Close();
+    void LoadFonts(float pixelDensity);
+
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;  // SDL_GLContext
+    WindowFonts _fonts;
+    bool _closeRequested = false;
+    bool _minimised = false;
+    bool _focused = true;  // a new window starts in front
+    bool _sdlStarted = false;
+    bool _uiStarted = false;
+};
+
+}  // namespace dw::app

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/observable/Variable.h"
+
+#include <memory>
+
+namespace dw {
+
+class Animator;
+class IInput;
+class Rigidbody;
+
+// Turns an input direction into physics motion, for every crew member, hired or enemy.
+class MovementController : public Component {
+public:
+    static constexpr float MaxSpeed = 6.0f;  // m/s, the top horizontal speed whatever movementSpeed is
+
+    MovementController();
+
+    std::shared_ptr<FloatVariable> movementSpeed;  // m/s added per physics step at full tilt
+    std::shared_ptr<FloatVariable> rotateSpeed;    // 1/s, how fast the facing follows the way
+
+    // Faces this object instead of the way of motion while set (a strike's opponent).
+    void SetFocusTarget(GameObject* target);
+
+    void Awake() override;
+    void FixedUpdate() override;
+
+private:
+    Ref<Rigidbody> _rigidbody;
+    Ref<Animator> _animator;
+    Ref<Component> _input;  // the IInput component on this object
+    Ref<GameObject> _focusTarget;
+};
+
+}  // namespace dw

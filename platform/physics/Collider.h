@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/physics/PhysicsWorld.h"
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include <cstddef>
+
+namespace dw {
+
+// A shape in the horizontal plane. It belongs to the Rigidbody on its object or the nearest
+// parent; without one it is a static shape that follows its object. A trigger detects and
+// does not push: entering and leaving raise OnTriggerEnter/Exit on the components of both
+// objects after the physics step. Disabling a collider inside a trigger leaves it (an exit
+// after the next step); a destroyed object is never told.
+class Collider : public Component {
+public:
+    enum class Shape { Circle, Box };
+
+    ~Collider() override;
+
+    Shape shape = Shape::Circle;
+    float radius = 0.5f;          // m, for Circle
+    glm::vec2 size{1.0f, 1.0f};   // m, x and z extent for Box
+    glm::vec3 center{0.0f};       // m, in the object's space
+    bool isTrigger = false;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class PhysicsWorld;
+    friend struct PhysicsWorld::Impl;
+    void Leave();
+
+    void* _fixture = nullptr;  // b2Fixture, owned by the world
+    void* _ownBody = nullptr;  // static body made for a collider without a Rigidbody
+    PhysicsWorld::Impl* _world = nullptr;  // the world this collider is enabled in
+    size_t _slot = 0;                      // index in the world's collider list
+    glm::vec2 _syncedPosition{0.0f};       // m, x and z of the own body last synced
+    float _syncedAngle = 0.0f;             // rad, turn of the own body last synced
+};
+
+}  // namespace dw

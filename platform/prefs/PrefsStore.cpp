@@ -1,0 +1,359 @@
+#include "platform/prefs/PrefsStore.h"
+
+#include "platform/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <ctime>
+#include <system_error>
+
+namespace dw {
+namespace {
+
+// A second connection (the prefs dump tool) may hold the write lock for a moment.
+constexpr int BusyTimeoutMs = 5000;  // milliseconds
+
+struct StatementDeleter {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+// The shapes the store expects; a file with a different table under one of these names
+// belongs to someone else, and we refuse it instead of writing into it.
+struct TableShape {
+    const char* name;
+    std::vector<std::string> columns;
+    const char* primaryKey;  // nullptr: none required
+    const char* create;
+};
+const std::vector<TableShape>& Shapes() {
+    static const std::vector<TableShape> shapes = {
+        {"prefs", {"key", "type", "value"}, "key",
+         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)"},
+        {"prefs_damaged", {"key", "text", "reason", "kept_at"}, nullptr,
+         "CREATE TABLE IF NOT EXISTS prefs_damaged(key TEXT NOT NULL, text TEXT NOT NULL, "
+         "reason TEXT NOT NULL, kept_at INTEGER)"},
+    };
+    return shapes;
+}
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)))
+                : std::string{};
+}
+
+void BindText(sqlite3_stmt* statement, int index, const std::string& text) {
+    sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+const char* StorageClassName(int storageClass) {
+    switch (storageClass) {
+        case SQLITE_INTEGER: return "an integer";
+        case SQLITE_FLOAT: return "a real number";
+        case SQLITE_TEXT: return "a text";
+        case SQLITE_BLOB: return "a blob";
+        default: return "no value";
+    }
+}
+
+std::string Join(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const auto& name : names) joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
+
+}  // namespace
+
+PrefsStore::PrefsStore(const std::filesystem::path& dataDir) : _path(dataDir / FileName) {
+    std::error_code error;
+    std::filesystem::create_directories(dataDir, error);
+    if (error) Fail("cannot make the data directory", error.message());
+
+    if (sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        std::string detail = _db ? sqlite3_errmsg(_db) : "out of memory";
+        Close();
+        Fail("cannot open the file", detail);
+    }
+    try {
+        sqlite3_busy_timeout(_db, BusyTimeoutMs);
+        CheckShape();
+        SetUpJournal();
+        CreateTables();
+        PrepareStatements();
+        LoadRows();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+PrefsStore::~PrefsStore() { Close(); }
+
+void PrefsStore::Close() {
+    for (sqlite3_stmt** statement : {&_upsert, &_delete, &_keepDamaged}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+    if (_db) sqlite3_close(_db);
+    _db = nullptr;
+}
+
+void PrefsStore::Fail(const std::string& what) const { Fail(what, sqlite3_errmsg(_db)); }
+
+void PrefsStore::Fail(const std::string& what, const std::string& detail) const {
+    throw PrefsError("prefs store " + _path.string() + ": " + what + " (" + detail + ")");
+}
+
+sqlite3_stmt* PrefsStore::Prepare(const char* sql, const char* what) const {
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(_db, sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK) return statement;
+    sqlite3_finalize(statement);
+    if ((rc & 0xff) == SQLITE_NOTADB) Fail("is not a SQLite database");
+    Fail(what);
+}
+
+void PrefsStore::Exec(const char* sql, const char* what) {
+    StatementPtr statement(Prepare(sql, what));
+    Run(statement.get(), what);
+}
+
+// Steps a statement that returns no rows and makes it ready for the next use.
+void PrefsStore::Run(sqlite3_stmt* statement, const char* what) {
+    int rc = sqlite3_step(statement);
+    std::string detail = rc == SQLITE_DONE || rc == SQLITE_ROW ? "" : sqlite3_errmsg(_db);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(what, detail);
+}
+
+// Reading the schema is the first read of the file, so a file that is not a database is
+// refused here, before anything is written into it.
+void PrefsStore::CheckShape() {
+    const char* what = "cannot read the schema";
+    StatementPtr kind(Prepare("SELECT type FROM sqlite_master WHERE name = ?1", what));
+    StatementPtr columns(Prepare("SELECT name, pk FROM pragma_table_info(?1) ORDER BY cid", what));
+    for (const TableShape& shape : Shapes()) {
+        sqlite3_reset(kind.get());
+        sqlite3_bind_text(kind.get(), 1, shape.name, -1, SQLITE_STATIC);
+        int rc = sqlite3_step(kind.get());
+        if (rc == SQLITE_DONE) continue;  // a new store; the table is made next
+        if (rc != SQLITE_ROW) {
+            if ((rc & 0xff) == SQLITE_NOTADB) Fail("is not a SQLite database");
+            Fail(what);
+        }
+        const std::string type = ColumnText(kind.get(), 0);
+        if (type != "table") Fail("has the wrong shape", std::string(shape.name) + " is a " + type + ", not a table");
+
+        sqlite3_reset(columns.get());
+        sqlite3_bind_text(columns.get(), 1, shape.name, -1, SQLITE_STATIC);
+        std::vector<std::string> found;
+        std::string primaryKey;
+        while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
+            found.push_back(ColumnText(columns.get(), 0));
+            if (sqlite3_column_int(columns.get(), 1) == 1) primaryKey = found.back();
+        }
+        if (rc != SQLITE_DONE) Fail(what);
+        const bool keyed = !shape.primaryKey || primaryKey == shape.primaryKey;
+        if (found != shape.columns || !keyed) {
+            // Appended piece by piece: GCC 12 at -O3 warns falsely on "(" + std::string.
+            std::string detail = std::string("table ") + shape.name;
+            detail.append(" has columns (").append(Join(found)).append("), expected (");
+            detail.append(Join(shape.columns)).append(")");
+            if (shape.primaryKey) detail.append(" keyed by ").append(shape.primaryKey);
+            Fail("has the wrong shape", detail);
+        }
+    }
+}
+
+// WAL: a commit appends the new pages to the log and its commit frame last, so a process
+// killed mid-flush leaves a log without that frame and readers see the previous save.
+// synchronous=FULL syncs the log at each commit, so a finished save also survives a power cut.
+void PrefsStore::SetUpJournal() {
+    StatementPtr journal(Prepare("PRAGMA journal_mode=WAL", "cannot set the journal mode"));
+    int rc = sqlite3_step(journal.get());
+    if (rc != SQLITE_ROW) Fail("cannot set the journal mode");
+    std::string mode = ColumnText(journal.get(), 0);
+    // The rollback journal is atomic too, only slower; a file system without shared memory
+    // refuses WAL.
+    if (mode != "wal") Log::Warn("Prefs store {} keeps journal mode {}", _path.string(), mode);
+    journal.reset();
+    Exec("PRAGMA synchronous=FULL", "cannot set the sync mode");
+}
+
+void PrefsStore::CreateTables() {
+    for (const TableShape& shape : Shapes()) Exec(shape.create, "cannot make its tables");
+}
+
+void PrefsStore::PrepareStatements() {
+    const char* what = "cannot prepare its statements";
+    _upsert = Prepare("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", what);
+    _delete = Prepare("DELETE FROM prefs WHERE key IS ?1", what);
+    _keepDamaged = Prepare("INSERT INTO prefs_damaged(key, text, reason, kept_at) VALUES(?1, ?2, ?3, ?4)", what);
+}
+
+void PrefsStore::LoadRows() {
+    StatementPtr rows(Prepare("SELECT key, type, value FROM prefs", "cannot read the saved keys"));
+    std::vector<DamagedEntry> unreadable;
+    int rc;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        const std::string key = ColumnText(rows.get(), 0);
+        const std::string type = ColumnText(rows.get(), 1);
+        const int storageClass = sqlite3_column_type(rows.get(), 2);
+        auto setAside = [&](std::string reason) {
+            unreadable.push_back({key, ColumnText(rows.get(), 2), std::move(reason)});
+        };
+        if (sqlite3_column_type(rows.get(), 0) == SQLITE_NULL) {
+            setAside("a row without a key");
+        } else if (type == "int" && storageClass == SQLITE_INTEGER) {
+            const long long integer = sqlite3_column_int64(rows.get(), 2);
+            if (integer < INT_MIN || integer > INT_MAX) {
+                setAside("an integer out of the 32-bit range");
+            } else {
+                _saved[key] = Value{true, integer, {}};
+            }
+        } else if (type == "text" && storageClass == SQLITE_TEXT) {
+            _saved[key] = Value{false, 0, ColumnText(rows.get(), 2)};
+        } else {
+            setAside("a row of type '" + type + "' holding " + StorageClassName(storageClass));
+        }
+    }
+    if (rc != SQLITE_DONE) Fail("cannot read the saved keys");
+    rows.reset();
+    if (!unreadable.empty()) MoveAside(unreadable);
+}
+
+// A row the game cannot read (a hand edit, another program) would be overwritten by the next
+// save of its key; it moves to the side table instead, and the key reads as absent.
+void PrefsStore::MoveAside(const std::vector<DamagedEntry>& unreadable) {
+    Exec("BEGIN IMMEDIATE", "cannot set unreadable rows aside");
+    try {
+        for (const DamagedEntry& row : unreadable) {
+            BindText(_keepDamaged, 1, row.key);
+            BindText(_keepDamaged, 2, row.text);
+            BindText(_keepDamaged, 3, row.reason);
+            sqlite3_bind_int64(_keepDamaged, 4, static_cast<sqlite3_int64>(std::time(nullptr)));
+            Run(_keepDamaged, "cannot set unreadable rows aside");
+            if (row.key.empty()) {
+                sqlite3_bind_null(_delete, 1);
+            } else {
+                BindText(_delete, 1, row.key);
+            }
+            Run(_delete, "cannot set unreadable rows aside");
+        }
+        Exec("COMMIT", "cannot set unreadable rows aside");
+    } catch (...) {
+        if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    for (const DamagedEntry& row : unreadable) {
+        Log::Error("Prefs key \"{}\" in {} is unreadable ({}); kept in prefs_damaged", row.key,
+                   _path.string(), row.reason);
+    }
+}
+
+std::optional<PrefsStore::Value> PrefsStore::Find(const std::string& key) const {
+    if (auto staged = _staged.find(key); staged != _staged.end()) return staged->second;
+    if (auto saved = _saved.find(key); saved != _saved.end()) return saved->second;
+    return std::nullopt;
+}
+
+bool PrefsStore::HasKey(const std::string& key) const { return Find(key).has_value(); }
+
+int PrefsStore::GetInt(const std::string& key, int defaultValue) const {
+    auto value = Find(key);
+    return value && value->isInt ? static_cast<int>(value->integer) : defaultValue;
+}
+
+std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    auto value = Find(key);
+    return value && !value->isInt ? value->text : defaultValue;
+}
+
+void PrefsStore::SetInt(const std::string& key, int value) { _staged[key] = Value{true, value, {}}; }
+
+void PrefsStore::SetString(const std::string& key, const std::string& value) {
+    _staged[key] = Value{false, 0, value};
+}
+
+void PrefsStore::DeleteKey(const std::string& key) { _staged[key] = std::nullopt; }
+
+void PrefsStore::Save() {
+    if (_staged.empty()) return;
+    Exec("BEGIN IMMEDIATE", "cannot start a save");
+    try {
+        for (const auto& [key, value] : _staged) {
+            if (!value) {
+                BindText(_delete, 1, key);
+                Run(_delete, "cannot delete a key");
+                continue;
+            }
+            BindText(_upsert, 1, key);
+            sqlite3_bind_text(_upsert, 2, value->isInt ? "int" : "text", -1, SQLITE_STATIC);
+            if (value->isInt) {
+                sqlite3_bind_int64(_upsert, 3, value->integer);
+            } else {
+                BindText(_upsert, 3, value->text);
+            }
+            Run(_upsert, "cannot write a key");
+        }
+        Exec("COMMIT", "cannot commit a save");
+    } catch (...) {
+        // A failed COMMIT can leave the transaction open; nothing of it may reach the file.
+        if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    for (auto& [key, value] : _staged) {
+        if (value) {
+            _saved[key] = std::move(*value);
+        } else {
+            _saved.erase(key);
+        }
+    }
+    _staged.clear();
+}
+
+std::vector<PrefsStore::Entry> PrefsStore::Entries() const {
+    std::map<std::string, Value> merged = _saved;
+    for (const auto& [key, value] : _staged) {
+        if (value) {
+            merged[key] = *value;
+        } else {
+            merged.erase(key);
+        }
+    }
+    std::vector<Entry> entries;
+    entries.reserve(merged.size());
+    for (auto& [key, value] : merged) {
+        entries.push_back({key, value.isInt ? "int" : "text",
+                           value.isInt ? std::to_string(value.integer) : std::move(value.text)});
+    }
+    return entries;
+}
+
+void PrefsStore::KeepDamaged(const std::string& key, const std::string& text,
+                             const std::string& reason) {
+    BindText(_keepDamaged, 1, key);
+    BindText(_keepDamaged, 2, text);
+    BindText(_keepDamaged, 3, reason);
+    sqlite3_bind_int64(_keepDamaged, 4, static_cast<sqlite3_int64>(std::time(nullptr)));
+    Run(_keepDamaged, "cannot keep a damaged text");
+}
+
+std::vector<PrefsStore::DamagedEntry> PrefsStore::Damaged() const {
+    const char* what = "cannot read prefs_damaged";
+    StatementPtr rows(Prepare("SELECT key, text, reason FROM prefs_damaged ORDER BY rowid", what));
+    std::vector<DamagedEntry> damaged;
+    int rc;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+        sqlite3_stmt* row = rows.get();
+        damaged.push_back({ColumnText(row, 0), ColumnText(row, 1), ColumnText(row, 2)});
+    }
+    if (rc != SQLITE_DONE) Fail(what);
+    return damaged;
+}
+
+}  // namespace dw

@@ -1,0 +1,267 @@
+#include "platform/render/gl/SceneRenderer.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/gl/NoiseTexture.h"
+#include "platform/render/gl/ShaderProgram.h"
+#include "platform/render/gl/Shaders.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace dw::gl {
+namespace {
+
+// The light of a clear afternoon at sea.
+const glm::vec3 SunDirection = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.45f));  // towards the sun
+const glm::vec3 SunColor{0.92f, 0.86f, 0.74f};
+const glm::vec3 SkyColor{0.50f, 0.58f, 0.68f};     // ambient from above
+const glm::vec3 GroundColor{0.30f, 0.27f, 0.24f};  // ambient bounced from below
+const glm::vec3 FogColor{0.64f, 0.80f, 0.90f};     // the haze at the horizon, also the clear colour
+constexpr float FogStart = 50.0f;   // m
+constexpr float FogEnd = 160.0f;    // m
+constexpr int ShadowMapSize = 2048;      // texels on a side
+constexpr float ShadowHalfExtent = 26.0f;  // m around the camera's focus that casts shadows
+constexpr float ShadowDepth = 160.0f;      // m along the sun's ray
+constexpr float ShadowBias = 0.0006f;      // in depth-map units
+
+enum Pattern : int { PatternNone = 0, PatternBoards = 1 };
+
+// FIXME: a surface pattern belongs on Material; until it has one, the deck's material name
+// selects the board pattern.
+Pattern PatternFor(const Material& material) { return material.name == "Planks" ? PatternBoards : PatternNone; }
+
+glm::mat4 LocalMatrix(const GameObject& object) {
+    return glm::translate(glm::mat4(1.0f), object.localPosition) * glm::mat4_cast(object.localRotation) *
+           glm::scale(glm::mat4(1.0f), object.localScale);
+}
+
+MeshInstance MakeInstance(const glm::mat4& model, const Material& material) {
+    MeshInstance instance{};
+    std::memcpy(instance.model, glm::value_ptr(model), sizeof(instance.model));
+    std::memcpy(instance.color, glm::value_ptr(material.color), sizeof(instance.color));
+    instance.params[0] = material.unlit ? 1.0f : 0.0f;
+    instance.params[1] = static_cast<float>(PatternFor(material));
+    return instance;
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer()
+    : _meshes(std::make_unique<MeshLibrary>()),
+      _noise(std::make_unique<NoiseTexture>()),
+      _lit(std::make_unique<ShaderProgram>("lit", Shaders::LitVertex, Shaders::LitFragment)),
+      _sea(std::make_unique<ShaderProgram>("sea", Shaders::LitVertex, Shaders::SeaFragment)),
+      _shadow(std::make_unique<ShaderProgram>("shadow", Shaders::ShadowVertex, Shaders::ShadowFragment)) {
+    glGenTextures(1, &_shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &_shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTexture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) throw std::runtime_error("the shadow map framebuffer is incomplete");
+}
+
+SceneRenderer::~SceneRenderer() {
+    glDeleteFramebuffers(1, &_shadowFramebuffer);
+    glDeleteTextures(1, &_shadowTexture);
+}
+
+void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToWorld) {
+    if (!object.ActiveSelf()) return;
+    const glm::mat4 toWorld = parentToWorld * LocalMatrix(object);
+    if (!_playerPosition && object.name == "Player") _playerPosition = glm::vec3(toWorld[3]);
+    if (!_raftPosition && object.name == "Raft") _raftPosition = glm::vec3(toWorld[3]);
+
+    for (const auto& component : object.Components()) {
+        const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get());
+        if (!renderer || !renderer->visible || !renderer->Enabled() || !renderer->sharedMaterial) continue;
+        const Material& material = *renderer->sharedMaterial;
+        glm::vec3 size = renderer->size;
+        if (renderer->shape == MeshShape::Plane) size.y = 1.0f;  // flat: any height, keeps normals sane
+        const float aspect = size.x > 0 ? size.y / size.x : 1.0f;
+        const int mesh = _meshes->MeshFor(renderer->shape, aspect);
+        const glm::mat4 model = glm::scale(glm::translate(toWorld, renderer->offset), size);
+        const MeshInstance instance = MakeInstance(model, material);
+
+        if (material.noiseTexture) {
+            static const int SurfaceNoise = Material::PropertyToID("_SurfaceNoise");
+            _seaPatches.push_back({mesh, instance, material.GetTextureOffset(SurfaceNoise)});
+        } else if (material.color.a < 0.999f) {
+            _seeThrough.push_back({mesh, instance, glm::length(glm::vec3(model[3]) - _cameraPosition)});
+        } else {
+            if (static_cast<size_t>(mesh) >= _opaqueByMesh.size()) _opaqueByMesh.resize(static_cast<size_t>(mesh) + 1);
+            _opaqueByMesh[static_cast<size_t>(mesh)].push_back(instance);
+        }
+    }
+    for (const auto& child : object.Children()) Collect(*child, toWorld);
+}
+
+void SceneRenderer::Gather(const Scene& scene) {
+    for (auto& list : _opaqueByMesh) list.clear();
+    _seaPatches.clear();
+    _seeThrough.clear();
+    _playerPosition.reset();
+    _raftPosition.reset();
+    for (const auto& root : scene.Roots()) Collect(*root, glm::mat4(1.0f));
+
+    // One upload: opaque batches by mesh, then the sea, then see-through surfaces far to near.
+    _upload.clear();
+    _opaqueBatches.clear();
+    for (size_t mesh = 0; mesh < _opaqueByMesh.size(); ++mesh) {
+        const auto& list = _opaqueByMesh[mesh];
+        if (list.empty()) continue;
+        _opaqueBatches.push_back({static_cast<int>(mesh), _upload.size(), list.size()});
+        _upload.insert(_upload.end(), list.begin(), list.end());
+    }
+    _seaFirst = _upload.size();
+    for (const SeaPatch& patch : _seaPatches) _upload.push_back(patch.instance);
+    std::sort(_seeThrough.begin(), _seeThrough.end(),
+              [](const SeeThrough& a, const SeeThrough& b) { return a.distance > b.distance; });
+    _seeThroughFirst = _upload.size();
+    for (const SeeThrough& surface : _seeThrough) _upload.push_back(surface.instance);
+    _meshes->UploadInstances(_upload);
+}
+
+glm::mat4 SceneRenderer::LightViewProjection() const {
+    const glm::vec3 centre = _camera.Focus();
+    const glm::mat4 view = glm::lookAt(centre + SunDirection * (ShadowDepth * 0.5f), centre, glm::vec3(0, 1, 0));
+    glm::mat4 projection =
+        glm::ortho(-ShadowHalfExtent, ShadowHalfExtent, -ShadowHalfExtent, ShadowHalfExtent, 0.0f, ShadowDepth);
+    // Snap to whole texels so shadow edges do not crawl while the camera glides.
+    glm::vec4 origin = projection * view * glm::vec4(0, 0, 0, 1);
+    const float half = ShadowMapSize * 0.5f;
+    const glm::vec2 texel = glm::vec2(origin) * half;
+    const glm::vec2 snapped = glm::round(texel);
+    projection[3][0] += (snapped.x - texel.x) / half;
+    projection[3][1] += (snapped.y - texel.y) / half;
+    return projection * view;
+}
+
+void SceneRenderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
+    glViewport(0, 0, ShadowMapSize, ShadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);  // coins and planes are thin; both faces cast
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    _shadow->Use();
+    _shadow->Set("uLightViewProjection", lightViewProjection);
+    for (const Batch& batch : _opaqueBatches) {
+        _meshes->DrawInstanced(batch.mesh, batch.first, batch.count);
+        ++_stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::SetLighting(const ShaderProgram& program, const glm::mat4& lightViewProjection) const {
+    program.Use();
+    program.Set("uViewProjection", _viewProjection);
+    program.Set("uLightViewProjection", lightViewProjection);
+    program.Set("uSunDirection", SunDirection);
+    program.Set("uSunColor", SunColor);
+    program.Set("uSkyColor", SkyColor);
+    program.Set("uGroundColor", GroundColor);
+    program.Set("uCameraPosition", _cameraPosition);
+    program.Set("uFogColor", FogColor);
+    program.Set("uFog", glm::vec2(FogStart, FogEnd));
+    program.Set("uShadowMap", 1);
+    program.Set("uShadowTexel", 1.0f / ShadowMapSize);
+    program.Set("uShadowBias", ShadowBias);
+}
+
+void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 drawableSize) {
+    _stats = {};
+    _time += deltaSeconds;
+
+    // 1. Gather this frame's renderers (the camera's last position orders see-through ones).
+    Gather(scene);
+    _stats.instances = _upload.size();
+
+    // 2. The camera follows the player, else the raft.
+    const glm::vec3 target = _playerPosition ? *_playerPosition : _raftPosition ? *_raftPosition : glm::vec3(0.0f);
+    _camera.Follow(target, deltaSeconds);
+    _cameraPosition = _camera.Position();
+    const float aspect = drawableSize.y > 0 ? static_cast<float>(drawableSize.x) / static_cast<float>(drawableSize.y) : 1.0f;
+    _viewProjection = _camera.ViewProjection(aspect);
+    const glm::mat4 lightViewProjection = LightViewProjection();
+
+    // 3. The sun's depth map.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    DrawShadowMap(lightViewProjection);
+
+    // 4. Lit opaque batches. The mirrored view turns front faces clockwise.
+    glViewport(0, 0, drawableSize.x, drawableSize.y);
+    glClearColor(FogColor.r, FogColor.g, FogColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+    SetLighting(*_lit, lightViewProjection);
+    for (const Batch& batch : _opaqueBatches) {
+        _meshes->DrawInstanced(batch.mesh, batch.first, batch.count);
+        ++_stats.drawCalls;
+    }
+
+    // 5. The sea, each patch with its own scrolled noise.
+    if (!_seaPatches.empty()) {
+        _noise->Bind(0);
+        SetLighting(*_sea, lightViewProjection);
+        _sea->Set("uNoise", 0);
+        _sea->Set("uTime", _time);
+        for (size_t i = 0; i < _seaPatches.size(); ++i) {
+            _sea->Set("uNoiseOffset", _seaPatches[i].noiseOffset);
+            _meshes->DrawInstanced(_seaPatches[i].mesh, _seaFirst + i, 1);
+            ++_stats.drawCalls;
+        }
+    }
+
+    // 6. See-through surfaces, far to near, without writing depth.
+    if (!_seeThrough.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        SetLighting(*_lit, lightViewProjection);
+        for (size_t i = 0; i < _seeThrough.size(); ++i) {
+            _meshes->DrawInstanced(_seeThrough[i].mesh, _seeThroughFirst + i, 1);
+            ++_stats.drawCalls;
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    // 7. Particle bursts go here once the engine has them: after the see-through pass, blended.
+
+    glBindVertexArray(0);
+    glFrontFace(GL_CCW);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace dw::gl

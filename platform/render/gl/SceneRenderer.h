@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/render/gl/FollowCamera.h"
+#include "platform/render/gl/MeshLibrary.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace dw {
+class GameObject;
+class Material;
+class Scene;
+}  // namespace dw
+
+namespace dw::gl {
+
+class NoiseTexture;
+class ShaderProgram;
+
+// Draws a scene: walks the object tree each frame, gathers every visible MeshRenderer into one
+// batch per mesh kind, and draws each batch as one instanced call — first into the sun's shadow
+// map, then lit, then the sea (any renderer whose material has noiseTexture), then see-through
+// surfaces. Needs a current OpenGL 3.3 core context for its whole life.
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // One frame into the bound framebuffer of `drawableSize` px. The camera follows the object
+    // named "Player", else the one named "Raft", else the origin.
+    void Render(const Scene& scene, float deltaSeconds, glm::ivec2 drawableSize);
+
+    FollowCamera& Camera() { return _camera; }
+    // World to clip space of the last frame, mirror included (for projecting world canvases).
+    const glm::mat4& ViewProjection() const { return _viewProjection; }
+
+    struct Stats {
+        size_t instances = 0;
+        size_t drawCalls = 0;
+    };
+    const Stats& LastFrameStats() const { return _stats; }
+
+private:
+    struct SeaPatch {
+        int mesh;
+        MeshInstance instance;
+        glm::vec2 noiseOffset;
+    };
+    struct SeeThrough {
+        int mesh;
+        MeshInstance instance;
+        float distance;  // m from the camera, for back-to-front order
+    };
+    struct Batch {
+        int mesh;
+        size_t first;
+        size_t count;
+    };
+
+    void Collect(const GameObject& object, const glm::mat4& parentToWorld);
+    void Gather(const Scene& scene);
+    glm::mat4 LightViewProjection() const;
+    void DrawShadowMap(const glm::mat4& lightViewProjection);
+    void SetLighting(const ShaderProgram& program, const glm::mat4& lightViewProjection) const;
+
+    std::unique_ptr<MeshLibrary> _meshes;
+    std::unique_ptr<NoiseTexture> _noise;
+    std::unique_ptr<ShaderProgram> _lit;
+    std::unique_ptr<ShaderProgram> _sea;
+    std::unique_ptr<ShaderProgram> _shadow;
+    GLuint _shadowTexture = 0;
+    GLuint _shadowFramebuffer = 0;
+
+    FollowCamera _camera;
+    glm::mat4 _viewProjection{1.0f};
+    glm::vec3 _cameraPosition{0.0f};
+    float _time = 0;  // s the renderer has run, for the sea's ripple drift
+
+    // This frame's gathered draws; the vectors keep their storage between frames.
+    std::vector<std::vector<MeshInstance>> _opaqueByMesh;
+    std::vector<SeaPatch> _seaPatches;
+    std::vector<SeeThrough> _seeThrough;
+    std::vector<MeshInstance> _upload;
+    std::vector<Batch> _opaqueBatches;
+    size_t _seaFirst = 0;
+    size_t _seeThroughFirst = 0;
+    std::optional<glm::vec3> _playerPosition;  // this frame's, from the object named "Player"
+    std::optional<glm::vec3> _raftPosition;
+    Stats _stats;
+};
+
+}  // namespace dw::gl

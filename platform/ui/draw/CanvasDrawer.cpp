@@ -1,0 +1,197 @@
+#include "platform/ui/draw/CanvasDrawer.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIElements.h"
+#include "platform/ui/draw/SpriteIcons.h"
+
+#include <glm/geometric.hpp>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dw::ui {
+namespace {
+
+ImU32 ToColour(glm::vec4 c, float alpha) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alpha, 0.0f, 1.0f)));
+}
+
+ImVec2 Im(glm::vec2 v) { return {v.x, v.y}; }
+
+// A pie from twelve o'clock, clockwise, in convex slices of at most a quarter turn.
+void RadialFill(ImDrawList& d, glm::vec2 centre, float radius, float amount, ImU32 colour) {
+    constexpr float Turn = 6.2831853f;
+    const float start = -Turn / 4;
+    const float end = start + Turn * std::clamp(amount, 0.0f, 1.0f);
+    for (float a = start; a < end - 1e-4f; a += Turn / 4) {
+        const float b = std::min(a + Turn / 4, end);
+        d.PathLineTo(Im(centre));
+        d.PathArcTo(Im(centre), radius, a, b, 10);
+        d.PathFillConvex(colour);
+    }
+}
+
+// Where a world canvas's element sits: its object's projection, if in front of the camera.
+bool ProjectToScreen(const glm::mat4& viewProjection, glm::vec3 world, glm::vec2 display, glm::vec2& out) {
+    const glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
+    if (clip.w <= 0.05f) return false;
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    out = {(ndc.x * 0.5f + 0.5f) * display.x, (0.5f - ndc.y * 0.5f) * display.y};
+    return true;
+}
+
+}  // namespace
+
+void CanvasDrawer::Draw(Scene& scene, const glm::mat4& viewProjection) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const glm::vec2 display{io.DisplaySize.x, io.DisplaySize.y};
+    _blocking.clear();
+    _pressed.clear();
+
+    std::vector<const Canvas*> canvases;
+    for (const Canvas* canvas : scene.FindComponents<Canvas>()) {
+        if (canvas->IsActiveAndEnabled()) canvases.push_back(canvas);
+    }
+    // World canvases first (far ones under near ones), then screen canvases; sortOrder within each.
+    auto depth = [&](const Canvas* c) {
+        const glm::vec4 clip = viewProjection * glm::vec4(c->gameObject().Position(), 1.0f);
+        return clip.w;
+    };
+    std::stable_sort(canvases.begin(), canvases.end(), [&](const Canvas* a, const Canvas* b) {
+        if (a->space != b->space) return a->space == Canvas::Space::World;
+        if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
+        return a->space == Canvas::Space::World && depth(a) > depth(b);
+    });
+    for (const Canvas* canvas : canvases) DrawCanvas(*canvas, viewProjection, display);
+
+    // Handlers run now that no tree walk is in progress.
+    for (auto& button : _pressed) {
+        if (button) button->Press();
+    }
+    _pressed.clear();
+}
+
+bool CanvasDrawer::BlocksPointer(glm::vec2 pointer) const {
+    return std::any_of(_blocking.begin(), _blocking.end(), [&](const Rect& r) { return r.Contains(pointer); });
+}
+
+void CanvasDrawer::DrawCanvas(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display) {
+    const float screenScale = std::clamp(display.y / ReferenceHeight, 0.5f, 4.0f);
+    const Context context{&canvas, canvas.scale * screenScale, display};
+    DrawNode(canvas.gameObject(), context, Group{}, viewProjection);
+}
+
+void CanvasDrawer::DrawNode(const GameObject& object, const Context& context, Group group, const glm::mat4& viewProjection) {
+    if (!object.ActiveSelf()) return;
+    if (const auto* nested = object.GetComponent<Canvas>(); nested && nested != context.canvas) return;  // drawn on its own
+    if (const auto* g = object.GetComponent<CanvasGroup>(); g && g->IsActiveAndEnabled()) {
+        group.alpha *= g->alpha;
+        group.interactable = group.interactable && g->interactable;
+        group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
+    }
+    if (group.alpha > 0.002f) {
+        const auto* rect = object.GetComponent<RectTransform>();
+        const glm::vec2 size = (rect ? rect->size : glm::vec2(100.0f, 30.0f)) * context.scale;
+        const glm::vec2 offset = (rect ? rect->offset : glm::vec2(0.0f)) * context.scale;
+        glm::vec2 centre;
+        bool placed = true;
+        if (context.canvas->space == Canvas::Space::World) {
+            placed = ProjectToScreen(viewProjection, object.Position(), context.display, centre);
+            centre += offset;
+        } else {
+            centre = (rect ? rect->anchor : glm::vec2(0.5f)) * context.display + offset;
+        }
+        if (placed) DrawElements(object, {centre - size * 0.5f, centre + size * 0.5f}, context, group);
+    }
+    for (const auto& child : object.Children()) DrawNode(*child, context, group, viewProjection);
+}
+
+void CanvasDrawer::DrawElements(const GameObject& object, const Rect& rect, const Context& context, const Group& group) {
+    ImDrawList& d = *ImGui::GetBackgroundDrawList();
+    const float rounding = 4.0f * context.scale;
+    const bool screen = context.canvas->space == Canvas::Space::Screen;
+
+    const auto* image = object.GetComponent<UIImage>();
+    if (image && image->IsActiveAndEnabled()) {
+        const ImU32 colour = ToColour(image->color, group.alpha);
+        const float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+        if (image->fillMethod == UIImage::Fill::Radial) {
+            const glm::vec2 centre = (rect.min + rect.max) * 0.5f;
+            const float radius = std::min(rect.max.x - rect.min.x, rect.max.y - rect.min.y) * 0.5f;
+            RadialFill(d, centre, radius, fill, colour);
+        } else {
+            glm::vec2 max = rect.max;
+            if (image->fillMethod == UIImage::Fill::Horizontal) max.x = rect.min.x + (rect.max.x - rect.min.x) * fill;
+            if (max.x > rect.min.x) {
+                if (image->sprite.empty()) {
+                    d.AddRectFilled(Im(rect.min), Im(max), colour, rounding);
+                } else {
+                    d.PushClipRect(Im(rect.min), Im(max), true);
+                    DrawSprite(d, image->sprite, rect.min, rect.max, glm::vec4(glm::vec3(image->color), image->color.a * group.alpha));
+                    d.PopClipRect();
+                }
+            }
+        }
+        if (screen && group.blocksRaycasts && image->color.a * group.alpha > 0.01f) _blocking.push_back(rect);
+    }
+
+    const auto* slider = object.GetComponent<UISlider>();
+    if (slider && slider->IsActiveAndEnabled()) {
+        const float radius = (rect.max.y - rect.min.y) * 0.5f;
+        d.AddRectFilled(Im(rect.min), Im(rect.max), ToColour(slider->backgroundColor, group.alpha), radius);
+        const float t = std::clamp(slider->Normalized(), 0.0f, 1.0f);
+        if (t > 0) {
+            const glm::vec2 max{rect.min.x + (rect.max.x - rect.min.x) * t, rect.max.y};
+            d.AddRectFilled(Im(rect.min), Im(max), ToColour(slider->fillColor, group.alpha), radius);
+        }
+    }
+
+    auto* button = object.GetComponent<UIButton>();
+    if (button && button->IsActiveAndEnabled()) {
+        const ImGuiIO& io = ImGui::GetIO();
+        const glm::vec2 mouse{io.MousePos.x, io.MousePos.y};
+        const bool usable = button->interactable && group.interactable && !io.WantCaptureMouse;
+        const bool hovered = usable && rect.Contains(mouse);
+        if (!image) {
+            const glm::vec4 face = button->interactable ? glm::vec4(0.98f, 0.72f, 0.20f, 1.0f) : glm::vec4(0.55f, 0.55f, 0.55f, 1.0f);
+            d.AddRectFilled(Im(rect.min + glm::vec2(0, 3.0f * context.scale)), Im(rect.max + glm::vec2(0, 3.0f * context.scale)),
+                            ToColour(face * glm::vec4(0.6f, 0.6f, 0.6f, 1.0f), group.alpha), rounding * 2);
+            d.AddRectFilled(Im(rect.min), Im(rect.max), ToColour(face, group.alpha), rounding * 2);
+        }
+        if (hovered) d.AddRectFilled(Im(rect.min), Im(rect.max), ToColour({1, 1, 1, 0.18f}, group.alpha), rounding * 2);
+        if (!button->label.empty()) {
+            const float size = 20.0f * context.scale;
+            const char* begin = button->label.c_str();
+            const char* end = begin + button->label.size();
+            const ImVec2 extent = _bold->CalcTextSizeA(size, 1e6f, 0.0f, begin, end);
+            const glm::vec2 at = (rect.min + rect.max) * 0.5f - glm::vec2(extent.x, extent.y) * 0.5f;
+            d.AddText(_bold, size, Im(at), ToColour({0.2f, 0.12f, 0.05f, 1.0f}, group.alpha), begin, end);
+        }
+        if (usable && group.blocksRaycasts) _blocking.push_back(rect);
+        const glm::vec2 pressedAt{io.MouseClickedPos[0].x, io.MouseClickedPos[0].y};
+        if (hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Left) && rect.Contains(pressedAt)) _pressed.emplace_back(button);
+    }
+
+    DrawText(d, object, rect, context, group);
+}
+
+void CanvasDrawer::DrawText(ImDrawList& d, const GameObject& object, const Rect& rect, const Context& context,
+                            const Group& group) {
+    const auto* text = object.GetComponent<UIText>();
+    if (!text || !text->IsActiveAndEnabled() || text->text.empty()) return;
+    ImFont* font = text->bold ? _bold : _regular;
+    const float size = text->fontSize * context.scale;
+    // Player-made text is drawn as it is: AddText takes no format string.
+    const char* begin = text->text.c_str();
+    const char* end = begin + text->text.size();
+    const ImVec2 extent = font->CalcTextSizeA(size, 1e6f, 0.0f, begin, end);
+    const glm::vec2 at = glm::round((rect.min + rect.max) * 0.5f - glm::vec2(extent.x, extent.y) * 0.5f);
+    const float shadow = std::max(1.0f, size * 0.06f);
+    d.AddText(font, size, Im(at + glm::vec2(0, shadow)), ToColour({0, 0, 0, 0.45f * text->color.a}, group.alpha), begin, end);
+    d.AddText(font, size, Im(at), ToColour(text->color, group.alpha), begin, end);
+}
+
+}  // namespace dw::ui

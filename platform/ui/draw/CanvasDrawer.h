@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/core/Ref.h"
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+
+#include <vector>
+
+struct ImFont;
+struct ImDrawList;
+
+namespace dw {
+class Canvas;
+class GameObject;
+class Scene;
+class UIButton;
+}  // namespace dw
+
+namespace dw::ui {
+
+// Draws the UI state of a scene with ImGui's draw lists: every active Canvas, world-space ones
+// where their objects project on the screen, screen ones laid out by their RectTransforms.
+// Presses on buttons raise their onClick (after drawing, so a handler may change the tree).
+// Call between ImGui::NewFrame and ImGui::Render.
+class CanvasDrawer {
+public:
+    static constexpr float ReferenceHeight = 720.0f;  // px of screen height at which canvas units are pixels
+
+    CanvasDrawer(ImFont* regular, ImFont* bold) : _regular(regular), _bold(bold) {}
+
+    // viewProjection maps world to clip space (the renderer's, mirror included).
+    void Draw(Scene& scene, const glm::mat4& viewProjection);
+
+    // True when a press at `pointer` (px) lands on an element that keeps it from the game
+    // (a button, or a screen panel whose group blocks raycasts), as of the last Draw.
+    bool BlocksPointer(glm::vec2 pointer) const;
+
+private:
+    struct Rect {
+        glm::vec2 min, max;
+        bool Contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
+    };
+    struct Group {
+        float alpha = 1.0f;
+        bool interactable = true;
+        bool blocksRaycasts = true;
+    };
+    struct Context {
+        const Canvas* canvas;
+        float scale;  // canvas units to px
+        glm::vec2 display;
+    };
+
+    void DrawCanvas(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display);
+    void DrawNode(const GameObject& object, const Context& context, Group group, const glm::mat4& viewProjection);
+    void DrawElements(const GameObject& object, const Rect& rect, const Context& context, const Group& group);
+    void DrawText(ImDrawList& drawList, const GameObject& object, const Rect& rect, const Context& context,
+                  const Group& group);
+
+    ImFont* _regular;
+    ImFont* _bold;
+    std::vector<Rect> _blocking;           // this frame's, then the last frame's
+    std::vector<Ref<UIButton>> _pressed;   // raised once the whole UI is drawn
+};
+
+}  // namespace dw::ui

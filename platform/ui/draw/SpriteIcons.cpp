@@ -1,0 +1,100 @@
+#include "platform/ui/draw/SpriteIcons.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace dw::ui {
+namespace {
+
+ImU32 Colour(float r, float g, float b, const glm::vec4& tint) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(r * tint.r, g * tint.g, b * tint.b, tint.a));
+}
+
+void Ellipse(ImDrawList& d, ImVec2 c, float rx, float ry, ImU32 colour) {
+    constexpr int Points = 24;
+    std::vector<ImVec2> points;
+    points.reserve(Points);
+    for (int i = 0; i < Points; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / Points;
+        points.emplace_back(c.x + std::cos(a) * rx, c.y + std::sin(a) * ry);
+    }
+    d.AddConvexPolyFilled(points.data(), Points, colour);
+}
+
+void Fish(ImDrawList& d, ImVec2 c, float s, const glm::vec4& t) {
+    const ImU32 body = Colour(0.26f, 0.56f, 0.95f, t);
+    d.AddTriangleFilled({c.x - s * 0.20f, c.y}, {c.x - s * 0.48f, c.y - s * 0.24f}, {c.x - s * 0.48f, c.y + s * 0.24f}, body);
+    Ellipse(d, {c.x + s * 0.06f, c.y}, s * 0.34f, s * 0.20f, body);
+    Ellipse(d, {c.x + s * 0.06f, c.y + s * 0.05f}, s * 0.26f, s * 0.09f, Colour(0.55f, 0.78f, 1.0f, t));
+    d.AddCircleFilled({c.x + s * 0.24f, c.y - s * 0.05f}, s * 0.045f, Colour(0.05f, 0.08f, 0.15f, t));
+}
+
+void Wood(ImDrawList& d, ImVec2 c, float s, const glm::vec4& t) {
+    const float h = s * 0.22f;
+    d.AddRectFilled({c.x - s * 0.40f, c.y - h}, {c.x + s * 0.30f, c.y + h}, Colour(0.55f, 0.34f, 0.17f, t), h * 0.4f);
+    d.AddLine({c.x - s * 0.34f, c.y - h * 0.3f}, {c.x + s * 0.2f, c.y - h * 0.3f}, Colour(0.42f, 0.25f, 0.12f, t), s * 0.03f);
+    Ellipse(d, {c.x + s * 0.30f, c.y}, h * 0.62f, h, Colour(0.85f, 0.66f, 0.42f, t));
+    Ellipse(d, {c.x + s * 0.30f, c.y}, h * 0.30f, h * 0.5f, Colour(0.70f, 0.50f, 0.28f, t));
+}
+
+void Metal(ImDrawList& d, ImVec2 c, float s, const glm::vec4& t) {
+    const ImVec2 front[4] = {{c.x - s * 0.42f, c.y + s * 0.20f}, {c.x + s * 0.42f, c.y + s * 0.20f},
+                             {c.x + s * 0.30f, c.y - s * 0.06f}, {c.x - s * 0.30f, c.y - s * 0.06f}};
+    const ImVec2 top[4] = {{c.x - s * 0.30f, c.y - s * 0.06f}, {c.x + s * 0.30f, c.y - s * 0.06f},
+                           {c.x + s * 0.20f, c.y - s * 0.20f}, {c.x - s * 0.20f, c.y - s * 0.20f}};
+    d.AddConvexPolyFilled(front, 4, Colour(0.55f, 0.58f, 0.63f, t));
+    d.AddConvexPolyFilled(top, 4, Colour(0.80f, 0.83f, 0.87f, t));
+}
+
+void Gold(ImDrawList& d, ImVec2 c, float s, const glm::vec4& t) {
+    d.AddCircleFilled(c, s * 0.40f, Colour(0.82f, 0.58f, 0.08f, t));
+    d.AddCircleFilled(c, s * 0.34f, Colour(0.99f, 0.80f, 0.18f, t));
+    d.AddCircle(c, s * 0.22f, Colour(0.86f, 0.62f, 0.10f, t), 0, s * 0.05f);
+}
+
+void Figure(ImDrawList& d, ImVec2 c, float s, const glm::vec4& t) {
+    const ImU32 colour = Colour(0.95f, 0.55f, 0.30f, t);
+    d.AddCircleFilled({c.x, c.y - s * 0.22f}, s * 0.15f, colour);
+    d.AddRectFilled({c.x - s * 0.26f, c.y - s * 0.02f}, {c.x + s * 0.26f, c.y + s * 0.42f}, colour, s * 0.2f,
+                    ImDrawFlags_RoundCornersTop);
+}
+
+void Crate(ImDrawList& d, ImVec2 c, float s, const glm::vec4& t) {
+    const ImVec2 a{c.x - s * 0.36f, c.y - s * 0.32f}, b{c.x + s * 0.36f, c.y + s * 0.36f};
+    d.AddRectFilled(a, b, Colour(0.66f, 0.45f, 0.24f, t), s * 0.04f);
+    const ImU32 slat = Colour(0.45f, 0.29f, 0.14f, t);
+    d.AddRect(a, b, slat, s * 0.04f, 0, s * 0.06f);
+    d.AddLine(a, b, slat, s * 0.06f);
+    d.AddLine({a.x, b.y}, {b.x, a.y}, slat, s * 0.06f);
+}
+
+}  // namespace
+
+bool DrawSprite(ImDrawList& drawList, std::string_view sprite, glm::vec2 min, glm::vec2 max, glm::vec4 tint) {
+    const size_t slash = sprite.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? sprite : sprite.substr(slash + 1);
+    const ImVec2 centre{(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f};
+    const float side = std::min(max.x - min.x, max.y - min.y);
+    if (name == "Fish") {
+        Fish(drawList, centre, side, tint);
+    } else if (name == "Wood") {
+        Wood(drawList, centre, side, tint);
+    } else if (name == "Metal") {
+        Metal(drawList, centre, side, tint);
+    } else if (name == "Gold") {
+        Gold(drawList, centre, side, tint);
+    } else if (name == "CrewHR" || name == "CrewHRItem") {
+        Figure(drawList, centre, side, tint);
+    } else if (name == "WeaponBox") {
+        Crate(drawList, centre, side, tint);
+    } else {
+        drawList.AddRectFilled({min.x, min.y}, {max.x, max.y}, Colour(1, 1, 1, tint), side * 0.15f);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace dw::ui

@@ -1,0 +1,151 @@
+// Runs the real executable; built only together with it.
+#ifdef DRIFTWOOD_EXE
+
+#include "tests/support/RunCommand.h"
+#include "tests/support/SqliteReader.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace dw {
+namespace {
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    test::CommandResult Run(std::vector<std::string> args, const std::string& env = {}) {
+        return test::RunDriftwood(args, scratch.Path(), env);
+    }
+    std::map<std::string, std::string> Store() const { return test::ReadPrefsFile(save.Path() / "prefs.sqlite3"); }
+
+    test::TempDir save;
+    test::TempDir scratch;
+};
+
+TEST_F(CommandLineTest, TwoSecondsOnAnEmptyDirectoryLeaveTheFirstRunStore) {
+    const auto run = Run({"sim", "--seconds", "2", "--data-dir", save.Path().string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("simulated s per wall s"), std::string::npos) << run.out;
+
+    const auto store = Store();
+    const std::map<std::string, std::string> integers = {
+        {"login", "0"},       {"sound", "1"},       {"music", "1"},          {"vibration", "1"},
+        {"onboarding", "1"},  {"playerLevel", "0"}, {"clientLevel", "0"},    {"didUseTrashBin", "0"},
+        {"playerGoldAmount", "0"},
+    };
+    for (const auto& [key, value] : integers) {
+        ASSERT_TRUE(store.count(key)) << key;
+        EXPECT_EQ(store.at(key), value) << key;
+    }
+    EXPECT_EQ(store.at("ChapterStatus"),
+              R"({"chapterNumber":1,"isCompleted":false,"enemyDefeatStatuses":[false,false,false,false,false],"enemyRaftData":[]})");
+    std::string coins;
+    for (int i = 0; i < 10; ++i) coins += std::string(i ? "," : "") + R"({"type":"Gold","received":true,"collectableFromGround":false})";
+    EXPECT_EQ(store.at("groundGoldStack"), R"({"itemData":[)" + coins + "]}");
+    const std::map<std::string, std::string> freshRecords = {
+        {"playerCrewData", R"({"weapon":{"type":0},"bagStackData":{"itemData":[]}})"},
+        {"unlockPointData", R"({"list":[]})"}, {"storeData", R"({"list":[]})"},  {"factoryData", R"({"list":[]})"},
+        {"hireData", R"({"list":[]})"},        {"crewData", R"({"list":[]})"},   {"weaponGenerator", R"({"list":[]})"},
+        {"battleTrigger", R"({"list":[]})"},
+    };
+    for (const auto& [key, text] : freshRecords) {
+        ASSERT_TRUE(store.count(key)) << key;
+        EXPECT_EQ(store.at(key), text) << key;
+    }
+}
+
+TEST_F(CommandLineTest, SecondRunLoadsWhatWasChangedBetweenRunsAndSavesItBack) {
+    ASSERT_EQ(Run({"sim", "--seconds", "1", "--data-dir", save.Path().string()}).exitCode, 0);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((save.Path() / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "UPDATE prefs SET value = 42 WHERE key = 'playerGoldAmount';"
+                               "UPDATE prefs SET value = 2 WHERE key = 'sound';"
+                               "UPDATE prefs SET value = '{\"itemData\":[{\"type\":\"Gold\"}]}' WHERE key = 'groundGoldStack';",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const auto run = Run({"sim", "--seconds", "1", "--data-dir", save.Path().string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("gold 42"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("floor coins 1"), std::string::npos) << run.out;
+    const auto store = Store();
+    EXPECT_EQ(store.at("playerGoldAmount"), "42");
+    EXPECT_EQ(store.at("sound"), "0") << "a stored 2 loads as off and is saved back as 0";
+    EXPECT_EQ(store.at("groundGoldStack"), R"({"itemData":[{"type":"Gold","received":true,"collectableFromGround":false}]})");
+}
+
+TEST_F(CommandLineTest, PrefsGetPrintsTheRawValueAndDumpPrintsEveryKey) {
+    ASSERT_EQ(Run({"sim", "--seconds", "0.5", "--data-dir", save.Path().string()}).exitCode, 0);
+
+    auto get = Run({"prefs", "get", "ChapterStatus", "--data-dir", save.Path().string()});
+    EXPECT_EQ(get.exitCode, 0) << get.err;
+    EXPECT_EQ(get.out, Store().at("ChapterStatus") + "\n");
+
+    auto dump = Run({"prefs", "dump", "--data-dir", save.Path().string()});
+    EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_NE(dump.out.find("login\tint\t0\n"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("storeData\ttext\t{\"list\":[]}\n"), std::string::npos) << dump.out;
+
+    auto missing = Run({"prefs", "get", "noSuchKey", "--data-dir", save.Path().string()});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("noSuchKey"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, LookingAtAMissingStoreDoesNotCreateOne) {
+    const auto dir = save.Path() / "nothing-here";
+    auto dump = Run({"prefs", "dump", "--data-dir", dir.string()});
+    EXPECT_EQ(dump.exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "prefs.sqlite3"));
+}
+
+TEST_F(CommandLineTest, UsageErrorsExitWithCodeTwoAndHelpWithZero) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0},
+        {{"sim", "--help"}, 0},
+        {{"sim", "--no-such-flag"}, 2},
+        {{"sim", "--seconds", "lots"}, 2},
+        {{"sim", "--seconds", "-3"}, 2},
+        {{"prefs"}, 2},
+        {{"prefs", "get"}, 2},
+        {{"fly"}, 2},
+    };
+    for (const auto& c : cases) {
+        auto run = Run(c.args);
+        std::string line;
+        for (const auto& a : c.args) line += a + " ";
+        EXPECT_EQ(run.exitCode, c.exitCode) << line << "\n" << run.err;
+        if (c.exitCode == 2) {
+            EXPECT_FALSE(run.err.empty()) << line << ": a usage error says what is wrong";
+        }
+    }
+}
+
+TEST_F(CommandLineTest, BrokenDesignerDataStopsWithTheFileTheFieldAndCodeTwo) {
+    const auto data = scratch.Path() / "data";
+    std::filesystem::copy(DRIFTWOOD_DATA_DIR, data, std::filesystem::copy_options::recursive);
+    {
+        std::ofstream raft(data / "raft.json");
+        raft << R"({"deck":{"size":[1,1,1]},"sea":{"size":100,"color":[0,0,1]},"slots":[{"position":[0,0]}]})";
+    }
+    const auto run = Run({"sim", "--seconds", "1", "--data-dir", save.Path().string()}, "DRIFTWOOD_DATA='" + data.string() + "'");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("raft.json"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("slots[0].position"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(save.Path() / "prefs.sqlite3")) << "a broken data file touches no save";
+}
+
+}  // namespace
+}  // namespace dw
+
+#endif  // DRIFTWOOD_EXE

@@ -1,0 +1,267 @@
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
+#include "platform/resources/TemplateRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace dw {
+namespace {
+
+constexpr float FrameTime = 1.0f / 60;  // s
+
+// Counts its destroy hooks by object name in a shared tally.
+class Mortal : public Component {
+public:
+    using Tally = std::map<std::string, int>;
+    explicit Mortal(Tally& destroyed, Tally* disabled = nullptr) : _destroyed(destroyed), _disabled(disabled) {
+        SetTicks(TickUpdate | TickLateUpdate);
+    }
+
+    void Update() override {
+        if (onUpdate) onUpdate();
+    }
+    void LateUpdate() override {
+        if (onLateUpdate) onLateUpdate();
+    }
+    void OnDisable() override {
+        if (_disabled) ++(*_disabled)[gameObject().name];
+    }
+    void OnDestroy() override {
+        ++_destroyed[gameObject().name];
+        if (onDestroy) onDestroy();
+    }
+
+    std::function<void()> onUpdate;
+    std::function<void()> onLateUpdate;
+    std::function<void()> onDestroy;
+
+private:
+    Tally& _destroyed;
+    Tally* _disabled;
+};
+
+class DestroyTest : public ::testing::Test {
+protected:
+    GameObject& Make(const std::string& name, GameObject* parent = nullptr) {
+        GameObject& object = scene.CreateObject(name, parent);
+        object.AddComponent<Mortal>(destroyed, &disabled);
+        return object;
+    }
+    Mortal& MortalOf(GameObject& object) { return *object.GetComponent<Mortal>(); }
+
+    // Declared before the scene: its teardown still counts into them.
+    Mortal::Tally destroyed;
+    Mortal::Tally disabled;
+    TemplateRegistry registry;
+    Scene scene{&registry};
+};
+
+TEST_F(DestroyTest, MarkedObjectLivesUntilTheEndOfTheFrame) {
+    GameObject& crate = Make("crate");
+    GameObject& watcher = Make("watcher");
+    Ref<GameObject> crateRef = &crate;
+    Ref<Mortal> mortalRef = &MortalOf(crate);
+    bool aliveInLateUpdate = false;
+    MortalOf(watcher).onUpdate = [&] { scene.Destroy(crateRef.Get()); };
+    MortalOf(watcher).onLateUpdate = [&] { aliveInLateUpdate = crateRef && mortalRef && crateRef->IsPendingDestroy(); };
+
+    scene.Frame(FrameTime);
+    EXPECT_TRUE(aliveInLateUpdate) << "a destroyed object is still there for the rest of its frame";
+    EXPECT_FALSE(crateRef);
+    EXPECT_FALSE(mortalRef);
+    EXPECT_EQ(destroyed["crate"], 1);
+    EXPECT_EQ(disabled["crate"], 1);
+    EXPECT_EQ(scene.ObjectCount(), 1u);
+    EXPECT_EQ(scene.Roots().size(), 1u);
+}
+
+TEST_F(DestroyTest, ChildrenGoWithTheirParent) {
+    GameObject& raft = Make("raft");
+    GameObject& deck = Make("deck", &raft);
+    GameObject& mast = Make("mast", &deck);
+    Make("bystander");
+    Ref<GameObject> deckRef = &deck, mastRef = &mast;
+    ASSERT_EQ(scene.ObjectCount(), 4u);
+
+    scene.Destroy(&raft);
+    EXPECT_TRUE(mast.IsPendingDestroy());
+    scene.Frame(FrameTime);
+    EXPECT_FALSE(deckRef);
+    EXPECT_FALSE(mastRef);
+    EXPECT_EQ(destroyed, (Mortal::Tally{{"raft", 1}, {"deck", 1}, {"mast", 1}}));
+    EXPECT_EQ(scene.ObjectCount(), 1u);
+}
+
+TEST_F(DestroyTest, OnDestroyRunsOnceHoweverOftenDestroyIsAsked) {
+    GameObject& raft = Make("raft");
+    GameObject& deck = Make("deck", &raft);
+    scene.Destroy(&deck);
+    scene.Destroy(&raft);
+    scene.Destroy(&raft);
+    scene.Destroy(&raft, 0.5);
+    scene.Frame(FrameTime);
+    for (int i = 0; i < 60; ++i) scene.Frame(FrameTime);
+    EXPECT_EQ(destroyed, (Mortal::Tally{{"raft", 1}, {"deck", 1}}));
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
+TEST_F(DestroyTest, OnDestroyMayDestroyAndCreateMore) {
+    registry.Register("Coin", [&](GameObject& root) { root.AddComponent<Mortal>(destroyed); });
+    GameObject& chest = Make("chest");
+    GameObject& lid = Make("lid");
+    Ref<GameObject> lidRef = &lid;
+    GameObject* coin = nullptr;
+    MortalOf(chest).onDestroy = [&] {
+        scene.Destroy(lidRef.Get());
+        coin = scene.Instantiate("Coin");
+    };
+    scene.Destroy(&chest);
+    scene.Frame(FrameTime);
+
+    EXPECT_FALSE(lidRef);
+    EXPECT_EQ(destroyed["lid"], 1);
+    ASSERT_NE(coin, nullptr);
+    Ref<GameObject> coinRef = coin;
+    EXPECT_TRUE(coinRef);
+    EXPECT_EQ(scene.ObjectCount(), 1u);
+    scene.Frame(FrameTime);
+    EXPECT_TRUE(coinRef);
+}
+
+TEST_F(DestroyTest, DelayedDestroyUsesGameTime) {
+    struct Case {
+        double delay;  // s
+        float timeScale;
+        int framesAlive;  // at 1/60 s
+        int framesGone;
+    };
+    const Case cases[] = {
+        {1.0, 1.0f, 54, 60},   // not yet at 0.9 s, gone at 1.0 s
+        {0.5, 0.5f, 59, 60},   // half speed: 0.5 s of game time is one real second
+        {2.0, 1.0f, 119, 120},
+    };
+    for (const Case& c : cases) {
+        Mortal::Tally tally;
+        Scene local;
+        GameObject& fish = local.CreateObject("fish");
+        fish.AddComponent<Mortal>(tally);
+        Ref<GameObject> ref = &fish;
+        local.GetTime().timeScale = c.timeScale;
+        local.Destroy(&fish, c.delay);
+        int frame = 0;
+        for (; frame < c.framesAlive; ++frame) local.Frame(FrameTime);
+        EXPECT_TRUE(ref) << "delay " << c.delay << " at frame " << frame;
+        for (; frame < c.framesGone; ++frame) local.Frame(FrameTime);
+        EXPECT_FALSE(ref) << "delay " << c.delay << " at frame " << frame;
+        EXPECT_EQ(tally["fish"], 1);
+    }
+}
+
+TEST_F(DestroyTest, DelayedDestroyWaitsWhileGameTimeIsPaused) {
+    GameObject& fish = Make("fish");
+    Ref<GameObject> ref = &fish;
+    scene.Destroy(&fish, 0.5);
+    scene.GetTime().timeScale = 0;
+    for (int i = 0; i < 120; ++i) scene.Frame(FrameTime);
+    EXPECT_TRUE(ref);
+    scene.GetTime().timeScale = 1;
+    for (int i = 0; i < 30; ++i) scene.Frame(FrameTime);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(DestroyTest, DelayedDestroyOfAnObjectAlreadyGoneIsHarmless) {
+    GameObject& fish = Make("fish");
+    scene.Destroy(&fish, 0.5);
+    scene.Destroy(&fish);
+    for (int i = 0; i < 60; ++i) scene.Frame(FrameTime);
+    EXPECT_EQ(destroyed["fish"], 1);
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
+TEST_F(DestroyTest, UnloadDestroysEverythingWithItsHooks) {
+    GameObject& raft = Make("raft");
+    Make("deck", &raft);
+    Make("sea");
+    scene.Frame(FrameTime);
+    scene.Unload();
+    EXPECT_EQ(destroyed, (Mortal::Tally{{"raft", 1}, {"deck", 1}, {"sea", 1}}));
+    EXPECT_EQ(disabled, (Mortal::Tally{{"raft", 1}, {"deck", 1}, {"sea", 1}}));
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+    EXPECT_TRUE(scene.Roots().empty());
+}
+
+// Regression: objects made by an OnDestroy during Unload outlived the scene's end.
+TEST_F(DestroyTest, UnloadAlsoEndsWhatOnDestroyCreates) {
+    GameObject& raft = Make("raft");
+    MortalOf(raft).onDestroy = [&] { Make("debris"); };
+    scene.Unload();
+    EXPECT_EQ(destroyed["debris"], 1);
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+    EXPECT_TRUE(scene.Roots().empty());
+}
+
+// Regression: Unload from inside an update deleted components the update pass was still walking.
+TEST_F(DestroyTest, UnloadFromAnUpdateFinishesAtTheEndOfTheFrame) {
+    GameObject& director = Make("director");
+    for (int i = 0; i < 8; ++i) Make("crate" + std::to_string(i));
+    Ref<GameObject> directorRef = &director;
+    MortalOf(director).onUpdate = [&] { scene.Unload(); };
+    scene.Frame(FrameTime);
+    EXPECT_FALSE(directorRef);
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+    EXPECT_EQ(destroyed.size(), 9u);
+    scene.Frame(FrameTime);
+}
+
+// Regression: a child taken out of a destroyed parent before the flush stayed marked for ever.
+TEST_F(DestroyTest, MarkedChildMovedAwayIsStillDestroyed) {
+    GameObject& raft = Make("raft");
+    GameObject& barrel = Make("barrel", &raft);
+    Ref<GameObject> barrelRef = &barrel;
+    scene.Destroy(&raft);
+    barrel.SetParent(nullptr);
+    scene.Frame(FrameTime);
+    EXPECT_FALSE(barrelRef);
+    EXPECT_EQ(destroyed["barrel"], 1);
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
+TEST_F(DestroyTest, ChildCreatedUnderAMarkedParentGoesWithIt) {
+    GameObject& raft = Make("raft");
+    scene.Destroy(&raft);
+    GameObject& late = Make("late", &raft);
+    EXPECT_TRUE(late.IsPendingDestroy());
+    Ref<GameObject> lateRef = &late;
+    scene.Frame(FrameTime);
+    EXPECT_FALSE(lateRef);
+    EXPECT_EQ(destroyed["late"], 1);
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
+// Regression: a component added during the flush to an object already torn down stayed in the
+// scene's update list after its object was deleted (use after free on the next frame).
+TEST_F(DestroyTest, ComponentAddedDuringTheFlushIsDestroyedToo) {
+    GameObject& first = Make("first");
+    GameObject& second = Make("second");
+    Ref<GameObject> firstRef = &first;
+    MortalOf(second).onDestroy = [&] {
+        if (GameObject* f = firstRef.Get()) f->AddComponent<Mortal>(destroyed);
+    };
+    scene.Destroy(&first);
+    scene.Destroy(&second);
+    scene.Frame(FrameTime);
+    EXPECT_EQ(destroyed["first"], 2) << "both components of the first object were destroyed";
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+    Make("next");
+    scene.Frame(FrameTime);
+    scene.Frame(FrameTime);
+}
+
+}  // namespace
+}  // namespace dw

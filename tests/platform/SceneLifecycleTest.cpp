@@ -1,0 +1,366 @@
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/resources/TemplateRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace dw {
+namespace {
+
+constexpr float FrameTime = 1.0f / 60;  // s, the headless frame
+
+using Journal = std::vector<std::string>;
+
+// Writes every hook it receives into a shared journal as "name.Hook".
+class Probe : public Component {
+public:
+    Probe(Journal& journal, std::string name, uint8_t ticks = TickUpdate | TickFixedUpdate | TickLateUpdate)
+        : _journal(journal), _name(std::move(name)) {
+        SetTicks(ticks);
+    }
+
+    void Awake() override { Note("Awake"); if (onAwake) onAwake(); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override {
+        ++fixedUpdates;
+        fixedDeltas.push_back(time().deltaTime);
+        if (onFixedUpdate) onFixedUpdate();
+    }
+    void Update() override {
+        ++updates;
+        Note("Update");
+        if (onUpdate) onUpdate();
+    }
+    void LateUpdate() override { ++lateUpdates; Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+    int updates = 0;
+    int fixedUpdates = 0;
+    int lateUpdates = 0;
+    std::vector<float> fixedDeltas;
+    std::function<void()> onAwake;
+    std::function<void()> onUpdate;
+    std::function<void()> onFixedUpdate;
+    Probe* wired = nullptr;  // set by a builder before Awake may look at it
+    bool sawWiredInAwake = false;
+
+private:
+    void Note(const char* hook) { _journal.push_back(_name + "." + hook); }
+    Journal& _journal;
+    std::string _name;
+};
+
+// Frames-only hooks: keeps the journal readable for order tests that care about one frame.
+Journal Without(const Journal& journal, const std::string& hook) {
+    Journal kept;
+    for (const auto& line : journal) {
+        if (line.find(hook) == std::string::npos) kept.push_back(line);
+    }
+    return kept;
+}
+
+TEST(SceneLifecycle, FirstFramesRunHooksInOrder) {
+    Journal journal;
+    Scene scene;
+    scene.CreateObject("Crate").AddComponent<Probe>(journal, "p");
+    EXPECT_EQ(journal, (Journal{"p.Awake", "p.OnEnable"})) << "Awake and OnEnable run at creation";
+
+    scene.Frame(FrameTime);  // 0.0167 s: no fixed step is due yet
+    EXPECT_EQ(journal, (Journal{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
+
+    journal.clear();
+    auto& probe = *scene.FindComponent<Probe>();
+    scene.Frame(FrameTime);  // 0.0333 s: the first fixed step
+    EXPECT_EQ(probe.fixedUpdates, 1);
+    EXPECT_EQ(journal, (Journal{"p.Update", "p.LateUpdate"}));
+}
+
+TEST(SceneLifecycle, BuildDefersAwakeUntilTheBuilderReturns) {
+    Journal journal;
+    Scene scene;
+    Probe* first = nullptr;
+    scene.Build([&] {
+        auto& root = scene.CreateObject("Store");
+        first = &root.AddComponent<Probe>(journal, "first");
+        auto& second = scene.CreateObject("Desk", &root).AddComponent<Probe>(journal, "second");
+        first->onAwake = [first] { first->sawWiredInAwake = first->wired != nullptr; };
+        EXPECT_TRUE(journal.empty()) << "no Awake may run while the template is being wired";
+        first->wired = &second;
+    });
+    EXPECT_TRUE(first->sawWiredInAwake);
+    EXPECT_EQ(journal, (Journal{"first.Awake", "first.OnEnable", "second.Awake", "second.OnEnable"}));
+}
+
+TEST(SceneLifecycle, InstantiateWiresTheTemplateBeforeAwake) {
+    TemplateRegistry registry;
+    Journal journal;
+    registry.Register("Stations/Store", [&](GameObject& root) {
+        auto& owner = root.AddComponent<Probe>(journal, "owner");
+        owner.onAwake = [&owner] { owner.sawWiredInAwake = owner.wired != nullptr; };
+        auto& child = root.GetScene().CreateObject("Desk", &root);
+        child.localPosition = {0, 1, 0};
+        owner.wired = &child.AddComponent<Probe>(journal, "desk");
+    });
+    Scene scene(&registry);
+    GameObject& parent = scene.CreateObject("Slot");
+    parent.localPosition = {5, 0, 0};
+
+    GameObject* store = scene.Instantiate("Stations/Store", &parent);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->name, "Store");
+    EXPECT_EQ(store->Parent(), &parent);
+    EXPECT_TRUE(store->GetComponent<Probe>()->sawWiredInAwake);
+    EXPECT_EQ(store->FindChild("Desk")->Position(), glm::vec3(5, 1, 0)) << "the template keeps its local placement";
+    EXPECT_EQ(scene.ObjectCount(), 3u);
+}
+
+TEST(SceneLifecycle, InstantiateOfAnUnknownPathLogsAndReturnsNull) {
+    TemplateRegistry registry;
+    Scene scene(&registry);
+    Log::ClearRecent();
+    EXPECT_EQ(scene.Instantiate("Stations/Nothing"), nullptr);
+    const auto lines = Log::Recent();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().level, spdlog::level::err);
+    EXPECT_NE(lines.back().text.find("Stations/Nothing"), std::string::npos);
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
+// Regression: an Awake that instantiated a template woke the rest of the outer template early,
+// before the instantiating component's own OnEnable.
+TEST(SceneLifecycle, AwakeThatInstantiatesWakesOnlyTheNewTemplate) {
+    TemplateRegistry registry;
+    Journal journal;
+    registry.Register("Coin", [&](GameObject& root) { root.AddComponent<Probe>(journal, "coin"); });
+    Scene scene(&registry);
+    scene.Build([&] {
+        auto& root = scene.CreateObject("Pile");
+        auto& spawner = root.AddComponent<Probe>(journal, "spawner");
+        spawner.onAwake = [&] { EXPECT_NE(scene.Instantiate("Coin"), nullptr); };
+        root.AddComponent<Probe>(journal, "label");
+    });
+    EXPECT_EQ(journal, (Journal{"spawner.Awake", "coin.Awake", "coin.OnEnable", "spawner.OnEnable", "label.Awake",
+                                "label.OnEnable"}));
+}
+
+// Regression: activating an object inside a builder woke its components before the builder returned.
+TEST(SceneLifecycle, ActivatingInsideBuildStillDefersAwake) {
+    Journal journal;
+    Scene scene;
+    scene.Build([&] {
+        auto& root = scene.CreateObject("Hidden");
+        root.SetActive(false);
+        root.AddComponent<Probe>(journal, "p");
+        root.SetActive(true);
+        EXPECT_TRUE(journal.empty());
+    });
+    EXPECT_EQ(journal, (Journal{"p.Awake", "p.OnEnable"}));
+}
+
+TEST(SceneLifecycle, TicksAreOptIn) {
+    struct Case {
+        uint8_t ticks;
+        int updates, fixedUpdates, lateUpdates;
+    };
+    // One second at 60 frames: 60 updates and late updates, 50 fixed steps.
+    const Case cases[] = {
+        {TickNone, 0, 0, 0},
+        {TickUpdate, 60, 0, 0},
+        {TickFixedUpdate, 0, 50, 0},
+        {TickLateUpdate, 0, 0, 60},
+        {TickUpdate | TickFixedUpdate | TickLateUpdate, 60, 50, 60},
+    };
+    for (const Case& c : cases) {
+        Journal journal;
+        Scene scene;
+        auto& probe = scene.CreateObject("o").AddComponent<Probe>(journal, "p", c.ticks);
+        for (int i = 0; i < 60; ++i) scene.Frame(FrameTime);
+        SCOPED_TRACE(static_cast<int>(c.ticks));
+        EXPECT_EQ(probe.updates, c.updates);
+        EXPECT_EQ(probe.fixedUpdates, c.fixedUpdates);
+        EXPECT_EQ(probe.lateUpdates, c.lateUpdates);
+    }
+}
+
+TEST(SceneLifecycle, FixedStepsFollowGameTime) {
+    struct Case {
+        float frameTime;  // s
+        float timeScale;
+        int frames;
+        int fixedSteps;
+    };
+    const Case cases[] = {
+        {1.0f / 60, 1.0f, 60, 50},    // one second
+        {1.0f / 60, 1.0f, 3, 2},      // 0.05 s
+        {1.0f / 60, 0.0f, 60, 0},     // paused: no physics at all
+        {1.0f / 60, 0.5f, 120, 50},   // two real seconds at half speed
+        {1.0f / 30, 1.0f, 30, 50},
+        {0.1f, 1.0f, 10, 50},         // slow frames take several steps each
+        {0.02f, 1.0f, 50, 50},
+    };
+    for (const Case& c : cases) {
+        Journal journal;
+        Scene scene;
+        auto& probe = scene.CreateObject("o").AddComponent<Probe>(journal, "p", TickFixedUpdate);
+        scene.GetTime().timeScale = c.timeScale;
+        for (int i = 0; i < c.frames; ++i) scene.Frame(c.frameTime);
+        EXPECT_EQ(probe.fixedUpdates, c.fixedSteps)
+            << "frame " << c.frameTime << " s, scale " << c.timeScale << ", " << c.frames << " frames";
+    }
+}
+
+TEST(SceneLifecycle, EverySimulatedSecondHasFiftyFixedSteps) {
+    Journal journal;
+    Scene scene;
+    auto& probe = scene.CreateObject("o").AddComponent<Probe>(journal, "p", TickFixedUpdate);
+    for (int second = 0; second < 30; ++second) {
+        const int before = probe.fixedUpdates;
+        for (int i = 0; i < 60; ++i) scene.Frame(FrameTime);
+        ASSERT_EQ(probe.fixedUpdates - before, 50) << "second " << second;
+    }
+}
+
+// Regression: FixedUpdate read the frame's delta (1/60 s) instead of the 0.02 s step it runs for.
+TEST(SceneLifecycle, FixedUpdateSeesTheFixedStepAsDeltaTime) {
+    Journal journal;
+    Scene scene;
+    auto& probe = scene.CreateObject("o").AddComponent<Probe>(journal, "p", TickFixedUpdate | TickUpdate);
+    float updateDelta = 0;
+    probe.onUpdate = [&] { updateDelta = probe.time().deltaTime; };
+    for (int i = 0; i < 10; ++i) scene.Frame(0.1f);
+    ASSERT_EQ(probe.fixedDeltas.size(), 50u);
+    for (float dt : probe.fixedDeltas) EXPECT_FLOAT_EQ(dt, 0.02f);
+    EXPECT_FLOAT_EQ(updateDelta, 0.1f);
+}
+
+TEST(SceneLifecycle, ComponentsAddedDuringAPassFirstTickNextFrame) {
+    Journal journal;
+    Scene scene;
+    GameObject& other = scene.CreateObject("other");
+    auto& spawner = scene.CreateObject("spawner").AddComponent<Probe>(journal, "spawner", TickUpdate | TickFixedUpdate);
+    Probe* fromUpdate = nullptr;
+    Probe* fromFixed = nullptr;
+    spawner.onUpdate = [&] {
+        if (!fromUpdate) fromUpdate = &other.AddComponent<Probe>(journal, "fromUpdate");
+    };
+    spawner.onFixedUpdate = [&] {
+        if (!fromFixed) fromFixed = &other.AddComponent<Probe>(journal, "fromFixed");
+    };
+    scene.Frame(0.1f);  // five fixed steps, then the update
+    ASSERT_NE(fromUpdate, nullptr);
+    ASSERT_NE(fromFixed, nullptr);
+    EXPECT_EQ(fromFixed->fixedUpdates, 0) << "no fixed step of the frame it was added in";
+    EXPECT_EQ(fromFixed->updates, 0);
+    EXPECT_EQ(fromUpdate->updates, 0);
+    EXPECT_EQ(fromUpdate->lateUpdates, 0) << "no late update before its Start";
+
+    journal.clear();
+    scene.Frame(FrameTime);
+    // The fixed steps came first in the frame, so that one was added first.
+    EXPECT_EQ(Without(journal, "spawner"), (Journal{"fromFixed.Start", "fromUpdate.Start", "fromFixed.Update",
+                                                    "fromUpdate.Update", "fromFixed.LateUpdate", "fromUpdate.LateUpdate"}));
+}
+
+TEST(SceneLifecycle, InactiveObjectsNeitherStartNorTick) {
+    Journal journal;
+    Scene scene;
+    GameObject& crate = scene.CreateObject("crate");
+    auto& probe = crate.AddComponent<Probe>(journal, "p");
+    crate.SetActive(false);
+    for (int i = 0; i < 60; ++i) scene.Frame(FrameTime);
+    EXPECT_EQ(journal, (Journal{"p.Awake", "p.OnEnable", "p.OnDisable"}));
+    EXPECT_EQ(probe.updates + probe.fixedUpdates + probe.lateUpdates, 0);
+
+    journal.clear();
+    crate.SetActive(true);
+    EXPECT_EQ(journal, (Journal{"p.OnEnable"}));
+    scene.Frame(FrameTime);
+    EXPECT_EQ(journal, (Journal{"p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
+}
+
+TEST(SceneLifecycle, DeactivatingAParentDisablesItsChildrenOnce) {
+    Journal journal;
+    Scene scene;
+    GameObject& raft = scene.CreateObject("raft");
+    GameObject& deck = scene.CreateObject("deck", &raft);
+    GameObject& hiddenHatch = scene.CreateObject("hatch", &deck);
+    raft.AddComponent<Probe>(journal, "raft");
+    deck.AddComponent<Probe>(journal, "deck");
+    hiddenHatch.AddComponent<Probe>(journal, "hatch");
+    hiddenHatch.SetActive(false);
+    journal.clear();
+
+    raft.SetActive(false);
+    EXPECT_EQ(journal, (Journal{"raft.OnDisable", "deck.OnDisable"}));
+    journal.clear();
+    raft.SetActive(true);
+    EXPECT_EQ(journal, (Journal{"raft.OnEnable", "deck.OnEnable"})) << "the hatch stays off by its own flag";
+    EXPECT_FALSE(hiddenHatch.ActiveInHierarchy());
+}
+
+TEST(SceneLifecycle, InactiveAtCreationWakesWhenFirstActivated) {
+    Journal journal;
+    Scene scene;
+    GameObject* parent = nullptr;
+    scene.Build([&] {
+        parent = &scene.CreateObject("panel");
+        parent->SetActive(false);
+        parent->AddComponent<Probe>(journal, "panel");
+        scene.CreateObject("button", parent).AddComponent<Probe>(journal, "button");
+    });
+    scene.Frame(FrameTime);
+    EXPECT_TRUE(journal.empty()) << "nothing on an inactive object wakes";
+
+    parent->SetActive(true);
+    EXPECT_EQ(journal, (Journal{"panel.Awake", "panel.OnEnable", "button.Awake", "button.OnEnable"}));
+    journal.clear();
+    parent->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_EQ(journal, (Journal{"panel.OnDisable", "button.OnDisable", "panel.OnEnable", "button.OnEnable"}))
+        << "Awake runs only once";
+}
+
+TEST(SceneLifecycle, DisabledComponentWakesButStartsOnlyOnceEnabled) {
+    Journal journal;
+    Scene scene;
+    Probe* probe = nullptr;
+    scene.Build([&] {
+        probe = &scene.CreateObject("o").AddComponent<Probe>(journal, "p");
+        probe->SetEnabled(false);
+    });
+    scene.Frame(FrameTime);
+    EXPECT_EQ(journal, (Journal{"p.Awake"}));
+
+    probe->SetEnabled(true);
+    scene.Frame(FrameTime);
+    EXPECT_EQ(journal, (Journal{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate"}));
+    journal.clear();
+    probe->SetEnabled(false);
+    scene.Frame(FrameTime);
+    EXPECT_EQ(journal, (Journal{"p.OnDisable"})) << "a disabled component does not tick";
+}
+
+TEST(SceneLifecycle, ReparentingUnderAnInactiveObjectDisables) {
+    Journal journal;
+    Scene scene;
+    GameObject& shelf = scene.CreateObject("shelf");
+    shelf.SetActive(false);
+    GameObject& item = scene.CreateObject("item");
+    item.AddComponent<Probe>(journal, "item");
+    journal.clear();
+    item.SetParent(&shelf);
+    EXPECT_EQ(journal, (Journal{"item.OnDisable"}));
+    item.SetParent(nullptr);
+    EXPECT_EQ(journal, (Journal{"item.OnDisable", "item.OnEnable"}));
+}
+
+}  // namespace
+}  // namespace dw

@@ -1,0 +1,139 @@
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+
+#include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cmath>
+
+namespace dw {
+namespace {
+
+constexpr float Tolerance = 1e-4f;
+
+::testing::AssertionResult Near(const glm::vec3& a, const glm::vec3& b) {
+    if (glm::length(a - b) <= Tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", "
+                                         << b.y << ", " << b.z << ")";
+}
+
+// Same rotation: q and -q turn a point the same way.
+::testing::AssertionResult Near(const glm::quat& a, const glm::quat& b) {
+    if (std::abs(std::abs(glm::dot(a, b)) - 1.0f) <= Tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "quaternions differ (dot " << glm::dot(a, b) << ")";
+}
+
+glm::quat AboutY(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
+glm::quat AboutX(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)); }
+
+struct Placement {
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+};
+
+TEST(Transform, ChildPointsGoThroughRotatedScaledParents) {
+    Scene scene;
+    GameObject& raft = scene.CreateObject("raft");
+    raft.localPosition = {1, 0, 0};
+    raft.localRotation = AboutY(90);
+    raft.localScale = glm::vec3(2);
+    GameObject& slot = scene.CreateObject("slot", &raft);
+    slot.localPosition = {1, 0, 0};
+
+    // A quarter turn about y takes +x to -z; the parent's scale doubles the offset.
+    EXPECT_TRUE(Near(slot.Position(), {1, 0, -2}));
+    EXPECT_TRUE(Near(raft.TransformPoint({0, 0, 1}), {3, 0, 0}));
+    EXPECT_TRUE(Near(raft.InverseTransformPoint({3, 0, 0}), {0, 0, 1}));
+    EXPECT_TRUE(Near(slot.Forward(), {1, 0, 0}));
+    EXPECT_TRUE(Near(slot.LossyScale(), glm::vec3(2)));
+
+    slot.SetPosition({5, 1, 0});
+    EXPECT_TRUE(Near(slot.Position(), {5, 1, 0}));
+    EXPECT_TRUE(Near(slot.localPosition, {0, 0.5f, 2}));
+    slot.SetRotation(AboutY(-90));
+    EXPECT_TRUE(Near(slot.Rotation(), AboutY(-90)));
+    EXPECT_TRUE(Near(slot.localRotation, AboutY(180)));
+}
+
+TEST(Transform, ReparentingKeepsTheWorldPlacement) {
+    const Placement parents[] = {
+        {{0, 0, 0}, glm::quat(1, 0, 0, 0), glm::vec3(1)},
+        {{3, 1, -2}, AboutY(90), glm::vec3(1)},
+        {{-4, 0, 7}, AboutY(30) * AboutX(45), glm::vec3(2)},
+        {{1, 2, 3}, glm::quat(1, 0, 0, 0), {2, 0.5f, 4}},  // unrotated, uneven scale
+        {{0, 5, 0}, AboutX(-60), glm::vec3(0.25f)},
+    };
+    for (const Placement& p : parents) {
+        Scene scene;
+        GameObject& grand = scene.CreateObject("grand");
+        grand.localPosition = {0, -1, 0};
+        grand.localRotation = AboutY(10);
+        GameObject& parent = scene.CreateObject("parent", &grand);
+        parent.localPosition = p.position;
+        parent.localRotation = p.rotation;
+        parent.localScale = p.scale;
+        GameObject& item = scene.CreateObject("item");
+        item.localPosition = {2, 3, 4};
+        item.localRotation = AboutX(20) * AboutY(-70);
+        item.localScale = {1, 2, 3};
+
+        const glm::vec3 position = item.Position();
+        const glm::quat rotation = item.Rotation();
+        const glm::vec3 scale = item.LossyScale();
+        item.SetParent(&parent);
+        SCOPED_TRACE(::testing::Message() << "parent at " << p.position.x << ", " << p.position.y << ", " << p.position.z);
+        EXPECT_EQ(item.Parent(), &parent);
+        EXPECT_TRUE(Near(item.Position(), position));
+        EXPECT_TRUE(Near(item.Rotation(), rotation));
+        EXPECT_TRUE(Near(item.LossyScale(), scale));
+
+        item.SetParent(nullptr);
+        EXPECT_TRUE(Near(item.localPosition, position));
+        EXPECT_TRUE(Near(item.localRotation, rotation));
+        EXPECT_TRUE(Near(item.localScale, scale));
+    }
+}
+
+TEST(Transform, ReparentingWithoutWorldStaysKeepsTheLocalPlacement) {
+    Scene scene;
+    GameObject& parent = scene.CreateObject("parent");
+    parent.localPosition = {10, 0, 0};
+    parent.localRotation = AboutY(90);
+    GameObject& item = scene.CreateObject("item");
+    item.localPosition = {1, 0, 0};
+    item.SetParent(&parent, false);
+    EXPECT_EQ(item.localPosition, glm::vec3(1, 0, 0));
+    EXPECT_TRUE(Near(item.Position(), {10, 0, -1}));
+}
+
+TEST(Transform, ReparentingCannotMakeACycle) {
+    Scene scene;
+    GameObject& raft = scene.CreateObject("raft");
+    GameObject& deck = scene.CreateObject("deck", &raft);
+    GameObject& crate = scene.CreateObject("crate", &deck);
+    raft.SetParent(&crate);
+    raft.SetParent(&raft);
+    EXPECT_EQ(raft.Parent(), nullptr);
+    EXPECT_EQ(crate.Parent(), &deck);
+    ASSERT_EQ(scene.Roots().size(), 1u);
+    EXPECT_EQ(scene.Roots()[0].get(), &raft);
+    EXPECT_EQ(scene.ObjectCount(), 3u);
+}
+
+TEST(Transform, ReparentingMovesOwnership) {
+    Scene scene;
+    GameObject& left = scene.CreateObject("left");
+    GameObject& right = scene.CreateObject("right");
+    GameObject& crate = scene.CreateObject("crate", &left);
+    crate.SetParent(&right);
+    EXPECT_TRUE(left.Children().empty());
+    ASSERT_EQ(right.Children().size(), 1u);
+    EXPECT_EQ(right.FindChild("crate"), &crate);
+    crate.SetParent(nullptr);
+    EXPECT_EQ(scene.Roots().size(), 3u);
+    EXPECT_TRUE(right.Children().empty());
+}
+
+}  // namespace
+}  // namespace dw

@@ -1,0 +1,399 @@
+#include "game/player/StackController.h"
+
+#include "platform/core/Log.h"
+#include "tests/support/StackFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/constants.hpp>
+
+#include <algorithm>
+
+namespace dw {
+namespace {
+
+using test::StackFixture;
+using test::StackSetup;
+
+// Place of index k in the default single column: anchor 0.5 m up, 0.25 m per layer.
+glm::vec3 ColumnPlace(int k) { return {0.0f, 0.5f + 0.25f * static_cast<float>(k), 0.0f}; }
+
+void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
+    EXPECT_NEAR(actual.z, expected.z, tolerance) << "z";
+}
+
+// Same rotation: q and -q are one orientation.
+void ExpectSameRotation(const glm::quat& actual, const glm::quat& expected) {
+    EXPECT_NEAR(std::abs(glm::dot(actual, expected)), 1.0f, 1e-5f);
+}
+
+class StackControllerTest : public StackFixture {};
+
+TEST_F(StackControllerTest, FlightFollowsLineAndArcAndLandsAtMoveDuration) {
+    StackSetup setup;
+    setup.curve = AnimationCurve::Arc(1.0f);
+    StackController& stack = MakeStack(setup);
+    GameObject& hand = scene.CreateObject("Hand");
+    hand.localPosition = {1.0f, 0.0f, 0.0f};
+    StackItem& item = MakeItem("Wood");
+    item.gameObject().SetParent(&hand, false);
+    item.gameObject().localPosition = {2.0f, 0.0f, 0.0f};
+    item.gameObject().localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 1, 0));
+
+    ASSERT_TRUE(stack.AddItem(&item));
+    EXPECT_EQ(item.gameObject().Parent(), nullptr);
+    ExpectNear(item.gameObject().Position(), {3.0f, 0.0f, 0.0f});
+    const double start = scene.GetTime().time;
+    const glm::vec3 from{3.0f, 0.0f, 0.0f};
+
+    for (int frame = 1; frame < 15; ++frame) {
+        Step();
+        const float t = static_cast<float>((scene.GetTime().time - start) / 0.25);
+        const glm::vec3 expected = from + t * (ColumnPlace(0) - from) + glm::vec3(0.0f, 4 * t * (1 - t), 0.0f);
+        ExpectNear(item.gameObject().Position(), expected);
+        ASSERT_TRUE(landed.empty()) << "landed a frame early, at frame " << frame;
+        ASSERT_EQ(stack.UpdateItems.size(), 1u);
+    }
+
+    Step();  // 15 frames = 0.25 s
+    ASSERT_EQ(landed.size(), 1u);
+    EXPECT_EQ(landed[0].Get(), &item);
+    ASSERT_EQ(stack.items.size(), 1u);
+    EXPECT_TRUE(stack.UpdateItems.empty());
+    EXPECT_EQ(item.gameObject().Parent(), &stack.gameObject());
+    ExpectNear(item.gameObject().Position(), ColumnPlace(0));
+    ExpectSameRotation(item.gameObject().Rotation(), stack.stackPoint->Rotation());
+}
+
+TEST_F(StackControllerTest, FlyingItemCountsForFullnessAndARefusedItemIsUntouched) {
+    StackSetup setup;
+    setup.itemLimit = 3;
+    StackController& stack = MakeStack(setup);
+    AddLanded(stack, "Gold");
+    AddLanded(stack, "Gold");
+    ASSERT_TRUE(stack.AddItem(&MakeItem("Gold")));
+    ASSERT_EQ(stack.UpdateItems.size(), 1u);
+    EXPECT_TRUE(stack.IsFull());
+
+    GameObject& factory = scene.CreateObject("Factory");
+    factory.localPosition = {4.0f, 0.0f, 0.0f};
+    StackItem& fourth = MakeItem("Wood");
+    fourth.gameObject().SetParent(&factory, false);
+    const int stackedBefore = stackedCount;
+
+    EXPECT_FALSE(stack.AddItem(&fourth));
+    EXPECT_FALSE(stack.AddItem(nullptr));
+    EXPECT_EQ(fourth.gameObject().Parent(), &factory);
+    ExpectNear(fourth.gameObject().localPosition, {0.0f, 0.0f, 0.0f});
+    EXPECT_FALSE(fourth.data->received);
+    EXPECT_EQ(stackedCount, stackedBefore);
+    EXPECT_EQ(stack.data->itemData.size(), 3u);
+    EXPECT_EQ(stack.UpdateItems.size(), 1u);
+}
+
+TEST_F(StackControllerTest, FlyingItemsAreNeverTaken) {
+    StackController& stack = MakeStack();
+    StackItem& gold = AddLanded(stack, "Gold");
+    StackItem& wood = MakeItem("Wood");
+    ASSERT_TRUE(stack.AddItem(&wood));
+    Step();
+
+    EXPECT_EQ(stack.TakeLastItem("Wood"), nullptr);
+    EXPECT_EQ(stack.TakeFirstItem("Wood"), nullptr);
+    EXPECT_EQ(stack.TakeLastItem(), &gold);
+    EXPECT_EQ(stack.TakeLastItem(), nullptr);
+    ASSERT_EQ(stack.UpdateItems.size(), 1u);
+    EXPECT_EQ(stack.UpdateItems[0].item.Get(), &wood);
+    ASSERT_EQ(stack.data->itemData.size(), 1u);
+    EXPECT_EQ(stack.data->itemData[0], wood.data);
+}
+
+TEST_F(StackControllerTest, TakeFirstAndLastPickByTypeFromEachEnd) {
+    StackController& stack = MakeStack();
+    StackItem& gold0 = AddLanded(stack, "Gold");
+    AddLanded(stack, "Wood");
+    StackItem& gold2 = AddLanded(stack, "Gold");
+
+    EXPECT_EQ(stack.TakeLastItem("Gold"), &gold2);
+    EXPECT_EQ(stack.TakeFirstItem("Gold"), &gold0);
+    EXPECT_EQ(stack.TakeFirstItem("Gold"), nullptr);
+    ASSERT_EQ(stack.items.size(), 1u);
+    EXPECT_EQ(stack.items[0]->data->type, "Wood");
+}
+
+TEST_F(StackControllerTest, MovingAnItemBetweenStacksRaisesOnStackedEachTime) {
+    StackController& factory = MakeStack();
+    StackSetup carried;
+    carried.position = {5.0f, 0.0f, 0.0f};
+    StackController& back = MakeStack(carried);
+    StackItem& wood = MakeItem("Wood");
+    wood.data->collectableFromGround = true;
+
+    ASSERT_TRUE(factory.AddItem(&wood));
+    EXPECT_TRUE(wood.data->received);
+    EXPECT_FALSE(wood.data->collectableFromGround);
+    EXPECT_EQ(stackedCount, 1);
+    Step(15);
+
+    ASSERT_EQ(factory.TakeLastItem("Wood"), &wood);
+    EXPECT_FALSE(wood.data->received);
+    ASSERT_TRUE(back.AddItem(&wood));
+    EXPECT_EQ(stackedCount, 2);
+    EXPECT_EQ(wood.gameObject().Parent(), nullptr) << "a flying item belongs to no stack object";
+    ExpectNear(wood.gameObject().Position(), ColumnPlace(0));
+    Step(15);
+    EXPECT_EQ(wood.gameObject().Parent(), &back.gameObject());
+    ExpectNear(wood.gameObject().Position(), carried.position + ColumnPlace(0));
+}
+
+TEST_F(StackControllerTest, RemovingTheBottomMovesLandedItemsAtOnceAndRetargetsFlyingOne) {
+    StackController& stack = MakeStack();
+    StackItem& bottom = AddLanded(stack, "Gold");
+    StackItem& middle = AddLanded(stack, "Wood");
+    StackItem& top = AddLanded(stack, "Gold");
+    StackItem& flying = MakeItem("Gold", {3.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(stack.AddItem(&flying));
+    Step();
+    std::vector<StackItem*> removed;
+    stack.Listen(stack.onRemoveItem, [&](StackItem* item) { removed.push_back(item); });
+
+    stack.RemoveItem(&bottom);
+
+    ExpectNear(middle.gameObject().Position(), ColumnPlace(0));
+    ExpectNear(top.gameObject().Position(), ColumnPlace(1));
+    ExpectNear(bottom.gameObject().Position(), ColumnPlace(0));
+    EXPECT_EQ(bottom.gameObject().Parent(), &stack.gameObject());
+    EXPECT_FALSE(bottom.data->received);
+    EXPECT_EQ(removed, std::vector<StackItem*>{&bottom});
+    EXPECT_EQ(std::count(stack.data->itemData.begin(), stack.data->itemData.end(), bottom.data), 0);
+    EXPECT_EQ(stack.data->itemData.size(), 3u);
+
+    const double start = stack.UpdateItems[0].startTime;
+    Step();
+    const float t = static_cast<float>((scene.GetTime().time - start) / 0.25);
+    const glm::vec3 from{3.0f, 0.0f, 0.0f};
+    ExpectNear(flying.gameObject().Position(), from + t * (ColumnPlace(2) - from));
+
+    Step(15);
+    ExpectNear(flying.gameObject().Position(), ColumnPlace(2));
+}
+
+struct InitCase {
+    bool received;       // as saved
+    int expectedStacked; // OnStacked raised while rebuilding
+};
+
+class StackControllerInitTest : public StackFixture, public ::testing::WithParamInterface<InitCase> {};
+
+TEST_P(StackControllerInitTest, RebuildsItemsAtTheirPlacesAtOnceWithTheSameRecords) {
+    StackSetup setup;
+    setup.position = {10.0f, 0.0f, 0.0f};
+    setup.rotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 1, 0));
+    setup.scale = glm::vec3(2.0f);
+    setup.groundSize = {2.0f, 1.0f};
+    setup.space = {0.0f, 0.25f, 0.4f};
+    StackController& stack = MakeStack(setup);
+    auto record = std::make_shared<StackData>();
+    for (const char* type : {"Gold", "Wood", "Gold"}) record->itemData.push_back(Record(type, GetParam().received));
+    const auto saved = record->itemData;
+
+    stack.Init(record);
+
+    EXPECT_EQ(stack.data, record);
+    EXPECT_EQ(stack.data->itemData, saved);
+    ASSERT_EQ(stack.items.size(), 3u);
+    EXPECT_TRUE(stack.UpdateItems.empty());
+    EXPECT_EQ(stackedCount, GetParam().expectedStacked);
+    // The stack's own position, rotation and scale apply: 90° about y turns local z into world x.
+    const glm::vec3 places[] = {{10.0f, 1.0f, 0.0f}, {10.8f, 1.0f, 0.0f}, {10.0f, 1.5f, 0.0f}};
+    for (int k = 0; k < 3; ++k) {
+        StackItem* item = stack.items[k].Get();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->data, saved[k]);
+        EXPECT_TRUE(item->data->received);
+        EXPECT_FALSE(item->data->collectableFromGround);
+        EXPECT_EQ(item->gameObject().Parent(), &stack.gameObject());
+        ExpectNear(item->gameObject().Position(), places[k]);
+        ExpectSameRotation(item->gameObject().Rotation(), setup.rotation);
+    }
+    Step(30);
+    EXPECT_TRUE(landed.empty()) << "Init must not announce landings";
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedReceivedFlag, StackControllerInitTest,
+                         ::testing::Values(InitCase{false, 3}, InitCase{true, 0}));
+
+TEST_F(StackControllerTest, InitDropsARecordWithoutTemplateAndNamesIt) {
+    StackController& stack = MakeStack();
+    auto record = std::make_shared<StackData>();
+    for (const char* type : {"Gold", "Kraken", "Wood"}) record->itemData.push_back(Record(type));
+    const auto gold = record->itemData[0];
+    const auto wood = record->itemData[2];
+    const auto level = Log::Logger().level();
+    Log::SetLevel(spdlog::level::err);
+    Log::ClearRecent();
+
+    stack.Init(record);
+    Log::SetLevel(level);
+
+    EXPECT_EQ(stack.data->itemData, (std::vector<std::shared_ptr<StackItemData>>{gold, wood}));
+    ASSERT_EQ(stack.items.size(), 2u);
+    ExpectNear(stack.items[1]->gameObject().Position(), ColumnPlace(1));
+    const auto lines = Log::Recent();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const Log::Line& line) {
+        return line.level == spdlog::level::err && line.text.find("\"Kraken\"") != std::string::npos;
+    }));
+    EXPECT_EQ(stack.GenerateItem(Record("Kraken")), nullptr);
+}
+
+TEST_F(StackControllerTest, ClearForBattleLandsAHalfWayItemWhereItIsNextFrame) {
+    StackController& stack = MakeStack();
+    StackItem& item = MakeItem("Gold", {3.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(stack.AddItem(&item));
+    const double start = scene.GetTime().time;
+    Step(7);
+
+    stack.ClearForBattle();
+    EXPECT_TRUE(landed.empty());
+    Step();
+
+    ASSERT_EQ(landed.size(), 1u);
+    EXPECT_EQ(landed[0].Get(), &item);
+    EXPECT_TRUE(stack.UpdateItems.empty());
+    EXPECT_EQ(stack.items.size(), 1u);
+    const float t = static_cast<float>((scene.GetTime().time - start) / 0.25);
+    ASSERT_LT(t, 0.6f);
+    const glm::vec3 from{3.0f, 0.0f, 0.0f};
+    ExpectNear(item.gameObject().Position(), from + t * (ColumnPlace(0) - from));
+
+    stack.ReOrder();
+    ExpectNear(item.gameObject().Position(), ColumnPlace(0));
+}
+
+TEST_F(StackControllerTest, ClearDestroysLandedItemsAndLetsFlyingOnesLandUnrecorded) {
+    StackController& stack = MakeStack();
+    Ref<StackItem> gold = &AddLanded(stack, "Gold");
+    StackItem& wood = MakeItem("Wood", {3.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(stack.AddItem(&wood));
+    Step(3);
+    const glm::vec3 whereItWas = wood.gameObject().Position();
+    landed.clear();
+
+    stack.Clear();
+    EXPECT_TRUE(stack.data->itemData.empty());
+    EXPECT_TRUE(stack.items.empty());
+    Step();
+
+    EXPECT_FALSE(gold) << "landed items are destroyed";
+    ASSERT_EQ(stack.items.size(), 1u);
+    EXPECT_EQ(stack.items[0].Get(), &wood);
+    EXPECT_EQ(landed.size(), 1u);
+    EXPECT_TRUE(stack.data->itemData.empty());
+    EXPECT_TRUE(stack.UpdateItems.empty());
+    ExpectNear(wood.gameObject().Position(), whereItWas);
+    EXPECT_FALSE(stack.IsFull());
+}
+
+struct PopCase {
+    bool shouldScale;
+    float peak;  // highest local scale seen, the item's own being 0.5 under a stack scaled 2
+};
+
+class StackControllerPopTest : public StackFixture, public ::testing::WithParamInterface<PopCase> {};
+
+TEST_P(StackControllerPopTest, LandingPopReturnsToTheItemsOwnScale) {
+    StackSetup setup;
+    setup.scale = glm::vec3(2.0f);
+    StackController& stack = MakeStack(setup);
+    stack.shouldScaleTheAddedItem = GetParam().shouldScale;
+    StackItem& item = MakeItem("Gold");
+    ASSERT_TRUE(stack.AddItem(&item));
+
+    float peak = 0.0f;
+    for (int frame = 0; frame < 40; ++frame) {
+        Step();
+        if (!landed.empty()) peak = std::max(peak, item.gameObject().localScale.x);
+    }
+    ASSERT_EQ(landed.size(), 1u);
+    EXPECT_NEAR(peak, GetParam().peak, 1e-4f);
+    ExpectNear(item.gameObject().localScale, glm::vec3(0.5f), 1e-5f);
+    ExpectNear(item.gameObject().LossyScale(), glm::vec3(1.0f), 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pop, StackControllerPopTest,
+                         ::testing::Values(PopCase{true, 0.75f}, PopCase{false, 0.5f}));
+
+// Regression: a landing listener that adds to the same stack grew UpdateItems while the pass
+// still held an entry, which then pointed into freed memory.
+TEST_F(StackControllerTest, AddingFromALandingListenerKeepsEveryFlightIntact) {
+    StackController& stack = MakeStack();
+    StackItem& first = MakeItem("Gold", {1.0f, 0.0f, 0.0f});
+    StackItem& second = MakeItem("Gold", {2.0f, 0.0f, 0.0f});
+    StackItem& third = MakeItem("Wood", {3.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(stack.AddItem(&first));
+    ASSERT_TRUE(stack.AddItem(&second));
+    bool added = false;
+    stack.Listen(stack.onAddItem, [&](StackItem*) {
+        if (!added) added = stack.AddItem(&third);
+    });
+
+    Step(15);
+    ASSERT_TRUE(added);
+    ASSERT_EQ(stack.items.size(), 2u);
+    ASSERT_EQ(stack.UpdateItems.size(), 1u);
+    EXPECT_EQ(stack.UpdateItems[0].item.Get(), &third);
+    Step(15);
+
+    ASSERT_EQ(stack.items.size(), 3u);
+    const StackItem* order[] = {&first, &second, &third};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(stack.items[k].Get(), order[k]);
+        ExpectNear(order[k]->gameObject().Position(), ColumnPlace(k));
+    }
+}
+
+TEST_F(StackControllerTest, FlyingItemDestroyedMidFlightIsDropped) {
+    StackController& stack = MakeStack();
+    StackItem& item = MakeItem("Gold", {3.0f, 0.0f, 0.0f});
+    ASSERT_TRUE(stack.AddItem(&item));
+    Step(2);
+    scene.Destroy(&item.gameObject());
+    Step(20);
+
+    EXPECT_TRUE(stack.UpdateItems.empty());
+    EXPECT_TRUE(stack.items.empty());
+    EXPECT_TRUE(landed.empty());
+}
+
+struct AnchorCase {
+    const char* name;
+    bool anchorIsOwnObject;
+    bool anchorMissing;
+    size_t errors;
+};
+
+class StackControllerValidateTest : public StackFixture, public ::testing::WithParamInterface<AnchorCase> {};
+
+TEST_P(StackControllerValidateTest, AnchorMustBeAChildOfTheStack) {
+    StackSetup setup;
+    setup.name = "Raft Stack";
+    StackController& stack = MakeStack(setup);
+    if (GetParam().anchorIsOwnObject) stack.stackPoint = &stack.gameObject();
+    if (GetParam().anchorMissing) stack.stackPoint = nullptr;
+
+    std::vector<std::string> errors;
+    stack.OnValidate(errors);
+
+    ASSERT_EQ(errors.size(), GetParam().errors);
+    for (const std::string& error : errors) EXPECT_NE(error.find("\"Raft Stack\""), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Anchor, StackControllerValidateTest,
+                         ::testing::Values(AnchorCase{"Child", false, false, 0}, AnchorCase{"OwnObject", true, false, 1},
+                                           AnchorCase{"Missing", false, true, 1}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace dw

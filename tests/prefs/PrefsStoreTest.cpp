@@ -1,0 +1,291 @@
+#include "platform/prefs/PrefsStore.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <climits>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <tuple>
+
+namespace dw {
+namespace {
+
+// A second connection straight to the file, to see what is on disk rather than staged.
+class RawDb {
+public:
+    explicit RawDb(const std::filesystem::path& file) {
+        if (sqlite3_open(file.c_str(), &_db) != SQLITE_OK) ADD_FAILURE() << sqlite3_errmsg(_db);
+    }
+    ~RawDb() { sqlite3_close(_db); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+
+    void Exec(const std::string& sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << (error ? error : "?");
+        }
+        sqlite3_free(error);
+    }
+    // The stored value of a key as text, nullopt when the file has no such row.
+    std::optional<std::string> Value(const std::string& key) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(_db, "SELECT value FROM prefs WHERE key = ?1", -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        std::optional<std::string> value;
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            value = text ? text : "";
+        }
+        sqlite3_finalize(statement);
+        return value;
+    }
+    int RowCount() {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(_db, "SELECT count(*) FROM prefs", -1, &statement, nullptr);
+        int count = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        return count;
+    }
+
+private:
+    sqlite3* _db = nullptr;
+};
+
+std::filesystem::path FileIn(const test::TempDir& dir) { return dir.Path() / PrefsStore::FileName; }
+
+TEST(PrefsStoreTest, ValuesSurviveReopen) {
+    test::TempDir dir;
+    const std::string big(100000, 'x');
+    const std::string odd = "qu\"ote\\ 'single' \xC3\xA9t\xC3\xA9 {\"json\":[1]}";
+    {
+        PrefsStore prefs(dir.Path());
+        prefs.SetInt("zero", 0);
+        prefs.SetInt("min", INT_MIN);
+        prefs.SetInt("max", INT_MAX);
+        prefs.SetString("empty", "");
+        prefs.SetString("odd", odd);
+        prefs.SetString("big", big);
+        prefs.SetInt("replaced", 1);
+        prefs.SetString("replaced", "now a text");
+        prefs.SetInt("never", 5);
+        prefs.DeleteKey("never");
+        prefs.Save();
+    }
+    PrefsStore prefs(dir.Path());
+    EXPECT_EQ(prefs.GetInt("zero", 9), 0);
+    EXPECT_EQ(prefs.GetInt("min"), INT_MIN);
+    EXPECT_EQ(prefs.GetInt("max"), INT_MAX);
+    EXPECT_TRUE(prefs.HasKey("empty"));
+    EXPECT_EQ(prefs.GetString("empty", "default"), "");
+    EXPECT_EQ(prefs.GetString("odd"), odd);
+    EXPECT_EQ(prefs.GetString("big"), big);
+    EXPECT_EQ(prefs.GetString("replaced"), "now a text");
+    EXPECT_FALSE(prefs.HasKey("never"));
+}
+
+TEST(PrefsStoreTest, StagedWritesReachTheFileOnlyOnSave) {
+    test::TempDir dir;
+    PrefsStore prefs(dir.Path());
+    prefs.SetInt("gold", 12);
+    prefs.SetString("text", "hello");
+    RawDb raw(FileIn(dir));
+    EXPECT_EQ(raw.RowCount(), 0);
+    EXPECT_EQ(prefs.GetInt("gold"), 12);  // the game sees its own staged writes
+
+    prefs.Save();
+    EXPECT_EQ(raw.Value("gold"), "12");
+    EXPECT_EQ(raw.Value("text"), "hello");
+
+    prefs.SetInt("gold", 13);
+    EXPECT_EQ(raw.Value("gold"), "12");
+    prefs.Save();
+    EXPECT_EQ(raw.Value("gold"), "13");
+}
+
+TEST(PrefsStoreTest, DeletedKeyLeavesTheFileOnSave) {
+    test::TempDir dir;
+    {
+        PrefsStore prefs(dir.Path());
+        prefs.SetInt("login", 0);
+        prefs.SetInt("keep", 1);
+        prefs.Save();
+        prefs.DeleteKey("login");
+        EXPECT_FALSE(prefs.HasKey("login"));
+        RawDb raw(FileIn(dir));
+        EXPECT_EQ(raw.Value("login"), "0");
+        prefs.Save();
+        EXPECT_EQ(raw.Value("login"), std::nullopt);
+    }
+    PrefsStore prefs(dir.Path());
+    EXPECT_FALSE(prefs.HasKey("login"));
+    EXPECT_TRUE(prefs.HasKey("keep"));
+}
+
+TEST(PrefsStoreTest, ReadingTheOtherTypeGivesTheDefault) {
+    test::TempDir dir;
+    PrefsStore prefs(dir.Path());
+    prefs.SetInt("number", 5);
+    prefs.SetString("text", "7");
+    prefs.SetString("emptyText", "");
+    struct Case {
+        const char* key;
+        int intDefault;
+        const char* textDefault;
+        int expectedInt;
+        std::string expectedText;
+    };
+    const Case cases[] = {
+        {"number", -1, "d", 5, "d"},
+        {"text", -1, "d", -1, "7"},  // a text of digits is still a text
+        {"emptyText", 3, "d", 3, ""},
+        {"absent", 4, "d", 4, "d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(prefs.GetInt(c.key, c.intDefault), c.expectedInt);
+        EXPECT_EQ(prefs.GetString(c.key, c.textDefault), c.expectedText);
+    }
+}
+
+TEST(PrefsStoreTest, EntriesMergeSavedAndStagedSortedByKey) {
+    test::TempDir dir;
+    PrefsStore prefs(dir.Path());
+    prefs.SetInt("music", 1);
+    prefs.SetString("storeData", "{\"list\":[]}");
+    prefs.SetInt("login", 0);
+    prefs.Save();
+    prefs.SetInt("ChapterStatus", -3);  // upper case sorts first
+    prefs.DeleteKey("login");
+    prefs.SetString("music", "loud");
+
+    std::vector<std::tuple<std::string, std::string, std::string>> seen;
+    for (const auto& e : prefs.Entries()) seen.emplace_back(e.key, e.type, e.value);
+    const std::vector<std::tuple<std::string, std::string, std::string>> expected = {
+        {"ChapterStatus", "int", "-3"},
+        {"music", "text", "loud"},
+        {"storeData", "text", "{\"list\":[]}"},
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+// The file must stay as it was: refusing a file is no excuse to write into it.
+TEST(PrefsStoreTest, ForeignFileIsRefusedByNameAndLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"not a database",
+         [](const std::filesystem::path& file) {
+             std::ofstream(file) << std::string(2048, 'n') << "this is a note, not a save";
+         },
+         "not a SQLite database"},
+        {"prefs with other columns",
+         [](const std::filesystem::path& file) { RawDb(file).Exec("CREATE TABLE prefs(k TEXT, v TEXT)"); },
+         "table prefs has columns (k, v)"},
+        {"prefs without its primary key",
+         [](const std::filesystem::path& file) { RawDb(file).Exec("CREATE TABLE prefs(key TEXT, type TEXT, value)"); },
+         "keyed by key"},
+        {"prefs as a view",
+         [](const std::filesystem::path& file) { RawDb(file).Exec("CREATE VIEW prefs AS SELECT 1 AS key"); },
+         "prefs is a view"},
+        {"side table with other columns",
+         [](const std::filesystem::path& file) { RawDb(file).Exec("CREATE TABLE prefs_damaged(key TEXT)"); },
+         "table prefs_damaged has columns (key)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        c.make(FileIn(dir));
+        std::ifstream before(FileIn(dir), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(before), {}};
+        try {
+            PrefsStore prefs(dir.Path());
+            ADD_FAILURE() << "opened a foreign file";
+        } catch (const PrefsError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(FileIn(dir).string()), std::string::npos) << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        }
+        std::ifstream after(FileIn(dir), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), bytes);
+    }
+}
+
+TEST(PrefsStoreTest, DamagedTextSurvivesTheNextSaveOfItsKey) {
+    test::TempDir dir;
+    {
+        PrefsStore prefs(dir.Path());
+        prefs.SetString("storeData", "{not json");
+        prefs.Save();
+        prefs.KeepDamaged("storeData", "{not json", "syntax error");
+        prefs.SetString("storeData", "{\"list\":[]}");
+        prefs.Save();
+    }
+    PrefsStore prefs(dir.Path());
+    EXPECT_EQ(prefs.GetString("storeData"), "{\"list\":[]}");
+    const auto damaged = prefs.Damaged();
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_EQ(damaged[0].key, "storeData");
+    EXPECT_EQ(damaged[0].text, "{not json");
+    EXPECT_EQ(damaged[0].reason, "syntax error");
+}
+
+// Regression: a failed commit must not leave the keys written before the failure in the
+// file, and must keep everything staged for the next try.
+TEST(PrefsStoreTest, FailedSaveWritesNothingAndKeepsTheStagedWrites) {
+    test::TempDir dir;
+    PrefsStore prefs(dir.Path());
+    RawDb raw(FileIn(dir));
+    raw.Exec("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'b' BEGIN SELECT RAISE(ABORT, 'disk says no'); END");
+    prefs.SetInt("a", 1);  // written before the failing key
+    prefs.SetInt("b", 2);
+    prefs.SetInt("c", 3);
+    try {
+        prefs.Save();
+        ADD_FAILURE() << "save succeeded";
+    } catch (const PrefsError& error) {
+        EXPECT_NE(std::string(error.what()).find("disk says no"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find(FileIn(dir).string()), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(raw.RowCount(), 0);
+    EXPECT_EQ(prefs.GetInt("b"), 2);
+
+    raw.Exec("DROP TRIGGER refuse");
+    prefs.Save();
+    EXPECT_EQ(raw.RowCount(), 3);
+    EXPECT_EQ(raw.Value("b"), "2");
+}
+
+// A row another program wrote (or a hand edit) would be overwritten by the next save of its
+// key; it is set aside instead and the key reads as absent.
+TEST(PrefsStoreTest, UnreadableRowsMoveToTheSideTable) {
+    test::TempDir dir;
+    {
+        RawDb raw(FileIn(dir));
+        raw.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)");
+        raw.Exec("INSERT INTO prefs VALUES('gold', 'int', 'lots'), ('speed', 'float', 2.5), "
+                 "('huge', 'int', 9999999999), ('name', 'text', NULL), ('login', 'int', 0)");
+    }
+    {
+        PrefsStore prefs(dir.Path());
+        EXPECT_TRUE(prefs.HasKey("login"));
+        for (const char* key : {"gold", "speed", "huge", "name"}) EXPECT_FALSE(prefs.HasKey(key)) << key;
+        std::map<std::string, std::string> kept;
+        for (const auto& d : prefs.Damaged()) kept[d.key] = d.text;
+        const std::map<std::string, std::string> expected = {
+            {"gold", "lots"}, {"huge", "9999999999"}, {"name", ""}, {"speed", "2.5"}};
+        EXPECT_EQ(kept, expected);
+    }
+    EXPECT_EQ(RawDb(FileIn(dir)).RowCount(), 1);
+}
+
+}  // namespace
+}  // namespace dw
