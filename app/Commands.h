@@ -18,14 +18,23 @@ struct SimOptions {
     double seconds = 60;
 };
 
+struct PlayOptions {
+    long long frames = 0;                             // frames before quitting; 0 runs until closed
+    std::optional<std::filesystem::path> screenshot;  // PNG of the last frame
+    bool autoplay = false;                            // the autoplay demo steers
+};
+
 // Exit codes of the driftwood executable.
 enum ExitCode : int {
     ExitOk = 0,
-    ExitFailure = 1,   // the store could not be read or written, a key is missing
+    ExitFailure = 1,   // the store could not be read or written, a key is missing, no window opened
     ExitUsage = 2,     // a wrong flag, or a broken designer data file
 };
 
 int RunSim(const CommonOptions& common, const SimOptions& sim);
+int RunPlay(const CommonOptions& common, const PlayOptions& play);
+// No command: a window when there is a display, else the raft game headless, saying so.
+int RunWindowOrHeadless(const CommonOptions& common, const SimOptions& sim);
 int RunPrefsDump(const CommonOptions& common);
 int RunPrefsGet(const CommonOptions& common, const std::string& key);
 

@@ -19,7 +19,10 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
     const auto saveDir = ResolveSaveDirectory(common.dataDir);
     const auto wallStart = std::chrono::steady_clock::now();
     try {
-        RaftGame game({.saveDirectory = saveDir, .seed = common.seed});
+        RaftGameOptions options;
+        options.saveDirectory = saveDir;
+        options.seed = common.seed;
+        RaftGame game(options);
         game.RunSeconds(sim.seconds);
         const double simulated = game.GetScene().GetTime().time;
         const long long frames = game.GetScene().GetTime().frameCount;

@@ -1,6 +1,7 @@
 #include "app/Window.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/gl/GlApi.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -16,6 +17,7 @@ constexpr const char* RegularFontPath = "/usr/share/fonts/truetype/dejavu/DejaVu
 constexpr const char* BoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr float RegularFontSize = 18.0f;  // px at a pixel density of 1
 constexpr float BoldFontSize = 40.0f;     // px; large so the gold counter stays crisp
+constexpr int MultisampleSamples = 4;     // per pixel, on hardware GL
 
 void WarmStyle() {
     ImGuiStyle& style = ImGui::GetStyle();
@@ -55,19 +57,17 @@ void Window::Open(const std::string& title, int width, int height) {
         throw WindowError(std::string("no display to open a window on (") + SDL_GetError() + ")");
     }
     _sdlStarted = true;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!_window) throw WindowError(std::string("the window could not be opened: ") + SDL_GetError());
-    _context = SDL_GL_CreateContext(_window);
-    if (!_context) throw WindowError(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
-    SDL_GL_MakeCurrent(_window, _context);
+    // Smooth edges where the GPU does them for free; software GL pays for every sample, so
+    // there the window opens again without them.
+    if (!OpenSurface(title, width, height, MultisampleSamples) || IsSoftwareRenderer()) {
+        CloseSurface();
+        if (!OpenSurface(title, width, height, 0)) {
+            throw WindowError(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+        }
+    }
     // No vertical sync: the frame loop paces itself to its frame budget.
     SDL_GL_SetSwapInterval(0);
+    Log::Info("Window: {} ({}x multisampling)", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), _samples);
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
@@ -83,6 +83,38 @@ void Window::Open(const std::string& title, int width, int height) {
     LoadFonts(windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1.0f);
 }
 
+bool Window::OpenSurface(const std::string& title, int width, int height, int samples) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) throw WindowError(std::string("the window could not be opened: ") + SDL_GetError());
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) return false;
+    SDL_GL_MakeCurrent(_window, _context);
+    _samples = samples;
+    return true;
+}
+
+void Window::CloseSurface() {
+    if (_context) SDL_GL_DeleteContext(_context);
+    _context = nullptr;
+    if (_window) SDL_DestroyWindow(_window);
+    _window = nullptr;
+}
+
+bool Window::IsSoftwareRenderer() {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+           name.find("Software") != std::string::npos;
+}
+
 Window::~Window() { Close(); }
 
 void Window::Close() {
@@ -92,10 +124,7 @@ void Window::Close() {
         ImGui::DestroyContext();
         _uiStarted = false;
     }
-    if (_context) SDL_GL_DeleteContext(_context);
-    _context = nullptr;
-    if (_window) SDL_DestroyWindow(_window);
-    _window = nullptr;
+    CloseSurface();
     if (_sdlStarted) SDL_Quit();
     _sdlStarted = false;
 }

@@ -52,12 +52,17 @@ public:
 
 private:
     void Open(const std::string& title, int width, int height);
+    // The window and its context; false when no context with these samples can be had.
+    bool OpenSurface(const std::string& title, int width, int height, int samples);
+    void CloseSurface();
+    static bool IsSoftwareRenderer();
     void Close();
     void LoadFonts(float pixelDensity);
 
     SDL_Window* _window = nullptr;
     void* _context = nullptr;  // SDL_GLContext
     WindowFonts _fonts;
+    int _samples = 0;  // multisampling of the window's framebuffer
     bool _closeRequested = false;
     bool _minimised = false;
     bool _focused = true;  // a new window starts in front

@@ -29,6 +29,14 @@ int main(int argc, char** argv) {
     AddCommonOptions(*simCommand, common);
     simCommand->add_option("--seconds", sim.seconds, "Simulated seconds to run")->check(CLI::Range(0.0, 1e7));
 
+    PlayOptions play;
+    auto* playCommand = app.add_subcommand("play", "Play the raft game in a window");
+    AddCommonOptions(*playCommand, common);
+    playCommand->add_option("--frames", play.frames, "Frames to run, then quit (default: until the window is closed)")
+        ->check(CLI::Range(0LL, 1'000'000'000LL));
+    playCommand->add_option("--screenshot", play.screenshot, "Write the last frame to this PNG file");
+    playCommand->add_flag("--autoplay", play.autoplay, "Let the autoplay demo walk the raft");
+
     auto* prefsCommand = app.add_subcommand("prefs", "Show the saved keys and values");
     prefsCommand->require_subcommand(1);
     AddCommonOptions(*prefsCommand, common);
@@ -51,10 +59,9 @@ int main(int argc, char** argv) {
     }
 
     if (*simCommand) return RunSim(common, sim);
+    if (*playCommand) return RunPlay(common, play);
     if (*dumpCommand) return RunPrefsDump(common);
     if (*getCommand) return RunPrefsGet(common, key);
 
-    // Without a command: the window front end is not built yet, so run the game headless.
-    std::puts("driftwood: the window front end is not built yet; running the raft game headless for 60 s");
-    return RunSim(common, sim);
+    return RunWindowOrHeadless(common, sim);
 }

@@ -21,6 +21,9 @@ RaftGame::RaftGame(RaftGameOptions options)
       _analytics(_options.saveDirectory),
       _dataManager(std::make_shared<DataManager>(*_prefs)) {
     Random::Seed(_options.seed);
+    _publishing.SetAdsMode(_options.ads);
+    _publishing.SetAutoClose(_options.autoCloseAdverts);
+    for (const auto& sample : _options.samples) _publishing.AddSample(sample);
     RegisterItemTemplates(_templates);
     _scene = std::make_unique<Scene>(&_templates);
     BuildScene();
@@ -85,7 +88,9 @@ void RaftGame::BuildScene() {
 }
 
 void RaftGame::Frame(float deltaSeconds) {
-    if (_scene) _scene->Frame(deltaSeconds);
+    if (!_scene) return;
+    _publishing.Update(deltaSeconds);
+    _scene->Frame(deltaSeconds);
 }
 
 void RaftGame::RunSeconds(double seconds) {

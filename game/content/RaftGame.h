@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace dw {
 
@@ -23,6 +25,9 @@ struct RaftGameOptions {
     std::filesystem::path saveDirectory;                   // holds prefs.sqlite3 and analytics.jsonl
     std::filesystem::path dataDirectory = DataDirectory();  // designer data
     uint64_t seed = 1;                                     // the shared random generator's seed
+    AdsMode ads = AdsMode::Shown;                          // how the publishing stand-in answers
+    std::vector<std::string> samples;                      // A/B samples the player belongs to
+    bool autoCloseAdverts = true;                          // headless: adverts close themselves
 };
 
 // The raft game scene with everything it stands on: the preference store, the data store,

@@ -86,6 +86,8 @@ StationTuning StationTuning::Load(const std::filesystem::path& dataDirectory) {
     tuning.store.itemTransportDuration = store.Float("itemTransportDuration", 0.0f, 60.0f);
     tuning.store.queue = ReadStack(store.Object("queue"), 20);
     tuning.store.goldPile = ReadStack(store.Object("goldPile"));
+    tuning.store.spawnPoint = store.Vec3("spawnPoint");
+    tuning.store.leavePoint = store.Vec3("leavePoint");
 
     const DataNode client = file.Object("client");
     tuning.client.sinkLimit = client.Float("sinkLimit", -2.0f, ClientController::RestHeight);

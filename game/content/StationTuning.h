@@ -27,6 +27,8 @@ struct StoreTuning {
     float itemTransportDuration = 2.0f;  // s to pass the whole gold pile to the player
     StackLayout queue;     // client boats: item limit = queue length, moveDuration = a boat's way to its place
     StackLayout goldPile;  // item limit = most gold the store holds
+    glm::vec3 spawnPoint{12.0f, 0.0f, 6.0f};   // m, where client boats appear, in the store's space
+    glm::vec3 leavePoint{12.0f, 0.0f, -6.0f};  // m, where served boats sail to
 };
 
 struct ClientTuning {

@@ -4,6 +4,8 @@
 #include "platform/observable/Variable.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace dw {
 
@@ -26,8 +28,13 @@ public:
 
     void Awake() override;
     void FixedUpdate() override;
+    void OnValidate(std::vector<std::string>& errors) const override;
 
 private:
+    // Unset variables read as 0: the member stands still and does not turn.
+    float MovementSpeed() const { return movementSpeed ? movementSpeed->Value() : 0.0f; }
+    float RotateSpeed() const { return rotateSpeed ? rotateSpeed->Value() : 0.0f; }
+
     Ref<Rigidbody> _rigidbody;
     Ref<Animator> _animator;
     Ref<Component> _input;  // the IInput component on this object

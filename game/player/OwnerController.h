@@ -9,6 +9,8 @@
 #include <glm/vec3.hpp>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace dw {
 
@@ -61,9 +63,11 @@ public:
     void Update() override;
     void OnTriggerEnter(GameObject& other) override;
     void OnTriggerExit(GameObject& other) override;
+    void OnValidate(std::vector<std::string>& errors) const override;
 
 private:
     void Spawn();
+    Sequence RespawnProgress(float delay);  // s
 
     glm::vec3 _direction{0.0f};
     Ref<FloatingJoystick> _joystick;

@@ -34,7 +34,7 @@ void DataManager::Init(const std::vector<Ref<GameObject>>& crewSpawnPoints) {
         _prefs.SetInt(LoginKey, 0);
         SetInitialData();
     }
-    if (buildWorld) buildWorld(*this);
+    BuildWorld();
 }
 
 // A text that cannot be read as its record is kept aside in the store and the record starts
@@ -145,9 +145,7 @@ void DataManager::SetInitialData() {
         groundGoldStack->itemData.push_back(coin);
     }
 
-    for (const auto& definition : unlockPointHolder) {
-        if (definition) definition->paidAmount = 0;
-    }
+    unlockPointHolder.SetPointsToDefault();
 }
 
 }  // namespace dw

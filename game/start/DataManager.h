@@ -1,23 +1,34 @@
 #pragma once
 
 #include "game/start/SaveData.h"
+#include "game/start/UnlockPointHolder.h"
 #include "platform/core/Ref.h"
 #include "platform/observable/ObservableList.h"
 #include "platform/observable/Variable.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 namespace dw {
 
+class BotCrewController;
 class GameObject;
 class PrefsStore;
+class UnlockPoint;
+class WeaponGenerator;
 
 // The data store: every piece of raft-game state that outlives a run. Live components hold
 // these very records and variables and keep them up to date, so a save writes them as they
 // stand. Small values are integers under their own keys; each record tree is one JSON text.
+//
+// It is also the world builder: what stands in the raft's slots and crew places is never kept
+// in the scene but built from these records, at start-up and whenever something is bought or
+// hired (DataManagerWorld.cpp). Slots come from the director (GameManager::Instance->slots).
 class DataManager {
 public:
     static constexpr const char* LoginKey = "login";  // present once this device has a game
@@ -46,8 +57,8 @@ public:
     explicit DataManager(PrefsStore& prefs);
 
     // Loads the saved state, or creates the first-run state on a new device, then builds
-    // the world from it through buildWorld. Throws PrefsError when a damaged text cannot be
-    // kept aside (the load stops rather than lose it).
+    // the world from it. Throws PrefsError when a damaged text cannot be kept aside (the load
+    // stops rather than lose it).
     void Init(const std::vector<Ref<GameObject>>& crewSpawnPoints);
     void LoadFromPrefs();
     // Writes every key and flushes the store. Throws PrefsError when the flush fails.
@@ -57,8 +68,37 @@ public:
     const std::vector<Ref<GameObject>>& CrewSpawnPoints() const { return _crewSpawnPoints; }
     PrefsStore& Prefs() const { return _prefs; }
 
-    // Creates the stations from the loaded records; run at the end of Init when set.
-    std::function<void(DataManager&)> buildWorld;
+    // World builder. A record whose slot or crew place does not exist, or whose template is
+    // missing, is logged and left unbuilt but stays in its list: nothing the player paid for is
+    // lost, and the next start builds it once the raft or the content has it.
+
+    // The station a bought unlock point stands for: its record, then its object in the slot.
+    void CreateData(const std::string& unlockItemKey, int slotID);
+    // Offers one definition: its record itself joins the unlock point list. None when the list
+    // already has a point for that slot, or when the slot is taken (the record leaves again).
+    UnlockPoint* CreateUnlockPoint(UnlockPointObject& dataObject);
+    // A newly hired member at the next crew place; none until its component has taken the record.
+    BotCrewController* CreateCrewData();
+    int GetMaxCrewNumber() const { return static_cast<int>(_crewSpawnPoints.size()); }
+    // The crew place of that index, or none.
+    GameObject* GetCrewSpawnPoint(int index) const;
+
+    // How the builder hands a record to the component of a template it has just made, for the
+    // stations whose components content code knows and this store does not ("CrewHR",
+    // "WeaponGenerator", "BattleTrigger", "BotCrew"). The initializer calls the station's Init.
+    template <class Record>
+    using Initializer = std::function<void(GameObject& station, std::shared_ptr<Record> record)>;
+    template <class Record>
+    void RegisterInitializer(const std::string& path, Initializer<Record> initializer) {
+        _initializers[path] = {std::type_index(typeid(Record)),
+                               [initializer = std::move(initializer)](GameObject& station, std::shared_ptr<void> record) {
+                                   initializer(station, std::static_pointer_cast<Record>(record));
+                               }};
+    }
+    // Connects a new crew member to its health bar (both made under the same crew place) before
+    // the member's Init: shared health values, the bar following the member, the bar hearing its death.
+    using HealthBarWiring = std::function<void(GameObject& crewMember, GameObject& healthBar)>;
+    void RegisterHealthBarWiring(HealthBarWiring wiring) { _healthBarWiring = std::move(wiring); }
 
     // Shared variables: the content hands these same instances to other components.
     std::shared_ptr<BoolVariable> sound = MakeVariable<bool>("sound", true);
@@ -83,7 +123,7 @@ public:
     std::shared_ptr<BattleTriggerContainer> battleTrigger = std::make_shared<BattleTriggerContainer>();
 
     // Designer data, not saved.
-    std::vector<std::shared_ptr<UnlockPointData>> unlockPointHolder;  // the unlock point definitions
+    UnlockPointHolder unlockPointHolder;  // the unlock point definitions the tutorial offers
     std::shared_ptr<ObservableList<int>> weaponGeneratorUpgradeCost =
         std::make_shared<ObservableList<int>>();  // gold per weapon generator level
 
@@ -93,8 +133,46 @@ private:
     template <class T>
     void SaveRecord(const char* key, const std::shared_ptr<T>& record);
 
+    // World builder (DataManagerWorld.cpp).
+    void BuildWorld();
+    // The slot object of a record, or none with an error naming the record and the slot.
+    GameObject* SlotFor(const std::string& what, int slotID) const;
+    // The crew place of a member, or none with an error naming the member and the place.
+    GameObject* CrewPlaceFor(const BotCrewData& crewData) const;
+    // Makes the template under parent and finds its component T; none (with an error) without it.
+    template <class T>
+    T* Build(const std::string& path, GameObject& parent, const char* componentName);
+    // Makes the template under the record's slot and runs its registered initializer.
+    template <class Record>
+    GameObject* BuildWithInitializer(const std::string& path, const std::string& what,
+                                     const std::shared_ptr<Record>& data);
+    template <class Record>
+    void RunInitializer(const std::string& path, GameObject& station, const std::shared_ptr<Record>& data);
+
+    void CreateStoreData(int slotID);
+    void CreateFactoryData(int slotID, const std::string& key, const std::string& itemType);
+    void CreateHirePlatformData(int slotID);
+    void CreateWeaponGeneratorData(int slotID);
+    void CreateBattleTriggerData(int slotID);
+
+    // slotRefused tells a slot that is full or does not exist from a missing template.
+    UnlockPoint* InstantiateUnlockPoint(const std::shared_ptr<UnlockPointData>& data, bool* slotRefused = nullptr);
+    void InstantiateStore(const std::shared_ptr<StoreData>& data);
+    void InstantiateCrewHR(const std::shared_ptr<CrewHRData>& data);
+    void InstantiateFactory(const std::shared_ptr<FactoryData>& data);
+    BotCrewController* InstantiateCrew(const std::shared_ptr<BotCrewData>& crewData);
+    WeaponGenerator* InstantiateWeaponGenerator(const std::shared_ptr<WeaponGeneratorData>& data);
+    GameObject* InstantiateBattleTrigger(const std::shared_ptr<BattleTriggerData>& data);
+
+    struct InitializerEntry {
+        std::type_index record = std::type_index(typeid(void));
+        std::function<void(GameObject&, std::shared_ptr<void>)> run;
+    };
+
     PrefsStore& _prefs;
     std::vector<Ref<GameObject>> _crewSpawnPoints;
+    std::map<std::string, InitializerEntry> _initializers;  // by template path
+    HealthBarWiring _healthBarWiring;
 };
 
 }  // namespace dw

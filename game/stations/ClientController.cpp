@@ -9,7 +9,6 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
 
-#include <functional>
 
 namespace dw {
 

@@ -8,6 +8,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 
+#include <spdlog/fmt/fmt.h>
+
 #include <algorithm>
 
 namespace dw {
@@ -83,12 +85,15 @@ void FactoryController::DeliverGeneratedItem(StackItem& item) {
 Sequence FactoryController::CollectItemProgress() {
     while (true) {
         co_await Until([this] { return stack && !stack->items.empty(); });
-        if (_insideCrews.empty()) continue;
-        CrewController* crew = SelectCrewToGiveItem();
-        // A draw that lands on a full bag gives nothing this frame; the next frame draws again.
-        if (!crew || !crew->bagStack || crew->bagStack->IsFull()) continue;
-        StackItem* item = stack->TakeLastItem(data->itemData.type);
-        if (!item) continue;
+        // Nobody to give to, or a draw that lands on a full bag: try again next frame.
+        CrewController* crew = _insideCrews.empty() ? nullptr : SelectCrewToGiveItem();
+        StackItem* item = crew && crew->bagStack && !crew->bagStack->IsFull()
+                              ? stack->TakeLastItem(data->itemData.type)
+                              : nullptr;
+        if (!item) {
+            co_await NextFrame();
+            continue;
+        }
         crew->bagStack->AddItem(item);
         co_await Wait(collectItemFrequency.Value());
     }
@@ -102,6 +107,16 @@ CrewController* FactoryController::SelectCrewToGiveItem() {
     }
     const int pick = Random::Range(0, static_cast<int>(_insideCrews.size()));
     return _insideCrews[static_cast<size_t>(pick)].Get();
+}
+
+void FactoryController::OnValidate(std::vector<std::string>& errors) const {
+    const std::string& name = gameObject().name;
+    if (!stack) errors.push_back(fmt::format("FactoryController on \"{}\": stack (the output pile) is not set", name));
+    if (!spawnPoint) errors.push_back(fmt::format("FactoryController on \"{}\": spawnPoint is not set", name));
+    if (!generateInterval || !itemGenerateDelay) {
+        errors.push_back(fmt::format(
+            "FactoryController on \"{}\": generateInterval and itemGenerateDelay must be linked to variables", name));
+    }
 }
 
 void FactoryController::OnTriggerEnter(GameObject& other) {

@@ -8,6 +8,7 @@
 #include "platform/observable/Variable.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace dw {
@@ -38,6 +39,7 @@ public:
 
     void OnTriggerEnter(GameObject& other) override;
     void OnTriggerExit(GameObject& other) override;
+    void OnValidate(std::vector<std::string>& errors) const override;
 
     // Crew members standing in the factory, in order of entry.
     const std::vector<Ref<CrewController>>& InsideCrews() const { return _insideCrews; }

@@ -11,6 +11,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 
+#include <spdlog/fmt/fmt.h>
+
 #include <algorithm>
 #include <string>
 
@@ -106,7 +108,15 @@ void StoreController::GenerateClient(std::shared_ptr<ClientData> clientData) {
         item->gameObject().SetRotation(spawnPoint->Rotation());
     }
     client->Init(clientData);
-    clientStack->AddItem(item);
+    if (!clientStack->AddItem(item)) {
+        // Only a save made with a longer queue gets here; the surplus client is not kept waiting
+        // out of sight.
+        Log::Warn("Store \"{}\": the queue of {} is full; a saved client is dropped", gameObject().name,
+                  clientStack->itemLimit.Value());
+        scene().Destroy(&item->gameObject());
+        std::erase(data->clients, clientData);
+        return;
+    }
     if (std::find(data->clients.begin(), data->clients.end(), clientData) == data->clients.end()) {
         data->clients.push_back(std::move(clientData));
     }
@@ -259,6 +269,18 @@ void StoreController::OnTriggerExit(GameObject& other) {
         _insideCrews.erase(it);
     }
     if (crew->IsOwner) _insideOwner = nullptr;
+}
+
+void StoreController::OnValidate(std::vector<std::string>& errors) const {
+    const std::string& name = gameObject().name;
+    if (!paymentStack) errors.push_back(fmt::format("StoreController on \"{}\": paymentStack is not set", name));
+    if (!clientStack) errors.push_back(fmt::format("StoreController on \"{}\": clientStack is not set", name));
+    if (!spawnPoint || !leavePoint) {
+        errors.push_back(fmt::format("StoreController on \"{}\": spawnPoint and leavePoint must both be set", name));
+    }
+    if (!orderLevelData || orderLevelData->Empty()) {
+        errors.push_back(fmt::format("StoreController on \"{}\": orderLevelData has no level", name));
+    }
 }
 
 void StoreController::OnBattleStart() {

@@ -10,6 +10,7 @@
 #include "platform/tween/Tween.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace dw {
@@ -60,6 +61,7 @@ public:
 
     void OnTriggerEnter(GameObject& other) override;
     void OnTriggerExit(GameObject& other) override;
+    void OnValidate(std::vector<std::string>& errors) const override;
 
     // A new client's order and price, drawn from the table at the current client level.
     std::shared_ptr<ClientData> CreateClientData();

@@ -55,7 +55,9 @@ public:
 
     uint8_t Ticks() const { return _ticks; }
 
-    // Sequences belong to this component and end with it.
+    // Sequences belong to this component and end with it; deactivating the object ends them too
+    // (disabling only this component does not). Starting one on an object that is inactive or
+    // being destroyed logs an error and returns an empty handle.
     SequenceHandle StartSequence(Sequence sequence);
     void StopSequence(SequenceHandle& handle);
     void StopAllSequences();

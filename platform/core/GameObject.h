@@ -29,7 +29,8 @@ public:
     uint64_t Id() const { return _id; }
     Scene& GetScene() const { return _scene; }
 
-    // Active state. An inactive object's components neither update nor run their sequences.
+    // Active state. An inactive object's components neither start nor tick; deactivating one
+    // calls OnDisable and ends its components' sequences (activating does not bring them back).
     bool ActiveSelf() const { return _activeSelf; }
     bool ActiveInHierarchy() const;
     void SetActive(bool active);

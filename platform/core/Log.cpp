@@ -3,6 +3,7 @@
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -28,14 +29,25 @@ std::shared_ptr<ConsoleSink>& Console() {
     return sink;
 }
 
+std::shared_ptr<spdlog::sinks::stderr_color_sink_mt>& Stderr() {
+    static auto sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+    return sink;
+}
+
+// The terminal's level may be turned down (DRIFTWOOD_LOG_LEVEL, SetLevel); the in-game
+// console keeps everything from info up whatever the terminal shows.
+void ApplyLevel(spdlog::logger& logger, spdlog::level::level_enum terminal) {
+    Stderr()->set_level(terminal);
+    Console()->set_level(spdlog::level::info);
+    logger.set_level(std::min(terminal, spdlog::level::info));
+}
+
 std::shared_ptr<spdlog::logger> MakeLogger() {
-    auto err = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
-    auto logger = std::make_shared<spdlog::logger>("driftwood", spdlog::sinks_init_list{err, Console()});
+    auto logger = std::make_shared<spdlog::logger>("driftwood", spdlog::sinks_init_list{Stderr(), Console()});
     logger->set_pattern("[%l] %v");
-    logger->set_level(spdlog::level::info);
-    if (const char* level = std::getenv("DRIFTWOOD_LOG_LEVEL")) {
-        logger->set_level(spdlog::level::from_str(level));
-    }
+    auto level = spdlog::level::info;
+    if (const char* text = std::getenv("DRIFTWOOD_LOG_LEVEL")) level = spdlog::level::from_str(text);
+    ApplyLevel(*logger, level);
     return logger;
 }
 
@@ -48,7 +60,7 @@ spdlog::logger& Logger() {
 
 void Init() { (void)Logger(); }
 
-void SetLevel(spdlog::level::level_enum level) { Logger().set_level(level); }
+void SetLevel(spdlog::level::level_enum level) { ApplyLevel(Logger(), level); }
 
 std::vector<Line> Recent() {
     auto& lines = Console()->lines;

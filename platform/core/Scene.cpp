@@ -241,6 +241,9 @@ void Scene::Frame(float deltaSeconds) {
         ScopedValue<bool> inFrame(_inFrame, true);
 
         // 1. The clock: game time moves by the scaled frame time, unscaled time by all of it.
+        // A long hitch (a debugger, a dragged window) counts as one slow frame, not as
+        // hundreds of physics steps in a row.
+        deltaSeconds = std::clamp(deltaSeconds, 0.0f, Time::MaximumDeltaTime);
         ++_time.frameCount;
         _time.unscaledDeltaTime = deltaSeconds;
         _time.deltaTime = deltaSeconds * _time.timeScale;

@@ -8,6 +8,7 @@ namespace dw {
 // headless run with a fixed frame time is exactly repeatable.
 struct Time {
     static constexpr double FixedDeltaTime = 0.02;  // s, one physics step (50 Hz)
+    static constexpr float MaximumDeltaTime = 1.0f / 3;  // s, the longest frame the loop accepts
     // s: clock readings this close count as equal, so a wait due at 2.0 s is over in the frame
     // whose clock, summed from float frame times, reads 1.9999999 s.
     static constexpr double Epsilon = 1e-6;

@@ -14,7 +14,9 @@ namespace dw {
 // parent; without one it is a static shape that follows its object. A trigger detects and
 // does not push: entering and leaving raise OnTriggerEnter/Exit on the components of both
 // objects after the physics step. Disabling a collider inside a trigger leaves it (an exit
-// after the next step); a destroyed object is never told.
+// after the next step); a destroyed object is never told. The body a shape belongs to is chosen
+// when it is built, at the first step after it is enabled: re-enable a shape moved under another
+// body.
 class Collider : public Component {
 public:
     enum class Shape { Circle, Box };

@@ -44,6 +44,9 @@ private:
     void RemoveBody(Rigidbody& body);
     void AddCollider(Collider& collider);
     void RemoveCollider(Collider& collider);
+    // A component leaves whatever world it is enabled in (none: nothing happens).
+    static void Leave(Rigidbody& body);
+    static void Leave(Collider& collider);
 
     // Shared with the scene's step hook, which goes quiet once the world has ended.
     std::shared_ptr<Impl> _impl;

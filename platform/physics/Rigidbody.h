@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -8,8 +9,6 @@
 #include <cstddef>
 
 namespace dw {
-
-class PhysicsWorld;
 
 // A body that physics moves in the horizontal plane (world x and z); height is the object's own.
 // Bodies never turn: the object's rotation is its own (a crew member's facing).

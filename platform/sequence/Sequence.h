@@ -59,7 +59,8 @@ public:
 
         struct WaitAwaiter {
             promise_type& promise;
-            bool await_ready() const noexcept { return false; }
+            bool ready = false;  // a condition that already holds goes on without waiting
+            bool await_ready() const noexcept { return ready; }
             void await_suspend(Handle) const noexcept {}
             void await_resume() const noexcept {}
         };

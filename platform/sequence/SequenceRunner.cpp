@@ -79,7 +79,13 @@ Sequence::promise_type::WaitAwaiter Sequence::promise_type::await_transform(Fram
     return {*this};
 }
 
+// The condition is tested at once when the wait is reached, then once per frame until it
+// holds: a sequence waiting for something already true goes on in the same frame.
 Sequence::promise_type::WaitAwaiter Sequence::promise_type::await_transform(ConditionWait wait) {
+    if (!wait.condition || wait.condition()) {
+        waitKind = WaitKind::None;
+        return {*this, true};
+    }
     waitKind = WaitKind::Until;
     condition = std::move(wait.condition);
     return {*this};

@@ -58,14 +58,6 @@ TEST(Ref, ConvertedRefKeepsPointingAtTheSameComponent) {
     EXPECT_FALSE(asBase == Ref<Component>(boat.GetComponent<Hull>()));
 }
 
-TEST(Ref, EmptyRefsReadNone) {
-    Ref<GameObject> none;
-    Ref<GameObject> fromNull = nullptr;
-    EXPECT_FALSE(none);
-    EXPECT_FALSE(fromNull);
-    EXPECT_TRUE(none == fromNull);
-}
-
 TEST(Ref, ResetRetargets) {
     Scene scene;
     GameObject& a = scene.CreateObject("a");

@@ -122,6 +122,24 @@ TEST(SceneLifecycle, InstantiateWiresTheTemplateBeforeAwake) {
     EXPECT_EQ(scene.ObjectCount(), 3u);
 }
 
+TEST(SceneLifecycle, NestedTemplatesWakeWhenTheOutermostBuilderReturns) {
+    TemplateRegistry registry;
+    Journal journal;
+    registry.Register("Pile", [&](GameObject& root) { root.AddComponent<Probe>(journal, "pile"); });
+    registry.Register("Factory", [&](GameObject& root) {
+        root.AddComponent<Probe>(journal, "factory");
+        GameObject* pile = root.GetScene().Instantiate("Pile", &root);
+        ASSERT_NE(pile, nullptr);
+        EXPECT_TRUE(journal.empty()) << "the inner template waits for the outer one";
+        pile->GetComponent<Probe>()->wired = root.GetComponent<Probe>();
+    });
+    Scene scene(&registry);
+    GameObject* factory = scene.Instantiate("Factory");
+    ASSERT_NE(factory, nullptr);
+    EXPECT_EQ(journal, (Journal{"factory.Awake", "factory.OnEnable", "pile.Awake", "pile.OnEnable"}));
+    EXPECT_EQ(factory->FindChild("Pile")->GetComponent<Probe>()->wired, factory->GetComponent<Probe>());
+}
+
 TEST(SceneLifecycle, InstantiateOfAnUnknownPathLogsAndReturnsNull) {
     TemplateRegistry registry;
     Scene scene(&registry);

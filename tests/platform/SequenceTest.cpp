@@ -246,6 +246,14 @@ TEST_F(SequenceTest, UntilResumesInTheFrameItsConditionHolds) {
     EXPECT_TRUE(done);
 }
 
+// Regression: Until always waited a frame, so a step whose condition already held ran late.
+TEST_F(SequenceTest, UntilThatAlreadyHoldsGoesOnWithoutWaiting) {
+    Host& host = MakeHost();
+    bool open = true, done = false;
+    host.StartSequence(UntilThenMark(&open, &done));
+    EXPECT_TRUE(done) << "tested at once when the wait is reached";
+}
+
 TEST_F(SequenceTest, AwaitedSequencesGoOnInTheFrameTheChildEnds) {
     Host& host = MakeHost();
     bool freed = false;
@@ -398,9 +406,9 @@ TEST_F(SequenceTest, AnErrorInAChildEndsItsParent) {
 TEST_F(SequenceTest, AnErrorInAConditionEndsThatSequence) {
     Host& host = MakeHost();
     bool freed = false, otherDone = false, otherFreed = false;
+    Log::ClearRecent();
     host.StartSequence(ThrowingCondition(&freed));
     host.StartSequence(WaitThenMark(0.1, &otherDone, &otherFreed));
-    Log::ClearRecent();
     EXPECT_NO_THROW(Run(10));
     EXPECT_TRUE(freed);
     EXPECT_TRUE(otherDone);
@@ -417,7 +425,9 @@ Sequence UntilThen(std::function<bool()> condition, bool* done, bool* freed) {
 TEST_F(SequenceTest, AConditionMayStopItsOwnSequenceAndStartAnother) {
     Host& host = MakeHost();
     bool waiterDone = false, waiterFreed = false, lateDone = false, lateFreed = false;
+    int tests = 0;
     auto condition = [&] {
+        if (++tests == 1) return false;  // the first test is made at once, before any frame
         host.StopSequence(host.handle);
         host.StartSequence(WaitThenMark(0.1, &lateDone, &lateFreed));
         return true;

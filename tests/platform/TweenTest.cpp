@@ -176,8 +176,8 @@ TEST_F(TweenTest, LinkedTweenEndingInTheFrameItsObjectIsDestroyedStaysQuiet) {
     GameObject& coin = scene.CreateObject("coin");
     Updater& updater = scene.CreateObject("director").AddComponent<Updater>();
     int completions = 0;
-    tweens().Value(0, 1, 1.0f, [](float) {}).SetLink(coin).OnComplete([&] { ++completions; });
-    Run(59);
+    tweens().Value(0, 1, 0.5f, [](float) {}).SetLink(coin).OnComplete([&] { ++completions; });
+    Run(29);
     updater.onUpdate = [&] { scene.Destroy(&coin); };
     Run(1);
     EXPECT_EQ(completions, 0);
@@ -312,11 +312,11 @@ TEST_F(TweenTest, ATweenCountsFromTheFrameItWasMadeIn) {
     bool made = false;
     updater.onUpdate = [&] {
         if (made) return;
-        made = true;  // at 0.5 s, so it ends at 1.5 s
-        tweens().Value(0, 1, 1.0f, [](float) {}).OnComplete([&] { ++completions; });
+        made = true;  // at 0.5 s, so it ends at 1.0 s
+        tweens().Value(0, 1, 0.5f, [](float) {}).OnComplete([&] { ++completions; });
     };
     Run(1);
-    Run(59);
+    Run(29);
     EXPECT_EQ(completions, 0);
     Run(1);
     EXPECT_EQ(completions, 1);

@@ -110,20 +110,15 @@ TEST(DataManagerTest, FirstStartStagesOnlyLoginThenSavesTheInitialState) {
     {
         PrefsStore prefs(dir.Path());
         DataManager data(prefs);
-        auto definition = std::make_shared<UnlockPointData>();
-        definition->paidAmount = 7;  // left over from an earlier game on this asset
-        data.unlockPointHolder.push_back(definition);
-        size_t coinsSeen = 0;
-        size_t spawnPointsSeen = 0;
-        data.buildWorld = [&](DataManager& built) {
-            coinsSeen = built.groundGoldStack->itemData.size();
-            spawnPointsSeen = built.CrewSpawnPoints().size();
-        };
+        // Left over from an earlier game on these definitions.
+        data.unlockPointHolder.store.data->paidAmount = 7;
+        data.unlockPointHolder.secondMetalFactory.data->paidAmount = 3;
 
         data.Init(spawnPoints);
-        EXPECT_EQ(coinsSeen, 10u) << "the world is built from the initial state";
-        EXPECT_EQ(spawnPointsSeen, 1u);
-        EXPECT_EQ(definition->paidAmount, 0);
+        EXPECT_EQ(data.GetMaxCrewNumber(), 1);
+        for (const UnlockPointObject* definition : data.unlockPointHolder.All()) {
+            EXPECT_EQ(definition->data->paidAmount, 0);
+        }
         ASSERT_EQ(prefs.Entries().size(), 1u) << "only the login marker before the first save";
         EXPECT_TRUE(OnDisk(dir).empty());
 
@@ -206,12 +201,9 @@ TEST(DataManagerTest, LoginAloneLoadsDefaultsAndNoInitialCoins) {
     prefs.SetInt("login", 0);
     DataManager data(prefs);
     FillMidGame(data);  // whatever the asset held before must not leak into the loaded state
-    bool built = false;
-    data.buildWorld = [&](DataManager&) { built = true; };
 
     data.Init({});
 
-    EXPECT_TRUE(built);
     EXPECT_TRUE(data.sound->Value());
     EXPECT_TRUE(data.music->Value());
     EXPECT_TRUE(data.vibration->Value());

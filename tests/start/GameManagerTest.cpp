@@ -16,7 +16,11 @@ namespace {
 class GameManagerTest : public ::testing::Test {
 protected:
     std::map<std::string, std::string> OnDisk() const { return test::ReadPrefsFile(dir.Path() / PrefsStore::FileName); }
-    std::unique_ptr<RaftGame> Start() { return std::make_unique<RaftGame>(RaftGameOptions{.saveDirectory = dir.Path()}); }
+    std::unique_ptr<RaftGame> Start() {
+        RaftGameOptions options;
+        options.saveDirectory = dir.Path();
+        return std::make_unique<RaftGame>(options);
+    }
 
     test::TempDir dir;
 };

@@ -15,8 +15,8 @@ namespace dw::gl {
 class FollowCamera {
 public:
     float pitchDegrees = 50.0f;      // deg below the horizon
-    float distance = 24.0f;          // m from the focus point
-    float fieldOfViewDegrees = 38.0f;  // deg, vertical
+    float distance = 25.0f;          // m from the focus point
+    float fieldOfViewDegrees = 40.0f;  // deg, vertical
     float followSharpness = 4.0f;    // 1/s, how quickly the focus catches the target
     glm::vec3 focusLift{0.0f, 0.5f, 0.0f};  // m, looked-at point above the target's feet
 

@@ -79,6 +79,18 @@ std::vector<MeshVertex> Plane() {
     return out;
 }
 
+std::vector<MeshVertex> Grid(int cells) {
+    std::vector<MeshVertex> out;
+    const float step = 1.0f / static_cast<float>(cells);
+    for (int z = 0; z < cells; ++z) {
+        for (int x = 0; x < cells; ++x) {
+            const float x0 = -0.5f + step * static_cast<float>(x), z0 = -0.5f + step * static_cast<float>(z);
+            Quad(out, {x0, 0, z0}, {x0, 0, z0 + step}, {x0 + step, 0, z0 + step}, {x0 + step, 0, z0}, {0, 1, 0});
+        }
+    }
+    return out;
+}
+
 std::vector<MeshVertex> Cylinder(int segments) {
     std::vector<MeshVertex> out;
     Revolve(out, {{0.5f, -0.5f, 1.0f, 0.0f}, {0.5f, 0.5f, 1.0f, 0.0f}}, segments);

@@ -18,6 +18,7 @@ namespace MeshGeometry {
 
 std::vector<MeshVertex> Box();
 std::vector<MeshVertex> Plane();  // y = 0, facing +y
+std::vector<MeshVertex> Grid(int cells);  // the plane cut into cells x cells squares
 std::vector<MeshVertex> Cylinder(int segments);
 std::vector<MeshVertex> Cone(int segments);
 std::vector<MeshVertex> Sphere(int segments, int rings);

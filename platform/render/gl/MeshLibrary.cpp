@@ -12,6 +12,7 @@ namespace {
 constexpr int RoundSegments = 24;  // around a cylinder, cone, sphere or capsule
 constexpr int SphereRings = 14;
 constexpr int CapsuleCapRings = 6;
+constexpr int SeaGridCells = 64;  // on a side
 
 // Vertex attributes: 0 position, 1 normal; instance attributes: 2-5 model, 6 colour, 7 params.
 constexpr GLuint InstanceAttribute = 2;
@@ -39,6 +40,7 @@ MeshLibrary::MeshLibrary() {
     Add(MeshGeometry::Sphere(RoundSegments, SphereRings));
     Add(MeshGeometry::Cone(RoundSegments));
     Add(MeshGeometry::Plane());
+    _seaGrid = Add(MeshGeometry::Grid(SeaGridCells));
 }
 
 MeshLibrary::~MeshLibrary() {

@@ -33,6 +33,8 @@ public:
 
     // The mesh index for a shape; capsules come in a few fixed height-to-width ratios.
     int MeshFor(MeshShape shape, float capsuleAspect);
+    // A plane of extent 1 cut into a fine grid, for surfaces shaded per vertex.
+    int SeaGrid() const { return _seaGrid; }
     const Mesh& Get(int index) const { return _meshes[static_cast<size_t>(index)]; }
     int Count() const { return static_cast<int>(_meshes.size()); }
 
@@ -47,7 +49,8 @@ private:
     int Add(const std::vector<MeshVertex>& vertices);
 
     std::vector<Mesh> _meshes;
-    std::map<int, int> _capsules;  // aspect in steps -> mesh index
+    std::map<int, int> _capsules;
+    int _seaGrid = -1;  // aspect in steps -> mesh index
     GLuint _instanceBuffer = 0;
     size_t _instanceCapacity = 0;  // instances the buffer holds
 };

@@ -22,14 +22,14 @@ namespace {
 
 // The light of a clear afternoon at sea.
 const glm::vec3 SunDirection = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.45f));  // towards the sun
-const glm::vec3 SunColor{0.92f, 0.86f, 0.74f};
-const glm::vec3 SkyColor{0.50f, 0.58f, 0.68f};     // ambient from above
-const glm::vec3 GroundColor{0.30f, 0.27f, 0.24f};  // ambient bounced from below
+const glm::vec3 SunColor{0.84f, 0.75f, 0.58f};
+const glm::vec3 SkyColor{0.42f, 0.46f, 0.52f};     // ambient from above
+const glm::vec3 GroundColor{0.26f, 0.23f, 0.20f};  // ambient bounced from below
 const glm::vec3 FogColor{0.64f, 0.80f, 0.90f};     // the haze at the horizon, also the clear colour
 constexpr float FogStart = 50.0f;   // m
 constexpr float FogEnd = 160.0f;    // m
-constexpr int ShadowMapSize = 2048;      // texels on a side
-constexpr float ShadowHalfExtent = 26.0f;  // m around the camera's focus that casts shadows
+constexpr int ShadowMapSize = 1024;      // texels on a side
+constexpr float ShadowHalfExtent = 22.0f;  // m around the camera's focus that casts shadows
 constexpr float ShadowDepth = 160.0f;      // m along the sun's ray
 constexpr float ShadowBias = 0.0006f;      // in depth-map units
 
@@ -58,9 +58,9 @@ MeshInstance MakeInstance(const glm::mat4& model, const Material& material) {
 SceneRenderer::SceneRenderer()
     : _meshes(std::make_unique<MeshLibrary>()),
       _noise(std::make_unique<NoiseTexture>()),
-      _lit(std::make_unique<ShaderProgram>("lit", Shaders::LitVertex, Shaders::LitFragment)),
-      _sea(std::make_unique<ShaderProgram>("sea", Shaders::LitVertex, Shaders::SeaFragment)),
-      _shadow(std::make_unique<ShaderProgram>("shadow", Shaders::ShadowVertex, Shaders::ShadowFragment)) {
+      _lit(std::make_unique<ShaderProgram>("lit", Shaders::LitVertex(), Shaders::LitFragment())),
+      _sea(std::make_unique<ShaderProgram>("sea", Shaders::SeaVertex(), Shaders::SeaFragment())),
+      _shadow(std::make_unique<ShaderProgram>("shadow", Shaders::ShadowVertex(), Shaders::ShadowFragment())) {
     glGenTextures(1, &_shadowTexture);
     glBindTexture(GL_TEXTURE_2D, _shadowTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0, GL_DEPTH_COMPONENT,
@@ -99,14 +99,16 @@ void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToW
         glm::vec3 size = renderer->size;
         if (renderer->shape == MeshShape::Plane) size.y = 1.0f;  // flat: any height, keeps normals sane
         const float aspect = size.x > 0 ? size.y / size.x : 1.0f;
-        const int mesh = _meshes->MeshFor(renderer->shape, aspect);
+        // The sea is drawn on a finer grid: its slow shading terms are worked out per vertex.
+        const int mesh = material.noiseTexture && renderer->shape == MeshShape::Plane ? _meshes->SeaGrid()
+                                                                                       : _meshes->MeshFor(renderer->shape, aspect);
         const glm::mat4 model = glm::scale(glm::translate(toWorld, renderer->offset), size);
         const MeshInstance instance = MakeInstance(model, material);
 
         if (material.noiseTexture) {
             static const int SurfaceNoise = Material::PropertyToID("_SurfaceNoise");
             _seaPatches.push_back({mesh, instance, material.GetTextureOffset(SurfaceNoise)});
-        } else if (material.color.a < 0.999f) {
+        } else if (material.color.w < 0.999f) {
             _seeThrough.push_back({mesh, instance, glm::length(glm::vec3(model[3]) - _cameraPosition)});
         } else {
             if (static_cast<size_t>(mesh) >= _opaqueByMesh.size()) _opaqueByMesh.resize(static_cast<size_t>(mesh) + 1);
@@ -186,7 +188,6 @@ void SceneRenderer::SetLighting(const ShaderProgram& program, const glm::mat4& l
     program.Set("uFogColor", FogColor);
     program.Set("uFog", glm::vec2(FogStart, FogEnd));
     program.Set("uShadowMap", 1);
-    program.Set("uShadowTexel", 1.0f / ShadowMapSize);
     program.Set("uShadowBias", ShadowBias);
 }
 
@@ -216,7 +217,7 @@ void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 dr
 
     // 4. Lit opaque batches. The mirrored view turns front faces clockwise.
     glViewport(0, 0, drawableSize.x, drawableSize.y);
-    glClearColor(FogColor.r, FogColor.g, FogColor.b, 1.0f);
+    glClearColor(FogColor.x, FogColor.y, FogColor.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -229,10 +230,17 @@ void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 dr
         ++_stats.drawCalls;
     }
 
-    // 5. The sea, each patch with its own scrolled noise.
+    // 5. The sea, each patch with its own scrolled noise, unshadowed.
     if (!_seaPatches.empty()) {
         _noise->Bind(0);
-        SetLighting(*_sea, lightViewProjection);
+        _sea->Use();
+        _sea->Set("uViewProjection", _viewProjection);
+        _sea->Set("uCameraPosition", _cameraPosition);
+        _sea->Set("uSunDirection", SunDirection);
+        _sea->Set("uSunColor", SunColor);
+        _sea->Set("uSkyColor", SkyColor);
+        _sea->Set("uFogColor", FogColor);
+        _sea->Set("uFog", glm::vec2(FogStart, FogEnd));
         _sea->Set("uNoise", 0);
         _sea->Set("uTime", _time);
         for (size_t i = 0; i < _seaPatches.size(); ++i) {

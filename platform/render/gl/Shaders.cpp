@@ -1,8 +1,11 @@
 #include "platform/render/gl/Shaders.h"
 
-namespace dw::gl::Shaders {
+#include <string>
 
-const char* const LitVertex = R"(#version 330 core
+namespace dw::gl::Shaders {
+namespace {
+
+const char* const LitVertexSource = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;
@@ -10,7 +13,10 @@ layout(location = 6) in vec4 iColor;
 layout(location = 7) in vec4 iParams;
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uSunDirection;
 out vec3 vWorld;
+out vec3 vHalfway;      // between the sun and the eye, for the sheen
 out vec3 vNormal;
 out vec3 vLocal;        // m, in the mesh's own axes, for surface patterns
 out vec3 vLocalNormal;
@@ -26,6 +32,7 @@ void main() {
     vLocal = aPosition * sqrt(scaleSq);
     vLocalNormal = aNormal;
     vWorld = world.xyz;
+    vHalfway = normalize(uSunDirection + normalize(uCameraPosition - world.xyz));
     vColor = iColor;
     vParams = iParams.xy;
     vShadow = uLightViewProjection * world;
@@ -33,8 +40,8 @@ void main() {
 }
 )";
 
-// Shared by the lit and sea fragments: sun, sky, shadow and haze.
-#define DW_LIGHTING R"(
+// The lit fragment's sun, sky, shadow and haze.
+const char* const Lighting = R"(
 uniform vec3 uSunDirection;   // towards the sun
 uniform vec3 uSunColor;
 uniform vec3 uSkyColor;
@@ -43,26 +50,22 @@ uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec2 uFog;            // m, haze start and full
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;   // one texel of the shadow map in uv
 uniform float uShadowBias;
 float Sunlit(vec4 s) {
     vec3 p = s.xyz / s.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float d = uShadowTexel * 0.75;
-    float sum = texture(uShadowMap, vec3(p.xy + vec2(-d, -d), p.z - uShadowBias))
-              + texture(uShadowMap, vec3(p.xy + vec2( d, -d), p.z - uShadowBias))
-              + texture(uShadowMap, vec3(p.xy + vec2(-d,  d), p.z - uShadowBias))
-              + texture(uShadowMap, vec3(p.xy + vec2( d,  d), p.z - uShadowBias));
-    return sum * 0.25;
+    // One tap: linear filtering of the depth comparison already softens the edge over a texel.
+    return texture(uShadowMap, vec3(p.xy, p.z - uShadowBias));
 }
 vec3 Haze(vec3 color, vec3 world) {
     float t = smoothstep(uFog.x, uFog.y, length(world - uCameraPosition));
     return mix(color, uFogColor, t);
 }
-)"
+)";
 
-const char* const LitFragment = R"(#version 330 core
+const char* const LitFragmentHead = R"(#version 330 core
 in vec3 vWorld;
+in vec3 vHalfway;
 in vec3 vNormal;
 in vec3 vLocal;
 in vec3 vLocalNormal;
@@ -70,8 +73,15 @@ in vec4 vColor;
 in vec4 vShadow;
 flat in vec2 vParams;
 out vec4 fragColor;
-)" DW_LIGHTING R"(
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+)";
+
+const char* const LitFragmentBody = R"(
+// Cheap arithmetic hash in 0..1 (software GL pays dearly for sin).
+float Hash(vec2 p) {
+    p = fract(p * vec2(0.1031, 0.1030));
+    p += dot(p, p.yx + 33.33);
+    return fract((p.x + p.y) * p.x);
+}
 
 // Deck boards: 0.6 m wide along z, butt joints staggered every 3 m, dark seams, faint grain.
 vec3 Boards(vec3 base, vec3 p, vec3 n) {
@@ -93,7 +103,7 @@ vec3 Boards(vec3 base, vec3 p, vec3 n) {
     float ez = (0.5 - abs(fract(along) - 0.5)) * length;
     float seam = smoothstep(0.0, max(0.025, fwidth(p.x) * 1.5), ex) *
                  smoothstep(0.0, max(0.02, fwidth(p.z) * 1.5), ez);
-    float grain = 0.035 * sin(p.x * 55.0 + sin(p.z * 2.3 + board * 1.7) * 3.0);
+    float grain = 0.05 * abs(fract(p.x * 8.0 + p.z * 0.15 + board * 0.37) * 2.0 - 1.0);
     return base * (tone + grain) * mix(0.45, 1.0, seam);
 }
 
@@ -105,60 +115,98 @@ void main() {
         vec3 n = normalize(vNormal);
         float sun = max(dot(n, uSunDirection), 0.0) * Sunlit(vShadow);
         vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-        color = base * (ambient + uSunColor * sun);
+        float sheen = max(dot(n, vHalfway), 0.0);
+        sheen *= sheen; sheen *= sheen; sheen *= sheen; sheen *= sheen; sheen *= sheen;  // ^32
+        color = base * (ambient + uSunColor * sun) + uSunColor * (sheen * 0.18 * sun);
     }
     fragColor = vec4(Haze(color, vWorld), vColor.a);
 }
 )";
 
-const char* const SeaFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec3 vLocal;
-in vec3 vLocalNormal;
+const char* const SeaVertexSource = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uSunDirection;
+uniform vec2 uFog;
+out vec2 vSurface;     // m, world x and z
+out vec4 vColor;
+out vec3 vHalfway;     // between the sun and the eye, for the glints
+out float vFresnel;    // how much sky the water mirrors here
+out float vHaze;
+// Everything that varies slowly across the sea is worked out per vertex of the sea's grid;
+// software GL then shades each pixel with a single texture read.
+void main() {
+    vec4 world = iModel * vec4(aPosition, 1.0);
+    vec3 toEye = uCameraPosition - world.xyz;
+    float distance = length(toEye);
+    vec3 view = toEye / max(distance, 1e-4);
+    float facing = 1.0 - max(view.y, 0.0);
+    vFresnel = facing * facing * facing * facing * 0.6;
+    vHalfway = normalize(uSunDirection + view);
+    vHaze = smoothstep(uFog.x, uFog.y, distance);
+    vSurface = world.xz;
+    vColor = iColor;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const SeaFragmentSource = R"(#version 330 core
+in vec2 vSurface;
 in vec4 vColor;
-in vec4 vShadow;
-flat in vec2 vParams;
+in vec3 vHalfway;
+in float vFresnel;
+in float vHaze;
 out vec4 fragColor;
 uniform sampler2D uNoise;
 uniform vec2 uNoiseOffset;  // the material's "_SurfaceNoise" offset, in texture repeats
 uniform float uTime;        // s, for the slow ripple drift
-)" DW_LIGHTING R"(
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyColor;
+uniform vec3 uFogColor;
 void main() {
-    vec2 uv = vWorld.xz;
-    vec4 swell = texture(uNoise, uv / 26.0 + uNoiseOffset);
-    vec4 ripple = texture(uNoise, uv.yx / 7.0 + vec2(uTime * 0.012, -uTime * 0.009) - uNoiseOffset * 0.5);
-    vec3 ns = swell.xyz * 2.0 - 1.0;
-    vec3 nr = ripple.xyz * 2.0 - 1.0;
-    vec3 n = normalize(vec3(ns.x + nr.z * 0.6, ns.y * 1.4 + nr.y, ns.z + nr.x * 0.6));
-    float height = swell.w * 0.65 + ripple.w * 0.35;
-
-    vec3 view = normalize(uCameraPosition - vWorld);
-    float shade = mix(0.55, 1.0, Sunlit(vShadow));
-    vec3 deep = vColor.rgb * 0.72;
-    vec3 crest = mix(vColor.rgb * 1.15, vec3(0.45, 0.8, 0.92), 0.3);
-    vec3 water = mix(deep, crest, smoothstep(0.38, 0.72, height));
-    vec3 color = water * (0.7 + 0.45 * max(dot(n, uSunDirection), 0.0)) * shade;
-    float fresnel = pow(1.0 - max(dot(n, view), 0.0), 4.0);
-    color = mix(color, uSkyColor, fresnel * 0.45);
-    vec3 glint = reflect(-uSunDirection, n);
-    color += uSunColor * pow(max(dot(glint, view), 0.0), 90.0) * 0.55 * shade;
-    color = mix(color, vec3(0.88, 0.96, 1.0), smoothstep(0.70, 0.80, height) * 0.45);
-    fragColor = vec4(Haze(color, vWorld), 1.0);
+    // Turned off the world's axes so the tiling does not line up with the raft.
+    vec2 uv = mat2(0.87, 0.5, -0.5, 0.87) * vSurface * (1.0 / 16.0);
+    vec4 wave = texture(uNoise, uv + uNoiseOffset + vec2(uTime * 0.006, -uTime * 0.004));
+    vec3 n = normalize(vec3(wave.x * 2.0 - 1.0, 0.55, wave.z * 2.0 - 1.0));
+    float height = wave.w;
+    vec3 water = vColor.rgb * (0.70 + 0.45 * height);
+    water = mix(water, vec3(0.24, 0.66, 0.84), smoothstep(0.58, 0.78, height) * 0.4);
+    vec3 color = water * (0.70 + 0.40 * max(dot(n, uSunDirection), 0.0));
+    color = mix(color, uSkyColor * 1.25, vFresnel);
+    float glint = max(dot(n, vHalfway), 0.0);
+    glint *= glint; glint *= glint; glint *= glint; glint *= glint; glint *= glint; glint *= glint; glint *= glint; glint *= glint;
+    color += uSunColor * (glint * 0.6);
+    color = mix(color, vec3(0.86, 0.95, 1.0), smoothstep(0.78, 0.86, height) * 0.25);
+    fragColor = vec4(mix(color, uFogColor, vHaze), 1.0);
 }
 )";
 
-const char* const ShadowVertex = R"(#version 330 core
+const char* const ShadowVertexSource = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in mat4 iModel;
 uniform mat4 uLightViewProjection;
 void main() { gl_Position = uLightViewProjection * iModel * vec4(aPosition, 1.0); }
 )";
 
-const char* const ShadowFragment = R"(#version 330 core
+const char* const ShadowFragmentSource = R"(#version 330 core
 void main() {}
 )";
 
-#undef DW_LIGHTING
+}  // namespace
+
+// The lit fragment takes the lighting block after its inputs.
+const char* LitVertex() { return LitVertexSource; }
+const char* LitFragment() {
+    static const std::string source = std::string(LitFragmentHead) + Lighting + LitFragmentBody;
+    return source.c_str();
+}
+const char* SeaVertex() { return SeaVertexSource; }
+const char* SeaFragment() { return SeaFragmentSource; }
+const char* ShadowVertex() { return ShadowVertexSource; }
+const char* ShadowFragment() { return ShadowFragmentSource; }
 
 }  // namespace dw::gl::Shaders

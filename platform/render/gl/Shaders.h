@@ -2,11 +2,12 @@
 
 namespace dw::gl::Shaders {
 
-// GLSL 3.30 sources. The lit and sea programs share the instance layout of MeshLibrary.
-extern const char* const LitVertex;
-extern const char* const LitFragment;
-extern const char* const SeaFragment;
-extern const char* const ShadowVertex;
-extern const char* const ShadowFragment;
+// GLSL 3.30 sources. Every program reads the instance layout of MeshLibrary.
+const char* LitVertex();
+const char* LitFragment();
+const char* SeaVertex();
+const char* SeaFragment();
+const char* ShadowVertex();
+const char* ShadowFragment();
 
 }  // namespace dw::gl::Shaders

@@ -16,7 +16,7 @@ namespace dw::ui {
 namespace {
 
 ImU32 ToColour(glm::vec4 c, float alpha) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alpha, 0.0f, 1.0f)));
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.x, c.y, c.z, std::clamp(c.w * alpha, 0.0f, 1.0f)));
 }
 
 ImVec2 Im(glm::vec2 v) { return {v.x, v.y}; }
@@ -130,12 +130,12 @@ void CanvasDrawer::DrawElements(const GameObject& object, const Rect& rect, cons
                     d.AddRectFilled(Im(rect.min), Im(max), colour, rounding);
                 } else {
                     d.PushClipRect(Im(rect.min), Im(max), true);
-                    DrawSprite(d, image->sprite, rect.min, rect.max, glm::vec4(glm::vec3(image->color), image->color.a * group.alpha));
+                    DrawSprite(d, image->sprite, rect.min, rect.max, glm::vec4(glm::vec3(image->color), image->color.w * group.alpha));
                     d.PopClipRect();
                 }
             }
         }
-        if (screen && group.blocksRaycasts && image->color.a * group.alpha > 0.01f) _blocking.push_back(rect);
+        if (screen && group.blocksRaycasts && image->color.w * group.alpha > 0.01f) _blocking.push_back(rect);
     }
 
     const auto* slider = object.GetComponent<UISlider>();
@@ -190,7 +190,7 @@ void CanvasDrawer::DrawText(ImDrawList& d, const GameObject& object, const Rect&
     const ImVec2 extent = font->CalcTextSizeA(size, 1e6f, 0.0f, begin, end);
     const glm::vec2 at = glm::round((rect.min + rect.max) * 0.5f - glm::vec2(extent.x, extent.y) * 0.5f);
     const float shadow = std::max(1.0f, size * 0.06f);
-    d.AddText(font, size, Im(at + glm::vec2(0, shadow)), ToColour({0, 0, 0, 0.45f * text->color.a}, group.alpha), begin, end);
+    d.AddText(font, size, Im(at + glm::vec2(0, shadow)), ToColour({0, 0, 0, 0.45f * text->color.w}, group.alpha), begin, end);
     d.AddText(font, size, Im(at), ToColour(text->color, group.alpha), begin, end);
 }
 

@@ -10,7 +10,7 @@ namespace dw::ui {
 namespace {
 
 ImU32 Colour(float r, float g, float b, const glm::vec4& tint) {
-    return ImGui::ColorConvertFloat4ToU32(ImVec4(r * tint.r, g * tint.g, b * tint.b, tint.a));
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(r * tint.x, g * tint.y, b * tint.z, tint.w));
 }
 
 void Ellipse(ImDrawList& d, ImVec2 c, float rx, float ry, ImU32 colour) {

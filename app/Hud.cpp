@@ -1,0 +1,115 @@
+#include "app/Hud.h"
+
+#include "app/Window.h"
+#include "game/content/RaftGame.h"
+#include "game/start/DataManager.h"
+#include "game/start/GameManager.h"
+#include "platform/input/FloatingJoystick.h"
+#include "platform/ui/draw/SpriteIcons.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dw::app {
+namespace {
+constexpr float GoldTextSize = 32.0f;  // px
+constexpr float TopMargin = 14.0f;     // px
+constexpr float SettingsButtonSize = 46.0f;  // px
+}  // namespace
+
+std::string Hud::ShortAmount(long long amount) {
+    if (amount >= 1'000'000) return std::to_string(amount / 1'000'000) + "M";
+    if (amount >= 1'000) return std::to_string(amount / 1'000) + "K";
+    return std::to_string(amount);
+}
+
+void Hud::Draw(RaftGame& game, const WindowFonts& fonts, const FloatingJoystick* joystick) {
+    DrawGold(game.Data().playerGoldAmount->Value(), fonts);
+    DrawSettingsButton(game);
+    if (joystick && joystick->IsDragging()) DrawJoystick(*joystick);
+}
+
+void Hud::DrawGold(int gold, const WindowFonts& fonts) {
+    const double now = ImGui::GetTime();
+    if (_hasGold && gold != _lastGold) _pulseStart = now;
+    _hasGold = true;
+    _lastGold = gold;
+    float scale = 1.0f;
+    if (_pulseStart >= 0 && now - _pulseStart < PulseSeconds) {
+        const float t = static_cast<float>((now - _pulseStart) / PulseSeconds);
+        scale = 1.0f + (PulseScale - 1.0f) * (t < 0.5f ? t * 2.0f : (1.0f - t) * 2.0f);
+    }
+
+    ImDrawList& d = *ImGui::GetBackgroundDrawList();
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const std::string text = ShortAmount(gold);
+    const float size = GoldTextSize * scale;
+    const ImVec2 extent = fonts.bold->CalcTextSizeA(size, 1e6f, 0.0f, text.c_str());
+    const float icon = size * 1.05f;
+    const float pad = size * 0.35f;
+    const float width = icon + pad + extent.x + pad * 2.0f;
+    const float height = size + pad * 1.2f;
+    const ImVec2 min{std::round(display.x * 0.5f - width * 0.5f), TopMargin};
+    const ImVec2 max{min.x + width, min.y + height};
+    d.AddRectFilled({min.x, min.y + 3}, {max.x, max.y + 3}, IM_COL32(10, 20, 30, 90), height * 0.5f);
+    d.AddRectFilled(min, max, IM_COL32(22, 38, 56, 200), height * 0.5f);
+    d.AddRect(min, max, IM_COL32(255, 214, 90, 160), height * 0.5f, 0, 2.0f);
+    const float iconX = min.x + pad * 0.6f;
+    const float iconY = min.y + (height - icon) * 0.5f;
+    ui::DrawSprite(d, "OrderIcons/Gold", {iconX, iconY}, {iconX + icon, iconY + icon}, glm::vec4(1.0f));
+    const ImVec2 at{iconX + icon + pad * 0.7f, min.y + (height - extent.y) * 0.5f};
+    d.AddText(fonts.bold, size, {at.x, at.y + 2}, IM_COL32(0, 0, 0, 110), text.c_str());
+    d.AddText(fonts.bold, size, at, IM_COL32(255, 236, 160, 255), text.c_str());
+}
+
+void Hud::DrawSettingsButton(RaftGame& game) {
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos({display.x - SettingsButtonSize - TopMargin, TopMargin});
+    ImGui::SetNextWindowSize({SettingsButtonSize, SettingsButtonSize});
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                   ImGuiWindowFlags_NoBringToFrontOnFocus;
+    if (ImGui::Begin("##settingsButton", nullptr, flags)) {
+        const ImVec2 origin = ImGui::GetCursorScreenPos();
+        if (ImGui::InvisibleButton("settings", {SettingsButtonSize, SettingsButtonSize})) {
+            if (GameManager* director = game.Director()) {
+                director->ButtonSettings();
+            } else {
+                game.Publishing().ShowSettings();
+            }
+        }
+        const bool hovered = ImGui::IsItemHovered();
+        ImDrawList& d = *ImGui::GetWindowDrawList();
+        const float r = SettingsButtonSize * 0.5f;
+        const ImVec2 c{origin.x + r, origin.y + r};
+        d.AddCircleFilled({c.x, c.y + 2}, r, IM_COL32(10, 20, 30, 90));
+        d.AddCircleFilled(c, r, hovered ? IM_COL32(40, 66, 92, 230) : IM_COL32(22, 38, 56, 200));
+        // A gear: eight teeth around a ring.
+        const ImU32 metal = IM_COL32(240, 232, 214, 255);
+        for (int i = 0; i < 8; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / 8.0f;
+            const ImVec2 dir{std::cos(a), std::sin(a)};
+            d.AddLine({c.x + dir.x * r * 0.3f, c.y + dir.y * r * 0.3f}, {c.x + dir.x * r * 0.62f, c.y + dir.y * r * 0.62f},
+                      metal, r * 0.2f);
+        }
+        d.AddCircleFilled(c, r * 0.42f, metal);
+        d.AddCircleFilled(c, r * 0.18f, hovered ? IM_COL32(40, 66, 92, 255) : IM_COL32(22, 38, 56, 255));
+    }
+    ImGui::End();
+    ImGui::PopStyleVar();
+}
+
+void Hud::DrawJoystick(const FloatingJoystick& joystick) {
+    ImDrawList& d = *ImGui::GetForegroundDrawList();
+    const glm::vec2 centre = joystick.Centre();
+    const glm::vec2 handle = joystick.Handle();
+    const float radius = joystick.radius;
+    d.AddCircleFilled({centre.x, centre.y}, radius, IM_COL32(0, 0, 0, 50), 48);
+    d.AddCircle({centre.x, centre.y}, radius, IM_COL32(255, 255, 255, 120), 48, 3.0f);
+    d.AddCircleFilled({handle.x, handle.y}, radius * 0.42f, IM_COL32(255, 255, 255, 170), 32);
+}
+
+}  // namespace dw::app

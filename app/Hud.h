@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+namespace dw {
+class FloatingJoystick;
+class RaftGame;
+}  // namespace dw
+
+namespace dw::app {
+
+struct WindowFonts;
+
+// What the window draws over the game on its own: the gold counter at the top centre (short
+// form, a little pulse on each change), the settings button at the top right, and the floating
+// joystick while it is dragged.
+class Hud {
+public:
+    static constexpr double PulseSeconds = 0.3;  // s, out to 1.2 times and back
+    static constexpr float PulseScale = 1.2f;
+
+    // 1,999 is "1K", 2,500,000 is "2M", 999 and -5 stay as they are: whole units only.
+    static std::string ShortAmount(long long amount);
+
+    void Draw(RaftGame& game, const WindowFonts& fonts, const FloatingJoystick* joystick);
+
+private:
+    void DrawGold(int gold, const WindowFonts& fonts);
+    void DrawSettingsButton(RaftGame& game);
+    static void DrawJoystick(const FloatingJoystick& joystick);
+
+    bool _hasGold = false;
+    int _lastGold = 0;
+    double _pulseStart = -1.0;  // s of UI time when the counter last changed
+};
+
+}  // namespace dw::app

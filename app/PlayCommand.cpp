@@ -1,0 +1,224 @@
+#include "app/AdvertOverlay.h"
+#include "app/AutoPilot.h"
+#include "app/Commands.h"
+#include "app/FramePacer.h"
+#include "app/Hud.h"
+#include "app/InputMapper.h"
+#include "app/LogConsole.h"
+#include "app/Screenshot.h"
+#include "app/SettingsScreen.h"
+#include "app/Window.h"
+
+#include "game/content/RaftGame.h"
+#include "game/start/DataManager.h"
+#include "platform/input/FloatingJoystick.h"
+#include "platform/json/DataFile.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/render/gl/SceneRenderer.h"
+#include "platform/services/DataPaths.h"
+#include "platform/ui/draw/CanvasDrawer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace dw::app {
+namespace {
+
+constexpr int WindowWidth = 1280;   // px
+constexpr int WindowHeight = 720;   // px
+constexpr float LongestFrame = 0.1f;  // s of game time one frame may advance, however long it really took
+
+// A screenshot file must be writable where it is asked for: its folder has to exist.
+bool CheckScreenshotPath(const std::optional<std::filesystem::path>& file) {
+    if (!file) return true;
+    const auto folder = file->has_parent_path() ? file->parent_path() : std::filesystem::path(".");
+    if (file->empty() || std::filesystem::is_directory(*file)) {
+        std::fprintf(stderr, "driftwood: --screenshot needs a file name, not \"%s\"\n", file->c_str());
+        return false;
+    }
+    if (!std::filesystem::is_directory(folder)) {
+        std::fprintf(stderr, "driftwood: --screenshot: no folder \"%s\" to write \"%s\" in\n", folder.c_str(),
+                     file->filename().c_str());
+        return false;
+    }
+    return true;
+}
+
+RaftGameOptions GameOptions(const std::filesystem::path& saveDir, const CommonOptions& common) {
+    RaftGameOptions options;
+    options.saveDirectory = saveDir;
+    options.seed = common.seed;
+    // A person closes adverts here; a rewarded one pays only when watched to the end.
+    options.autoCloseAdverts = false;
+    return options;
+}
+
+// Everything that lives inside the window, torn down before it.
+class PlaySession {
+public:
+    PlaySession(Window& window, const CommonOptions& common, const PlayOptions& play)
+        : _window(window),
+          _play(play),
+          _saveDir(ResolveSaveDirectory(common.dataDir)),
+          _game(GameOptions(_saveDir, common)),
+          _canvases(window.Fonts().regular, window.Fonts().bold) {}
+
+    int Run();
+
+private:
+    bool PressIsTaken(glm::vec2 pointer) {
+        return ImGui::GetIO().WantCaptureMouse || IsModalOpen() || _canvases.BlocksPointer(pointer);
+    }
+    bool IsModalOpen() { return _game.Publishing().IsSettingsVisible() || _game.Publishing().Current().has_value(); }
+    void Draw(float deltaSeconds);
+
+    Window& _window;
+    const PlayOptions& _play;
+    std::filesystem::path _saveDir;
+    RaftGame _game;
+    gl::SceneRenderer _renderer;
+    ui::CanvasDrawer _canvases;
+    InputMapper _input;
+    AutoPilot _pilot;
+    Hud _hud;
+    SettingsScreen _settings;
+    AdvertOverlay _advert;
+    LogConsole _console;
+    bool _paused = false;
+};
+
+void PlaySession::Draw(float deltaSeconds) {
+    Scene& scene = _game.GetScene();
+    _renderer.Render(scene, deltaSeconds, _window.DrawableSize());
+    _window.BeginUi();
+    _canvases.Draw(scene, _renderer.ViewProjection());
+    _hud.Draw(_game, _window.Fonts(), scene.FindComponent<FloatingJoystick>());
+    _settings.Draw(_game.Publishing(), _game.Data(), _window.Fonts());
+    _advert.Draw(_game.Publishing(), _window.Fonts());
+    _console.Draw(scene);
+    _window.EndUi();
+}
+
+int PlaySession::Run() {
+    const int targetRate = _game.GetScene().Application().targetFrameRate;
+    FramePacer pacer(targetRate > 0 ? targetRate : 60);
+    int result = ExitOk;
+    long long framesRun = 0;
+    Screenshot shot;  // of the last frame, written once the loop is done
+    for (long long frame = 0;; ++frame) {
+        const float realDelta = pacer.BeginFrame();
+
+        // 1. Events: the window's own, then the player's hands.
+        _window.PollEvents([&](const SDL_Event& event) {
+            _input.Handle(event, [&](glm::vec2 pointer) { return PressIsTaken(pointer); });
+        });
+        if (_window.InBackground() != _paused) {
+            _paused = _window.InBackground();
+            if (_paused) _input.Release();
+            _game.Pause(_paused);  // going to the background saves
+        }
+        if (_input.TakeSettingsToggle() && !_game.Publishing().Current()) {
+            if (_game.Publishing().IsSettingsVisible()) {
+                _game.Publishing().HideSettings();
+            } else {
+                _game.Publishing().ShowSettings();
+            }
+        }
+        const bool last = _window.CloseRequested() || (_play.frames > 0 && frame + 1 >= _play.frames);
+
+        // 2. Input into the scene; the autoplay demo steers only when nobody else does.
+        _input.Apply(_game.GetScene(), ImGui::GetIO().WantCaptureKeyboard || IsModalOpen());
+        if (_play.autoplay) _pilot.Steer(_game.GetScene());
+
+        // 3. The game. A counted run uses the fixed frame so its pictures repeat.
+        const float delta = _play.frames > 0 ? RaftGame::FrameTime : std::clamp(realDelta, 0.0f, LongestFrame);
+        _game.Frame(delta);  // also runs the advert clock
+
+        // 4. The picture, unless nobody can see it.
+        if (!_window.IsMinimised() || (last && _play.screenshot)) {
+            Draw(delta);
+            if (last && _play.screenshot) shot = Screenshot::CaptureBackBuffer(_window.DrawableSize());
+            _window.Present();
+        }
+        pacer.EndFrame();
+        ++framesRun;
+        if (last) break;
+    }
+    // Closing the window ends the scene, which saves.
+    _game.End();
+    if (_play.screenshot) {
+        std::string error;
+        if (shot.WritePng(*_play.screenshot, error)) {
+            std::printf("play: screenshot %s\n", _play.screenshot->c_str());
+        } else {
+            std::fprintf(stderr, "driftwood: %s\n", error.c_str());
+            result = ExitFailure;
+        }
+    }
+
+    const FramePacer::Stats stats = pacer.Measured();
+    std::printf("play: %lld frames; frame time mean %.2f ms, worst %.2f ms; work mean %.2f ms, worst %.2f ms; "
+                "first frame %.0f ms; saved to %s\n",
+                framesRun, stats.meanFrame * 1e3, stats.worstFrame * 1e3, stats.meanWork * 1e3,
+                stats.worstWork * 1e3, stats.firstFrame * 1e3, _saveDir.c_str());
+    return result;
+}
+
+int RunInWindow(Window& window, const CommonOptions& common, const PlayOptions& play) {
+    try {
+        PlaySession session(window, common, play);
+        return session.Run();
+    } catch (const DataError& e) {
+        std::fprintf(stderr, "driftwood: broken designer data: %s\n", e.what());
+        return ExitUsage;
+    } catch (const PrefsError& e) {
+        std::fprintf(stderr, "driftwood: %s\n", e.what());
+        return ExitFailure;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "driftwood: the renderer could not start: %s\n", e.what());
+        return ExitFailure;
+    }
+}
+
+bool HasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace
+
+int RunPlay(const CommonOptions& common, const PlayOptions& play) {
+    if (!CheckScreenshotPath(play.screenshot)) return ExitUsage;
+    std::unique_ptr<Window> window;
+    try {
+        window = std::make_unique<Window>("Driftwood", WindowWidth, WindowHeight);
+    } catch (const WindowError& e) {
+        std::fprintf(stderr, "driftwood: cannot play in a window: %s\n", e.what());
+        return ExitFailure;
+    }
+    return RunInWindow(*window, common, play);
+}
+
+int RunWindowOrHeadless(const CommonOptions& common, const SimOptions& sim) {
+    if (HasDisplay()) {
+        std::unique_ptr<Window> window;
+        try {
+            window = std::make_unique<Window>("Driftwood", WindowWidth, WindowHeight);
+        } catch (const WindowError& e) {
+            std::printf("driftwood: %s; running the raft game headless for %.0f s instead\n", e.what(), sim.seconds);
+            return RunSim(common, sim);
+        }
+        return RunInWindow(*window, common, PlayOptions{});
+    }
+    std::printf("driftwood: no display (DISPLAY and WAYLAND_DISPLAY are unset); running the raft game headless for %.0f s\n",
+                sim.seconds);
+    return RunSim(common, sim);
+}
+
+}  // namespace dw::app

@@ -1,0 +1,283 @@
+#include "game/content/StationTemplates.h"
+
+#include "game/content/Look.h"
+#include "game/content/StationTuning.h"
+#include "game/player/GridController.h"
+#include "game/player/RandomPositionSelector.h"
+#include "game/player/StackController.h"
+#include "game/player/StackItem.h"
+#include "game/start/DataManager.h"
+#include "game/stations/ClientController.h"
+#include "game/stations/EmojiEffect.h"
+#include "game/stations/FactoryController.h"
+#include "game/stations/OrderItemView.h"
+#include "game/stations/StoreController.h"
+#include "platform/core/AnimationCurve.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/resources/TemplateRegistry.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIElements.h"
+
+#include <glm/gtc/constants.hpp>
+
+#include <string>
+
+namespace dw {
+
+namespace {
+
+constexpr const char* OrderRowTemplate = "OrderItemView";
+const glm::vec3 Up{0.0f, 1.0f, 0.0f};
+
+// A stack on a child object of `owner`, laid out as the designer said, with its anchor child.
+StackController& AddStack(GameObject& owner, const std::string& name, const StackLayout& layout) {
+    Scene& scene = owner.GetScene();
+    GameObject& object = scene.CreateObject(name, &owner);
+    object.localPosition = layout.position;
+    GameObject& anchor = scene.CreateObject("StackPoint", &object);
+    auto& grid = object.AddComponent<GridController>();
+    grid.direction = layout.direction;
+    grid.groundSize = MakeVariable<glm::vec2>(name + "GroundSize", layout.groundSize);
+    grid.space = MakeVariable<glm::vec3>(name + "Space", layout.space);
+    auto& stack = object.AddComponent<StackController>();
+    stack.stackPoint = &anchor;
+    stack.grid = &grid;
+    stack.itemLimit = IntReference(layout.itemLimit);
+    stack.moveDuration = FloatReference(layout.moveDuration);
+    stack.movementYCurve = AnimationCurve::Arc(layout.arcHeight);
+    return stack;
+}
+
+Collider& AddTrigger(GameObject& object, glm::vec2 size, glm::vec3 center = glm::vec3(0.0f)) {
+    auto& trigger = object.AddComponent<Collider>();
+    trigger.shape = Collider::Shape::Box;
+    trigger.size = size;
+    trigger.center = center;
+    trigger.isTrigger = true;
+    return trigger;
+}
+
+RandomPositionSelector& AddStandingArea(GameObject& owner, const std::string& name, glm::vec3 position,
+                                        glm::vec3 size) {
+    GameObject& object = owner.GetScene().CreateObject(name, &owner);
+    object.localPosition = position;
+    auto& area = object.AddComponent<RandomPositionSelector>();
+    area.shape = RandomPositionSelector::Shape::Rectangle;
+    area.scale = size;
+    return area;
+}
+
+GameObject& AddPart(GameObject& owner, const std::string& name, glm::vec3 position) {
+    GameObject& object = owner.GetScene().CreateObject(name, &owner);
+    object.localPosition = position;
+    return object;
+}
+
+void RegisterGoods(TemplateRegistry& registry) {
+    registry.Register("Fish", [](GameObject& root) {
+        root.tag = "Item";
+        root.AddComponent<StackItem>().data->type = "Fish";
+        AddLook(root, MeshShape::Capsule, {0.22f, 0.12f, 0.5f}, "Fish", {0.42f, 0.52f, 0.62f}, {0.0f, 0.06f, 0.0f});
+        GameObject& tail = AddPart(root, "Tail", {0.0f, 0.06f, -0.3f});
+        AddLook(tail, MeshShape::Box, {0.2f, 0.04f, 0.12f}, "FishTail", {0.32f, 0.42f, 0.52f});
+    });
+    registry.Register("Wood", [](GameObject& root) {
+        root.tag = "Item";
+        root.AddComponent<StackItem>().data->type = "Wood";
+        // A log lies on its side: the cylinder's axis turned from up to forward.
+        GameObject& log = AddPart(root, "Log", {0.0f, 0.1f, 0.0f});
+        log.localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
+        AddLook(log, MeshShape::Cylinder, {0.2f, 0.5f, 0.2f}, "Wood", {0.5f, 0.32f, 0.16f});
+    });
+    registry.Register("Metal", [](GameObject& root) {
+        root.tag = "Item";
+        root.AddComponent<StackItem>().data->type = "Metal";
+        AddLook(root, MeshShape::Box, {0.2f, 0.1f, 0.48f}, "Metal", {0.66f, 0.68f, 0.72f}, {0.0f, 0.05f, 0.0f});
+    });
+}
+
+void RegisterOrderRow(TemplateRegistry& registry) {
+    registry.Register(OrderRowTemplate, [](GameObject& root) {
+        Scene& scene = root.GetScene();
+        root.AddComponent<RectTransform>().size = {96.0f, 32.0f};
+        auto& view = root.AddComponent<OrderItemView>();
+
+        GameObject& icon = scene.CreateObject("Icon", &root);
+        auto& iconRect = icon.AddComponent<RectTransform>();
+        iconRect.offset = {-28.0f, 0.0f};
+        iconRect.size = {30.0f, 30.0f};
+        view.iconImage = &icon.AddComponent<UIImage>();
+
+        GameObject& amount = scene.CreateObject("Amount", &root);
+        auto& amountRect = amount.AddComponent<RectTransform>();
+        amountRect.offset = {16.0f, 0.0f};
+        amountRect.size = {48.0f, 30.0f};
+        auto& text = amount.AddComponent<UIText>();
+        text.fontSize = 24.0f;
+        text.bold = true;
+        view.amountText = &text;
+
+        GameObject& done = scene.CreateObject("Done", &root);
+        auto& doneRect = done.AddComponent<RectTransform>();
+        doneRect.offset = {16.0f, 0.0f};
+        doneRect.size = {28.0f, 28.0f};
+        done.AddComponent<UIImage>().sprite = "OrderIcons/Done";
+        done.SetActive(false);
+        view.doneImage = &done;
+    });
+}
+
+void RegisterFactory(TemplateRegistry& registry, const FactoryTuning& tuning, const StationContext& context) {
+    // One designer variable per kind of factory, shared by every factory of that kind.
+    auto generateInterval = MakeVariable<float>(tuning.key + "GenerateInterval", tuning.generateInterval);
+    auto itemGenerateDelay = MakeVariable<float>(tuning.key + "ItemGenerateDelay", tuning.itemGenerateDelay);
+    registry.Register(tuning.key, [tuning, context, generateInterval, itemGenerateDelay](GameObject& root) {
+        AddTrigger(root, {3.6f, 3.6f}, {0.4f, 0.0f, 0.0f});
+
+        // A shed in the colour of its goods, a darker roof, and a door the goods come out of.
+        GameObject& shed = AddPart(root, "Shed", {-0.4f, 0.0f, 0.0f});
+        AddLook(shed, MeshShape::Box, {2.0f, 1.5f, 2.2f}, tuning.key + "Walls", tuning.color, {0.0f, 0.75f, 0.0f});
+        GameObject& roof = AddPart(shed, "Roof", {0.0f, 1.5f, 0.0f});
+        AddLook(roof, MeshShape::Box, {2.3f, 0.18f, 2.5f}, tuning.key + "Roof", tuning.color * 0.6f, {0.0f, 0.09f, 0.0f});
+        GameObject& door = AddPart(shed, "Door", {1.01f, 0.0f, 0.0f});
+        AddLook(door, MeshShape::Box, {0.04f, 1.0f, 0.7f}, "ShedDoor", {0.22f, 0.16f, 0.1f}, {0.0f, 0.5f, 0.0f});
+        GameObject& spawnPoint = AddPart(root, "SpawnPoint", {0.7f, 0.6f, 0.0f});
+
+        StackController& pile = AddStack(root, "Pile", tuning.pile);
+        RandomPositionSelector& standing = AddStandingArea(root, "BotTargetPosition", {1.6f, 0.0f, 0.0f}, {1.0f, 0.0f, 2.4f});
+
+        auto& factory = root.AddComponent<FactoryController>();
+        factory.generateInterval = generateInterval;
+        factory.itemGenerateDelay = itemGenerateDelay;
+        factory.collectItemFrequency = FloatReference(tuning.collectItemFrequency);
+        factory.spawnPoint = &spawnPoint;
+        factory.stack = &pile;
+        factory.botTargetPosition = &standing;
+        if (auto event = context.generateItemEvent) {
+            factory.Listen(factory.OnGenerateItem, [event](StackItem* item) { event->Raise(item); });
+        }
+    });
+}
+
+void RegisterClient(TemplateRegistry& registry, const ClientTuning& tuning) {
+    registry.Register(StoreController::ClientItemType, [tuning](GameObject& root) {
+        Scene& scene = root.GetScene();
+        root.AddComponent<StackItem>().data->type = StoreController::ClientItemType;
+
+        // The hull floats at rest height and settles lower with every item aboard.
+        GameObject& boat = AddPart(root, "Boat", {0.0f, ClientController::RestHeight, 0.0f});
+        AddLook(boat, MeshShape::Box, {1.1f, 0.4f, 2.2f}, "ClientHull", {0.85f, 0.85f, 0.8f}, {0.0f, -0.2f, 0.0f});
+        GameObject& rim = AddPart(boat, "Rim", {0.0f, 0.0f, 0.0f});
+        AddLook(rim, MeshShape::Box, {1.16f, 0.06f, 2.26f}, "ClientRim", {0.75f, 0.2f, 0.18f});
+        GameObject& sailor = AddPart(boat, "Sailor", {0.0f, 0.0f, 0.6f});
+        AddLook(sailor, MeshShape::Cylinder, {0.36f, 0.6f, 0.36f}, "ClientShirt", {0.95f, 0.6f, 0.2f}, {0.0f, 0.3f, 0.0f});
+        GameObject& head = AddPart(sailor, "Head", {0.0f, 0.75f, 0.0f});
+        AddLook(head, MeshShape::Sphere, {0.3f, 0.3f, 0.3f}, "ClientSkin", {0.96f, 0.8f, 0.64f});
+
+        StackController& basket = AddStack(boat, "Basket", tuning.basket);
+
+        GameObject& canvasObject = AddPart(boat, "OrderCanvas", {0.0f, 1.9f, 0.0f});
+        auto& canvas = canvasObject.AddComponent<Canvas>();
+        canvas.space = Canvas::Space::World;
+        GameObject& orderList = scene.CreateObject("OrderList", &canvasObject);
+        orderList.AddComponent<RectTransform>();
+
+        GameObject& emojiObject = AddPart(boat, "Emoji", {0.0f, 2.7f, 0.0f});
+        emojiObject.AddComponent<Canvas>().space = Canvas::Space::World;
+        GameObject& face = scene.CreateObject("Face", &emojiObject);
+        face.AddComponent<RectTransform>().size = {48.0f, 48.0f};
+        face.AddComponent<UIImage>().sprite = "Emoji/Happy";
+        auto& emoji = emojiObject.AddComponent<EmojiEffect>();
+        emojiObject.SetActive(false);
+
+        auto& client = root.AddComponent<ClientController>();
+        client.orderListParent = &orderList;
+        client.itemViewTemplate = OrderRowTemplate;
+        client.stack = &basket;
+        client.boat = &boat;
+        client.sinkLimit = tuning.sinkLimit;
+        client.sinkDuration = tuning.sinkDuration;
+        client.orderCompletedEmoji = &emoji;
+        Ref<ClientController> weight = &client;
+        client.Listen(basket.onAddItem, [weight](StackItem*) {
+            if (weight) weight->AddWeightToShip();
+        });
+    });
+}
+
+void RegisterStore(TemplateRegistry& registry, const StationTuning& tuning, const StationContext& context) {
+    auto orderLevels = std::make_shared<ObservableList<ProductLevelData>>(tuning.orderLevels);
+    const StoreTuning store = tuning.store;
+    registry.Register("Store", [store, context, orderLevels](GameObject& root) {
+        // Built facing +x; a store on the raft's -x side turns round so its queue lies on the sea.
+        if (const GameObject* slot = root.Parent(); slot && slot->Position().x < 0.0f) {
+            root.localRotation = glm::angleAxis(glm::pi<float>(), Up);
+        }
+        AddTrigger(root, {3.4f, 3.8f}, {0.3f, 0.0f, 0.0f});
+
+        GameObject& desk = AddPart(root, "DeskMesh", {1.3f, 0.0f, 0.0f});
+        AddLook(desk, MeshShape::Box, {0.8f, 0.9f, 2.6f}, "StoreDesk", {0.45f, 0.28f, 0.15f}, {0.0f, 0.45f, 0.0f});
+        GameObject& top = AddPart(desk, "Top", {0.0f, 0.9f, 0.0f});
+        AddLook(top, MeshShape::Box, {0.95f, 0.06f, 2.75f}, "StoreDeskTop", {0.62f, 0.44f, 0.26f});
+        for (float z : {-1.25f, 1.25f}) {
+            GameObject& post = AddPart(desk, "Post", {0.0f, 0.0f, z});
+            AddLook(post, MeshShape::Cylinder, {0.08f, 2.2f, 0.08f}, "StorePost", {0.9f, 0.9f, 0.88f}, {0.0f, 1.1f, 0.0f});
+        }
+        GameObject& awning = AddPart(desk, "Awning", {0.0f, 2.2f, 0.0f});
+        AddLook(awning, MeshShape::Box, {1.3f, 0.1f, 2.9f}, "StoreAwning", {0.85f, 0.22f, 0.2f});
+
+        GameObject& sign = AddPart(desk, "Sign", {0.0f, 2.7f, 0.0f});
+        sign.AddComponent<Canvas>().space = Canvas::Space::World;
+        GameObject& label = sign.GetScene().CreateObject("Label", &sign);
+        label.AddComponent<RectTransform>().size = {120.0f, 32.0f};
+        auto& text = label.AddComponent<UIText>();
+        text.text = "STORE";
+        text.bold = true;
+
+        StackController& goldPile = AddStack(root, "GoldPile", store.goldPile);
+        StackController& queue = AddStack(root, "ClientQueue", store.queue);
+        GameObject& spawnPoint = AddPart(root, "SpawnPoint", store.spawnPoint);
+        GameObject& leavePoint = AddPart(root, "LeavePoint", store.leavePoint);
+        RandomPositionSelector& standing = AddStandingArea(root, "BotTargetPoint", {-0.2f, 0.0f, -0.5f}, {1.4f, 0.0f, 1.6f});
+
+        auto& controller = root.AddComponent<StoreController>();
+        controller.dataManager = context.dataManager;
+        if (context.dataManager) controller.clientLevel = IntReference(context.dataManager->clientLevel);
+        controller.spawnInterval = FloatReference(store.spawnInterval);
+        controller.itemTransportDuration = FloatReference(store.itemTransportDuration);
+        controller.botTargetPoint = &standing;
+        controller.spawnPoint = &spawnPoint;
+        controller.leavePoint = &leavePoint;
+        controller.deskMesh = &desk;
+        controller.orderCompleteEvent = context.orderCompleteEvent;
+        controller.cantSellEvent = context.cantSellEvent;
+        controller.orderLevelData = orderLevels;
+        controller.paymentStack = &goldPile;
+        controller.clientStack = &queue;
+        Ref<StoreController> self = &controller;
+        if (context.battleStartedEvent) {
+            controller.Listen(*context.battleStartedEvent, [self] {
+                if (self) self->OnBattleStart();
+            });
+        }
+        if (context.battleEndEvent) {
+            controller.Listen(*context.battleEndEvent, [self] {
+                if (self) self->OnBattleEnd();
+            });
+        }
+    });
+}
+
+}  // namespace
+
+void RegisterStationTemplates(TemplateRegistry& registry, const StationTuning& tuning, const StationContext& context) {
+    RegisterGoods(registry);
+    RegisterOrderRow(registry);
+    for (const FactoryTuning& factory : tuning.factories) RegisterFactory(registry, factory, context);
+    RegisterClient(registry, tuning.client);
+    RegisterStore(registry, tuning, context);
+}
+
+}  // namespace dw

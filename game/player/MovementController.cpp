@@ -1,0 +1,88 @@
+#include "game/player/MovementController.h"
+
+#include "game/player/IInput.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Animator.h"
+
+#include <spdlog/fmt/fmt.h>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat3x3.hpp>
+
+#include <algorithm>
+
+namespace dw {
+
+namespace {
+
+constexpr float MinForward = 1e-6f;  // a facing shorter than this has no way to point
+
+// The rotation whose forward (+z) is `forward`, with the world up kept as up as it can be.
+glm::quat LookRotation(const glm::vec3& forward) {
+    const glm::vec3 n = glm::normalize(forward);
+    glm::vec3 right = glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), n);
+    if (glm::dot(right, right) < MinForward) right = glm::vec3(1.0f, 0.0f, 0.0f);  // looking straight up or down
+    right = glm::normalize(right);
+    const glm::vec3 up = glm::cross(n, right);
+    return glm::quat_cast(glm::mat3(right, up, n));
+}
+
+}  // namespace
+
+MovementController::MovementController() { SetTicks(TickFixedUpdate); }
+
+void MovementController::SetFocusTarget(GameObject* target) { _focusTarget = target; }
+
+void MovementController::Awake() {
+    GameObject& object = gameObject();
+    _rigidbody = object.GetComponent<Rigidbody>();
+    _animator = object.GetComponentInChildren<Animator>();
+    _input = nullptr;
+    for (const auto& component : object.Components()) {
+        if (dynamic_cast<IInput*>(component.get())) {
+            _input = component.get();
+            break;
+        }
+    }
+}
+
+void MovementController::FixedUpdate() {
+    const auto* input = dynamic_cast<const IInput*>(_input.Get());
+    const glm::vec3 direction = input ? input->Direction() : glm::vec3(0.0f);
+    GameObject& object = gameObject();
+
+    if (Animator* animator = _animator.Get()) animator->SetFloat("speed", glm::length(direction));
+
+    // Facing: towards the focus target while one is set, else the way of motion.
+    glm::vec2 facing{direction.x, direction.z};
+    if (const GameObject* target = _focusTarget.Get()) {
+        const glm::vec3 toTarget = target->Position() - object.Position();
+        facing = {toTarget.x, toTarget.z};
+    }
+    const float k = std::clamp(static_cast<float>(Time::FixedDeltaTime) * RotateSpeed(), 0.0f, 1.0f);
+    const glm::vec3 current = object.Forward();
+    const glm::vec3 forward = current + (glm::vec3(facing.x, 0.0f, facing.y) - current) * k;
+    // A zero way only shortens the vector, so the member keeps facing where it did.
+    if (glm::dot(forward, forward) > MinForward * MinForward) object.SetRotation(LookRotation(forward));
+
+    Rigidbody* body = _rigidbody.Get();
+    if (!body) return;
+    // The push is per step, not scaled by the step length: movementSpeed sets how fast the top
+    // speed is reached, never the top speed itself.
+    const glm::vec3 velocity = body->Velocity();
+    glm::vec3 u = velocity + direction * MovementSpeed();
+    if (glm::dot(u, u) > MaxSpeed * MaxSpeed) u = glm::normalize(u) * MaxSpeed;
+    body->SetVelocity({u.x, velocity.y, u.z});
+}
+
+void MovementController::OnValidate(std::vector<std::string>& errors) const {
+    if (!movementSpeed)
+        errors.push_back(fmt::format("MovementController on \"{}\": movementSpeed is not set", gameObject().name));
+    if (!rotateSpeed)
+        errors.push_back(fmt::format("MovementController on \"{}\": rotateSpeed is not set", gameObject().name));
+}
+
+}  // namespace dw

@@ -1,0 +1,31 @@
+#include "game/player/PositionConstraintWithLerp.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+#include <algorithm>
+
+namespace dw {
+
+PositionConstraintWithLerp::PositionConstraintWithLerp() { SetTicks(TickLateUpdate); }
+
+void PositionConstraintWithLerp::Start() {
+    const GameObject* followed = target.Get();
+    if (!followed) {
+        Log::Error("PositionConstraintWithLerp on \"{}\" has no target at start; set it before the first frame",
+                   gameObject().name);
+        return;
+    }
+    gameObject().SetPosition(followed->Position() + offset);
+}
+
+void PositionConstraintWithLerp::LateUpdate() {
+    const GameObject* followed = target.Get();
+    if (!followed) return;
+    GameObject& self = gameObject();
+    const glm::vec3 p = self.Position();
+    const float k = std::clamp(time().deltaTime * smoothFactor, 0.0f, 1.0f);
+    self.SetPosition(p + (followed->Position() + offset - p) * k);
+}
+
+}  // namespace dw

@@ -1,0 +1,139 @@
+// The window front end, run for real: under a virtual X server for the picture, and without
+// any display for the fallbacks. Needs the driftwood executable (built with DRIFTWOOD_APP).
+#ifdef DRIFTWOOD_EXE
+
+#include "tests/support/SqliteReader.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace dw {
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    // Runs `<prefix> driftwood <args>` through the shell; the prefix may set or clear variables.
+    Outcome Driftwood(const std::string& prefix, const std::vector<std::string>& args) {
+        std::string command = prefix + " '" DRIFTWOOD_EXE "'";
+        for (const auto& arg : args) command += " '" + arg + "'";
+        const auto out = scratch.Path() / "out.txt";
+        const auto err = scratch.Path() / "err.txt";
+        command += " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
+        const int status = std::system(command.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+    }
+    static bool HasXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+    test::TempDir save;
+    test::TempDir scratch;
+};
+
+TEST_F(ScreenshotTest, PlayDrawsTheRaftOnTheSeaWithTheHudAndSavesOnClose) {
+    if (!HasXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const auto shot = scratch.Path() / "shot.png";
+    const Outcome run = Driftwood("xvfb-run -a", {"play", "--frames", "120", "--screenshot", shot.string(),
+                                              "--data-dir", save.Path().string()});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("frame time mean"), std::string::npos) << run.out;
+
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << "no readable PNG at " << shot;
+    const std::vector<unsigned char> rgb(pixels, pixels + static_cast<size_t>(width) * height * 3);
+    stbi_image_free(pixels);
+    ASSERT_EQ(width, 1280);
+    ASSERT_EQ(height, 720);
+
+    std::set<int> colours;  // at 4 bits a channel, so noise does not count as variety
+    size_t seaBlue = 0, warmWood = 0, dark = 0;
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        const int r = rgb[i], g = rgb[i + 1], b = rgb[i + 2];
+        colours.insert((r >> 4) << 8 | (g >> 4) << 4 | (b >> 4));
+        if (b > r + 60 && b > g + 10) ++seaBlue;
+        if (r > b + 50 && r > g) ++warmWood;
+        if (r + g + b < 30) ++dark;
+    }
+    // The gold counter's pale gold digits sit at the top centre; a picture left bottom-up by
+    // the GL read would have them at the bottom.
+    auto goldDigits = [&](int rowFrom, int rowTo) {
+        size_t count = 0;
+        for (int y = rowFrom; y < rowTo; ++y) {
+            for (int x = 540; x < 740; ++x) {
+                const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+                if (p[0] > 230 && p[1] > 210 && p[1] < 250 && p[2] > 120 && p[2] < 200) ++count;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(goldDigits(0, 90), 20u) << "no gold counter at the top centre";
+    EXPECT_LT(goldDigits(height - 90, height), 5u) << "the picture is upside down";
+    const size_t total = rgb.size() / 3;
+    EXPECT_GE(colours.size(), 40u) << "a flat or blank picture";
+    EXPECT_GT(seaBlue, total / 10) << "the sea's blue is missing";
+    EXPECT_GT(warmWood, total / 20) << "the raft's planks are missing";
+    EXPECT_LT(dark, total / 2) << "mostly black: nothing was drawn";
+
+    // Closing the window ends the scene, and the scene's end saves.
+    const auto store = test::ReadPrefsFile(save.Path() / "prefs.sqlite3");
+    EXPECT_TRUE(store.count("playerGoldAmount")) << "the game was not saved when the window closed";
+}
+
+// What the executable does when no window can be had, or is asked for badly.
+TEST_F(ScreenshotTest, WithoutAWindowTheCommandsSaySoAndTheBareCommandPlaysHeadless) {
+    // x11 only: with no DISPLAY, SDL must not find some other way to a screen.
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11";
+    const std::string missingFolder = (scratch.Path() / "no-such-folder" / "shot.png").string();
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int exitCode;
+        bool onStdout;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"play with no display", {"play", "--frames", "1"}, 1, false, "cannot play in a window"},
+        {"a screenshot into a missing folder", {"play", "--frames", "1", "--screenshot", missingFolder}, 2, false,
+         "no folder"},
+        {"no command and no display", {"--seed", "3"}, 0, true, "running the raft game headless"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", save.Path().string()});
+        const Outcome run = Driftwood(noDisplay, args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.out << run.err;
+        const std::string& text = c.onStdout ? run.out : run.err;
+        EXPECT_NE(text.find(c.says), std::string::npos) << c.what << "\n" << run.out << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace dw
+
+#endif  // DRIFTWOOD_EXE
