@@ -6,16 +6,23 @@
 #include <string>
 #include <vector>
 
+namespace dw {
+struct RaftGameOptions;
+}
+
 namespace dw::app {
 
 // Flags every command shares.
 struct CommonOptions {
     std::optional<std::filesystem::path> dataDir;
     uint64_t seed = 1;
+    std::string ads = "shown";         // shown | none | fail
+    std::vector<std::string> samples;  // A/B samples the player is in
 };
 
 struct SimOptions {
     double seconds = 60;
+    bool autoplay = false;  // the autoplay demo steers
 };
 
 struct PlayOptions {
@@ -32,6 +39,8 @@ enum ExitCode : int {
 };
 
 int RunSim(const CommonOptions& common, const SimOptions& sim);
+// The game's options from the command line's (the save directory resolved).
+struct RaftGameOptions MakeGameOptions(const CommonOptions& common);
 int RunPlay(const CommonOptions& common, const PlayOptions& play);
 // No command: a window when there is a display, else the raft game headless, saying so.
 int RunWindowOrHeadless(const CommonOptions& common, const SimOptions& sim);

@@ -137,7 +137,8 @@ int PlaySession::Run() {
 
         // 3. The game. A counted run uses the fixed frame so its pictures repeat.
         const float delta = _play.frames > 0 ? RaftGame::FrameTime : std::clamp(realDelta, 0.0f, LongestFrame);
-        _game.Frame(delta);  // also runs the advert clock
+        // In the background the game runs on only if it asked to (the director does).
+        if (!_paused || _game.GetScene().Application().runInBackground) _game.Frame(delta);  // also runs the advert clock
 
         // 4. The picture, unless nobody can see it.
         if (!_window.IsMinimised() || (last && _play.screenshot)) {
@@ -171,8 +172,9 @@ int PlaySession::Run() {
 
 int RunInWindow(Window& window, const CommonOptions& common, const PlayOptions& play) {
     try {
-        PlaySession session(window, common, play);
-        return session.Run();
+        // On the heap: the game and the renderer's buffers are no small stack frame.
+        auto session = std::make_unique<PlaySession>(window, common, play);
+        return session->Run();
     } catch (const DataError& e) {
         std::fprintf(stderr, "driftwood: broken designer data: %s\n", e.what());
         return ExitUsage;

@@ -1,40 +1,77 @@
 #include "app/Commands.h"
 
+#include "game/autoplay/AutoPlayer.h"
 #include "game/content/RaftGame.h"
 #include "game/player/StackController.h"
 #include "game/start/DataManager.h"
-#include "platform/core/Log.h"
 #include "platform/json/DataFile.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/services/DataPaths.h"
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 namespace dw::app {
+
+namespace {
+constexpr double ProgressEverySeconds = 60;  // s of game time between two progress lines
+constexpr double LongRunSeconds = 120;       // runs longer than this print progress lines
+}  // namespace
+
+RaftGameOptions MakeGameOptions(const CommonOptions& common) {
+    RaftGameOptions options;
+    options.saveDirectory = ResolveSaveDirectory(common.dataDir);
+    options.seed = common.seed;
+    options.ads = common.ads == "none" ? AdsMode::None : common.ads == "fail" ? AdsMode::Fail : AdsMode::Shown;
+    options.samples = common.samples;
+    return options;
+}
 
 // The raft game without a window: whole frames of 1/60 s until the time is up, then the scene
 // ends (which saves) and one summary line tells how it went.
 int RunSim(const CommonOptions& common, const SimOptions& sim) {
-    const auto saveDir = ResolveSaveDirectory(common.dataDir);
+    const RaftGameOptions options = MakeGameOptions(common);
     const auto wallStart = std::chrono::steady_clock::now();
     try {
-        RaftGameOptions options;
-        options.saveDirectory = saveDir;
-        options.seed = common.seed;
         RaftGame game(options);
-        game.RunSeconds(sim.seconds);
+        std::optional<AutoPlayer> brain;
+        if (sim.autoplay) brain.emplace(game.GetScene(), &game.Publishing());
+
+        // Gold that reached the counter: what clients paid, plus the floor coins.
+        long long earned = 0;
+        Connection earnings = game.Data().playerGoldAmount->changedWithHistory.Connect([&](int now, int before) {
+            if (now > before) earned += now - before;
+        });
+
+        const auto frames = static_cast<long long>(sim.seconds / RaftGame::FrameTime + 0.5);
+        const long long framesPerProgress = static_cast<long long>(ProgressEverySeconds / RaftGame::FrameTime + 0.5);
+        const bool showProgress = sim.seconds > LongRunSeconds;
+        for (long long frame = 1; frame <= frames; ++frame) {
+            if (brain) brain->Steer();
+            game.Frame(RaftGame::FrameTime);
+            if (showProgress && frame % framesPerProgress == 0) {
+                std::printf("[%6.0f s] tutorial step %d, gold %d, earned %lld, stations %d%s%s\n",
+                            game.GetScene().GetTime().time, game.Data().playerLevel->Value(),
+                            game.Data().playerGoldAmount->Value(), earned, game.StationCount(),
+                            brain ? ", " : "", brain ? brain->Goal().c_str() : "");
+                std::fflush(stdout);
+            }
+        }
         const double simulated = game.GetScene().GetTime().time;
-        const long long frames = game.GetScene().GetTime().frameCount;
         const int gold = game.Data().playerGoldAmount->Value();
+        const int step = game.Data().playerLevel->Value();
+        const int stations = game.StationCount();
         const size_t floorCoins = game.GroundStack() ? game.GroundStack()->data->itemData.size() : 0;
+        earnings.Disconnect();
         game.End();
 
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         const double speed = wall > 0 ? simulated / wall : 0;
         std::printf("sim: %.1f s simulated in %lld frames, %.3f s wall, %.0f simulated s per wall s; "
-                    "gold %d, floor coins %zu; saved to %s\n",
-                    simulated, frames, wall, speed, gold, floorCoins, saveDir.c_str());
+                    "tutorial step %d, gold %d, earned %lld, stations %d, floor coins %zu; saved to %s\n",
+                    simulated, frames, wall, speed, step, gold, earned, stations, floorCoins,
+                    options.saveDirectory.c_str());
         return ExitOk;
     } catch (const DataError& e) {
         std::fprintf(stderr, "driftwood: broken designer data: %s\n", e.what());

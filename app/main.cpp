@@ -11,6 +11,9 @@ namespace {
 void AddCommonOptions(CLI::App& command, dw::app::CommonOptions& common) {
     command.add_option("--data-dir", common.dataDir, "Directory of the saved game (default: $XDG_DATA_HOME/driftwood)");
     command.add_option("--seed", common.seed, "Seed of the shared random generator");
+    command.add_option("--ads", common.ads, "How adverts behave: shown, none (none ready) or fail")
+        ->check(CLI::IsMember({"shown", "none", "fail"}));
+    command.add_option("--sample", common.samples, "An A/B sample the player belongs to (repeatable)");
 }
 
 }  // namespace
@@ -28,6 +31,7 @@ int main(int argc, char** argv) {
     auto* simCommand = app.add_subcommand("sim", "Run the raft game headless and print a summary");
     AddCommonOptions(*simCommand, common);
     simCommand->add_option("--seconds", sim.seconds, "Simulated seconds to run")->check(CLI::Range(0.0, 1e7));
+    simCommand->add_flag("--autoplay", sim.autoplay, "Let the autoplay demo play");
 
     PlayOptions play;
     auto* playCommand = app.add_subcommand("play", "Play the raft game in a window");

@@ -2,34 +2,81 @@
 
 #include "game/content/ItemTemplates.h"
 #include "game/content/Look.h"
+#include "game/content/PlayerTemplate.h"
+#include "game/content/StationTemplates.h"
+#include "game/content/UnlockPointTemplate.h"
 #include "game/player/GridController.h"
+#include "game/player/OwnerController.h"
 #include "game/player/StackController.h"
 #include "game/start/DataManager.h"
+#include "game/start/DebugConsoleManager.h"
 #include "game/start/GameManager.h"
+#include "game/start/UnlockPointHolder.h"
+#include "game/tutorial/OnBoardingController.h"
 #include "platform/core/Random.h"
+#include "platform/input/FloatingJoystick.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIElements.h"
 
 #include <cmath>
 
 namespace dw {
 
+namespace {
+constexpr float WallThickness = 0.4f;  // m, the raft's rails
+}
+
 RaftGame::RaftGame(RaftGameOptions options)
     : _options(std::move(options)),
       _layout(RaftLayout::Load(_options.dataDirectory)),
       _settings(GameSettings::Load(_options.dataDirectory)),
+      _playerTuning(PlayerTuning::Load(_options.dataDirectory)),
+      _stationTuning(StationTuning::Load(_options.dataDirectory)),
+      _unlockTuning(UnlockTuning::Load(_options.dataDirectory)),
       _prefs(std::make_unique<PrefsStore>(_options.saveDirectory)),
       _analytics(_options.saveDirectory),
       _dataManager(std::make_shared<DataManager>(*_prefs)) {
+    // Everything that can be wrong with the designer data is found before the save is touched.
+    _dataManager->unlockPointHolder =
+        UnlockPointHolder::Load(_options.dataDirectory, static_cast<int>(_layout.slots.size()));
     Random::Seed(_options.seed);
     _publishing.SetAdsMode(_options.ads);
     _publishing.SetAutoClose(_options.autoCloseAdverts);
     for (const auto& sample : _options.samples) _publishing.AddSample(sample);
-    RegisterItemTemplates(_templates);
+
+    RegisterTemplates();
     _scene = std::make_unique<Scene>(&_templates);
+    _physics = std::make_unique<PhysicsWorld>(*_scene);
     BuildScene();
 }
 
 RaftGame::~RaftGame() { End(); }
+
+void RaftGame::RegisterTemplates() {
+    RegisterItemTemplates(_templates);
+    RegisterPlayerTemplates(_templates, _playerTuning);
+
+    StationContext stations;
+    stations.dataManager = _dataManager;
+    stations.battleStartedEvent = _events.battleStarted;
+    stations.battleEndEvent = _events.battleEnded;
+    stations.orderCompleteEvent = _events.orderComplete;
+    stations.cantSellEvent = _events.cantSell;
+    stations.generateItemEvent = _events.itemGenerated;
+    RegisterStationTemplates(_templates, _stationTuning, stations);
+
+    UnlockPointContext points;
+    points.dataManager = _dataManager;
+    points.publishing = &_publishing;
+    points.onUnlock = _events.slotUnlocked;
+    points.ownerTriggerEvent = _events.unlockPointEntered;
+    points.battleStartedEvent = _events.battleStarted;
+    points.battleEndEvent = _events.battleEnded;
+    RegisterUnlockPointTemplate(_templates, _unlockTuning, points);
+}
 
 void RaftGame::BuildScene() {
     Scene& scene = *_scene;
@@ -38,53 +85,158 @@ void RaftGame::BuildScene() {
         GameObject& directorObject = scene.CreateObject("GameManager");
         auto& director = directorObject.AddComponent<GameManager>();
 
+        scene.CreateObject("Joystick").AddComponent<FloatingJoystick>();
+
         GameObject& sea = scene.CreateObject("Sea");
         sea.localPosition = {0.0f, -0.3f, 0.0f};
         auto& water = AddLook(sea, MeshShape::Plane, {_layout.seaSize, 0.0f, _layout.seaSize}, "Sea", _layout.seaColor);
         water.sharedMaterial->noiseTexture = true;
 
         GameObject& raft = scene.CreateObject("Raft");
-        GameObject& deck = scene.CreateObject("Deck", &raft);
-        deck.tag = "RaftSpace";
-        AddLook(deck, MeshShape::Box, _layout.deckSize, "Planks", {0.62f, 0.44f, 0.26f},
-                {0.0f, -_layout.deckSize.y / 2, 0.0f});
+        BuildRaft(raft);
 
-        GameObject& slotsRoot = scene.CreateObject("Slots", &raft);
         for (size_t i = 0; i < _layout.slots.size(); ++i) {
-            GameObject& slot = scene.CreateObject("Slot" + std::to_string(i), &slotsRoot);
-            slot.localPosition = _layout.slots[i];
-            director.slots.emplace_back(&slot);
+            director.slots.emplace_back(raft.FindChild("Slots")->FindChild("Slot" + std::to_string(i)));
         }
-        GameObject& crewRoot = scene.CreateObject("CrewPlaces", &raft);
         for (size_t i = 0; i < _layout.crewPlaces.size(); ++i) {
-            GameObject& place = scene.CreateObject("CrewPlace" + std::to_string(i), &crewRoot);
-            place.localPosition = _layout.crewPlaces[i];
-            director.crewSpawnPoints.emplace_back(&place);
+            director.crewSpawnPoints.emplace_back(raft.FindChild("CrewPlaces")->FindChild("CrewPlace" + std::to_string(i)));
         }
 
-        const StackLayout& gold = _layout.groundGoldStack;
-        GameObject& ground = scene.CreateObject("GroundGoldStack", &raft);
-        ground.localPosition = gold.position;
-        GameObject& anchor = scene.CreateObject("StackPoint", &ground);
-        auto& grid = ground.AddComponent<GridController>();
-        grid.direction = gold.direction;
-        grid.groundSize = MakeVariable<glm::vec2>("groundGoldGroundSize", gold.groundSize);
-        grid.space = MakeVariable<glm::vec3>("groundGoldSpace", gold.space);
-        auto& stack = ground.AddComponent<StackController>();
-        stack.stackPoint = &anchor;
-        stack.grid = &grid;
-        stack.itemLimit = IntReference(gold.itemLimit);
-        stack.moveDuration = FloatReference(gold.moveDuration);
-        stack.movementYCurve = AnimationCurve::Arc(gold.arcHeight);
+        auto* ground = raft.FindChild("GroundGoldStack");
+        _groundStack = ground->GetComponent<StackController>();
+        AddFreeGoldPile(*_groundStack, _playerTuning.freeGoldTriggerRadius);
+
+        // The player after the stations' slots exist: its start step reads the data store.
+        GameObject& spawn = scene.CreateObject("PlayerSpawn", &raft);
+        spawn.localPosition = _layout.playerSpawn;
+        if (GameObject* player = scene.Instantiate("Player", &raft)) {
+            player->name = "Player";
+            PlayerLinks links;
+            links.dataManager = _dataManager;
+            links.firstTimeClickEvent = _events.firstPress;
+            links.spawnPosition = &spawn;
+            links.health = _events.playerHealth;
+            _player = &LinkPlayer(*player, links);
+        }
+        if (GameObject* bin = scene.Instantiate("TrashBin", &raft)) {
+            bin->localPosition = _layout.trashBin;
+            LinkTrashBin(*bin, _dataManager, _events.cantSell);
+        }
+
+        GameObject& tutorialObject = scene.CreateObject("OnBoarding");
+        auto& tutorial = tutorialObject.AddComponent<OnBoardingController>();
+        tutorial.owner = _player;
+        tutorial.dataManager = _dataManager;
+        tutorial.clientLevel = _dataManager->clientLevel;
+        tutorial.ownerGold = _dataManager->playerGoldAmount;
+        tutorial.playerLevel = _dataManager->playerLevel;
+        tutorial.isBattleMode = _events.isBattleMode;
+        tutorial.publishing = &_publishing;
+        tutorial.analytics = &_analytics;
+        _tutorial = &tutorial;
+
+        BuildUi();
 
         director.waterShader = &water;
         director.dataManager = _dataManager;
-        director.groundStack = &stack;
+        director.groundStack = _groundStack;
         director.analytics = &_analytics;
         director.publishing = &_publishing;
         _director = &director;
-        _groundStack = &stack;
     });
+}
+
+void RaftGame::BuildRaft(GameObject& raft) {
+    Scene& scene = *_scene;
+    GameObject& deck = scene.CreateObject("Deck", &raft);
+    deck.tag = "RaftSpace";
+    AddLook(deck, MeshShape::Box, _layout.deckSize, "Planks", {0.62f, 0.44f, 0.26f},
+            {0.0f, -_layout.deckSize.y / 2, 0.0f});
+    auto& deckSpace = deck.AddComponent<Collider>();
+    deckSpace.shape = Collider::Shape::Box;
+    deckSpace.size = {_layout.deckSize.x, _layout.deckSize.z};
+    deckSpace.isTrigger = true;
+
+    // Rails along the four edges keep everyone on the deck.
+    const float halfX = _layout.deckSize.x / 2, halfZ = _layout.deckSize.z / 2;
+    const struct {
+        const char* name;
+        glm::vec3 position;
+        glm::vec2 size;
+    } rails[] = {
+        {"RailNorth", {0, 0, halfZ + WallThickness / 2}, {_layout.deckSize.x + 2 * WallThickness, WallThickness}},
+        {"RailSouth", {0, 0, -halfZ - WallThickness / 2}, {_layout.deckSize.x + 2 * WallThickness, WallThickness}},
+        {"RailEast", {halfX + WallThickness / 2, 0, 0}, {WallThickness, _layout.deckSize.z}},
+        {"RailWest", {-halfX - WallThickness / 2, 0, 0}, {WallThickness, _layout.deckSize.z}},
+    };
+    for (const auto& rail : rails) {
+        GameObject& wall = scene.CreateObject(rail.name, &raft);
+        wall.localPosition = rail.position;
+        auto& collider = wall.AddComponent<Collider>();
+        collider.shape = Collider::Shape::Box;
+        collider.size = rail.size;
+        AddLook(wall, MeshShape::Box, {rail.size.x, 0.35f, rail.size.y}, "Rail", {0.45f, 0.30f, 0.18f},
+                {0.0f, 0.175f, 0.0f});
+    }
+
+    GameObject& slotsRoot = scene.CreateObject("Slots", &raft);
+    for (size_t i = 0; i < _layout.slots.size(); ++i) {
+        GameObject& slot = scene.CreateObject("Slot" + std::to_string(i), &slotsRoot);
+        slot.localPosition = _layout.slots[i];
+    }
+    GameObject& crewRoot = scene.CreateObject("CrewPlaces", &raft);
+    for (size_t i = 0; i < _layout.crewPlaces.size(); ++i) {
+        GameObject& place = scene.CreateObject("CrewPlace" + std::to_string(i), &crewRoot);
+        place.localPosition = _layout.crewPlaces[i];
+    }
+
+    const StackLayout& gold = _layout.groundGoldStack;
+    GameObject& ground = scene.CreateObject("GroundGoldStack", &raft);
+    ground.localPosition = gold.position;
+    GameObject& anchor = scene.CreateObject("StackPoint", &ground);
+    auto& grid = ground.AddComponent<GridController>();
+    grid.direction = gold.direction;
+    grid.groundSize = MakeVariable<glm::vec2>("groundGoldGroundSize", gold.groundSize);
+    grid.space = MakeVariable<glm::vec3>("groundGoldSpace", gold.space);
+    auto& stack = ground.AddComponent<StackController>();
+    stack.stackPoint = &anchor;
+    stack.grid = &grid;
+    stack.itemLimit = IntReference(gold.itemLimit);
+    stack.moveDuration = FloatReference(gold.moveDuration);
+    stack.movementYCurve = AnimationCurve::Arc(gold.arcHeight);
+}
+
+void RaftGame::BuildUi() {
+    Scene& scene = *_scene;
+    GameObject& hud = scene.CreateObject("Hud");
+    hud.AddComponent<Canvas>().space = Canvas::Space::Screen;
+    GameObject& counter = scene.CreateObject("GoldCounter", &hud);
+    auto& rect = counter.AddComponent<RectTransform>();
+    rect.anchor = {0.5f, 0.0f};
+    rect.offset = {0.0f, 40.0f};
+    rect.size = {160.0f, 48.0f};
+    AddGoldView(counter, _dataManager->playerGoldAmount);
+
+    // The log console shows after the sixth press of its hidden button.
+    GameObject& console = scene.CreateObject("LogConsole", &hud);
+    GameObject& button = scene.CreateObject("ConsoleButton", &hud);
+    auto& buttonRect = button.AddComponent<RectTransform>();
+    buttonRect.anchor = {1.0f, 0.0f};
+    buttonRect.offset = {-30.0f, 30.0f};
+    buttonRect.size = {40.0f, 40.0f};
+    auto& consoleManager = button.AddComponent<DebugConsoleManager>();
+    consoleManager.canvas = &console;
+    auto& press = button.AddComponent<UIButton>();
+    Ref<DebugConsoleManager> manager = &consoleManager;
+    consoleManager.Listen(press.onClick, [manager] {
+        if (manager) manager->OnButtonClick();
+    });
+}
+
+int RaftGame::StationCount() const {
+    const auto& d = *_dataManager;
+    return static_cast<int>(d.store->list.size() + d.factory->list.size() + d.hr->list.size() +
+                            d.weaponGenerator->list.size() + d.battleTrigger->list.size());
 }
 
 void RaftGame::Frame(float deltaSeconds) {
@@ -106,6 +258,7 @@ void RaftGame::End() {
     if (!_scene) return;
     _scene->Unload();
     _scene.reset();
+    _physics.reset();
 }
 
 }  // namespace dw

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "game/content/PlayerTuning.h"
 #include "game/content/RaftLayout.h"
+#include "game/content/StationTuning.h"
+#include "game/content/UnlockTuning.h"
 #include "game/start/GameSettings.h"
 #include "platform/core/Scene.h"
 #include "platform/json/DataFile.h"
+#include "platform/observable/Event.h"
+#include "platform/observable/Variable.h"
 #include "platform/resources/TemplateRegistry.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/PublishingService.h"
@@ -18,8 +23,12 @@ namespace dw {
 
 class DataManager;
 class GameManager;
+class OnBoardingController;
+class OwnerController;
+class PhysicsWorld;
 class PrefsStore;
 class StackController;
+class StackItem;
 
 struct RaftGameOptions {
     std::filesystem::path saveDirectory;                   // holds prefs.sqlite3 and analytics.jsonl
@@ -30,9 +39,24 @@ struct RaftGameOptions {
     bool autoCloseAdverts = true;                          // headless: adverts close themselves
 };
 
+// The game events and shared variables of the raft scene, made once and handed to every
+// component that raises or hears them.
+struct RaftEvents {
+    std::shared_ptr<GameEvent<>> battleStarted = std::make_shared<GameEvent<>>("battleStarted");
+    std::shared_ptr<GameEvent<>> battleEnded = std::make_shared<GameEvent<>>("battleEnded");
+    std::shared_ptr<GameEvent<int>> slotUnlocked = std::make_shared<GameEvent<int>>("slotUnlocked");
+    std::shared_ptr<GameEvent<>> unlockPointEntered = std::make_shared<GameEvent<>>("unlockPointEntered");
+    std::shared_ptr<GameEvent<>> orderComplete = std::make_shared<GameEvent<>>("orderComplete");
+    std::shared_ptr<GameEvent<>> cantSell = std::make_shared<GameEvent<>>("cantSell");
+    std::shared_ptr<GameEvent<StackItem*>> itemGenerated = std::make_shared<GameEvent<StackItem*>>("itemGenerated");
+    std::shared_ptr<GameEvent<>> firstPress = std::make_shared<GameEvent<>>("firstPress");
+    std::shared_ptr<BoolVariable> isBattleMode = MakeVariable<bool>("isBattleMode", false);
+    std::shared_ptr<IntVariable> playerHealth = MakeVariable<int>("playerHealth", 100);
+};
+
 // The raft game scene with everything it stands on: the preference store, the data store,
-// the services and the templates. Windows, tests, benchmarks and the headless runner all
-// drive one of these with a clock of their own.
+// physics, the services and the templates. Windows, tests, benchmarks and the headless runner
+// all drive one of these with a clock of their own.
 class RaftGame {
 public:
     static constexpr float FrameTime = 1.0f / 60.0f;  // s, the headless frame
@@ -56,24 +80,39 @@ public:
     PrefsStore& Prefs() { return *_prefs; }
     GameManager* Director() const { return _director.Get(); }
     StackController* GroundStack() const { return _groundStack.Get(); }
+    OwnerController* Player() const { return _player.Get(); }
+    OnBoardingController* Tutorial() const { return _tutorial.Get(); }
     PublishingService& Publishing() { return _publishing; }
+    const RaftEvents& Events() const { return _events; }
     const RaftLayout& Layout() const { return _layout; }
     const GameSettings& Settings() const { return _settings; }
+    // Stations standing on the raft now (unlock points not counted).
+    int StationCount() const;
 
 private:
+    void RegisterTemplates();
     void BuildScene();
+    void BuildRaft(GameObject& raft);
+    void BuildUi();
 
     RaftGameOptions _options;
     RaftLayout _layout;
     GameSettings _settings;
+    PlayerTuning _playerTuning;
+    StationTuning _stationTuning;
+    UnlockTuning _unlockTuning;
     std::unique_ptr<PrefsStore> _prefs;
     Analytics _analytics;
     PublishingService _publishing;
+    RaftEvents _events;
     std::shared_ptr<DataManager> _dataManager;
     TemplateRegistry _templates;
-    std::unique_ptr<Scene> _scene;  // last member: ends first, while the store still exists
+    std::unique_ptr<PhysicsWorld> _physics;  // outlives the scene's bodies
+    std::unique_ptr<Scene> _scene;           // ends first, while the store still exists
     Ref<GameManager> _director;
     Ref<StackController> _groundStack;
+    Ref<OwnerController> _player;
+    Ref<OnBoardingController> _tutorial;
 };
 
 }  // namespace dw

@@ -49,6 +49,8 @@ RaftLayout RaftLayout::Load(const std::filesystem::path& dataDirectory) {
     layout.slots = ReadPlaces(file, "slots");
     layout.crewPlaces = ReadPlaces(file, "crewPlaces");
     layout.groundGoldStack = ReadStack(file.Object("groundGoldStack"));
+    layout.playerSpawn = file.Object("playerSpawn").Vec3("position");
+    layout.trashBin = file.Object("trashBin").Vec3("position");
     return layout;
 }
 

@@ -31,6 +31,8 @@ struct RaftLayout {
     std::vector<glm::vec3> slots;            // building slots, by slot ID, on the deck
     std::vector<glm::vec3> crewPlaces;       // crew spawn points, by botSpawnID
     StackLayout groundGoldStack;
+    glm::vec3 playerSpawn{0.0f};             // m, where the player appears on the deck
+    glm::vec3 trashBin{0.0f};                // m, the trash bin's place on the deck
 
     // Reads and checks data/raft.json; throws DataError naming the field.
     static RaftLayout Load(const std::filesystem::path& dataDirectory);

@@ -49,8 +49,8 @@ private:
     int Add(const std::vector<MeshVertex>& vertices);
 
     std::vector<Mesh> _meshes;
-    std::map<int, int> _capsules;
-    int _seaGrid = -1;  // aspect in steps -> mesh index
+    std::map<int, int> _capsules;  // aspect in steps -> mesh index
+    int _seaGrid = -1;
     GLuint _instanceBuffer = 0;
     size_t _instanceCapacity = 0;  // instances the buffer holds
 };

@@ -174,7 +174,7 @@ void main() {
     vec3 n = normalize(vec3(wave.x * 2.0 - 1.0, 0.55, wave.z * 2.0 - 1.0));
     float height = wave.w;
     vec3 water = vColor.rgb * (0.70 + 0.45 * height);
-    water = mix(water, vec3(0.24, 0.66, 0.84), smoothstep(0.58, 0.78, height) * 0.4);
+    water = mix(water, vec3(0.24, 0.66, 0.84), smoothstep(0.58, 0.80, height) * 0.25);
     vec3 color = water * (0.70 + 0.40 * max(dot(n, uSunDirection), 0.0));
     color = mix(color, uSkyColor * 1.25, vFresnel);
     float glint = max(dot(n, vHalfway), 0.0);

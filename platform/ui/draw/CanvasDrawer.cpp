@@ -43,9 +43,15 @@ bool ProjectToScreen(const glm::mat4& viewProjection, glm::vec3 world, glm::vec2
     return true;
 }
 
+// How much bigger an object is drawn than it was laid out (a pop or pulse tween scales it).
+float ObjectScale(const GameObject& object) {
+    const glm::vec3 s = object.LossyScale();
+    return std::max(0.0f, (std::abs(s.x) + std::abs(s.y)) * 0.5f);
+}
+
 }  // namespace
 
-void CanvasDrawer::Draw(Scene& scene, const glm::mat4& viewProjection) {
+void CanvasDrawer::Draw(Scene& scene, const glm::mat4& viewProjection, const std::vector<const Component*>& drawnElsewhere) {
     const ImGuiIO& io = ImGui::GetIO();
     const glm::vec2 display{io.DisplaySize.x, io.DisplaySize.y};
     _blocking.clear();
@@ -65,7 +71,7 @@ void CanvasDrawer::Draw(Scene& scene, const glm::mat4& viewProjection) {
         if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
         return a->space == Canvas::Space::World && depth(a) > depth(b);
     });
-    for (const Canvas* canvas : canvases) DrawCanvas(*canvas, viewProjection, display);
+    for (const Canvas* canvas : canvases) DrawCanvas(*canvas, viewProjection, display, drawnElsewhere);
 
     // Handlers run now that no tree walk is in progress.
     for (auto& button : _pressed) {
@@ -78,9 +84,12 @@ bool CanvasDrawer::BlocksPointer(glm::vec2 pointer) const {
     return std::any_of(_blocking.begin(), _blocking.end(), [&](const Rect& r) { return r.Contains(pointer); });
 }
 
-void CanvasDrawer::DrawCanvas(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display) {
+void CanvasDrawer::DrawCanvas(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display,
+                              const std::vector<const Component*>& drawnElsewhere) {
     const float screenScale = std::clamp(display.y / ReferenceHeight, 0.5f, 4.0f);
-    const Context context{&canvas, canvas.scale * screenScale, display};
+    const float canvasObjectScale = ObjectScale(canvas.gameObject());
+    const Context context{&canvas, canvas.scale * screenScale, display, canvasObjectScale > 0 ? canvasObjectScale : 1.0f,
+                          &drawnElsewhere};
     DrawNode(canvas.gameObject(), context, Group{}, viewProjection);
 }
 
@@ -94,7 +103,8 @@ void CanvasDrawer::DrawNode(const GameObject& object, const Context& context, Gr
     }
     if (group.alpha > 0.002f) {
         const auto* rect = object.GetComponent<RectTransform>();
-        const glm::vec2 size = (rect ? rect->size : glm::vec2(100.0f, 30.0f)) * context.scale;
+        const float scale = context.scale * ObjectScale(object) / context.canvasObjectScale;
+        const glm::vec2 size = (rect ? rect->size : glm::vec2(100.0f, 30.0f)) * scale;
         const glm::vec2 offset = (rect ? rect->offset : glm::vec2(0.0f)) * context.scale;
         glm::vec2 centre;
         bool placed = true;
@@ -104,14 +114,15 @@ void CanvasDrawer::DrawNode(const GameObject& object, const Context& context, Gr
         } else {
             centre = (rect ? rect->anchor : glm::vec2(0.5f)) * context.display + offset;
         }
-        if (placed) DrawElements(object, {centre - size * 0.5f, centre + size * 0.5f}, context, group);
+        if (placed && scale > 0.0f) DrawElements(object, {centre - size * 0.5f, centre + size * 0.5f}, scale, context, group);
     }
     for (const auto& child : object.Children()) DrawNode(*child, context, group, viewProjection);
 }
 
-void CanvasDrawer::DrawElements(const GameObject& object, const Rect& rect, const Context& context, const Group& group) {
+void CanvasDrawer::DrawElements(const GameObject& object, const Rect& rect, float scale, const Context& context,
+                                const Group& group) {
     ImDrawList& d = *ImGui::GetBackgroundDrawList();
-    const float rounding = 4.0f * context.scale;
+    const float rounding = 4.0f * scale;
     const bool screen = context.canvas->space == Canvas::Space::Screen;
 
     const auto* image = object.GetComponent<UIImage>();
@@ -155,35 +166,33 @@ void CanvasDrawer::DrawElements(const GameObject& object, const Rect& rect, cons
         const glm::vec2 mouse{io.MousePos.x, io.MousePos.y};
         const bool usable = button->interactable && group.interactable && !io.WantCaptureMouse;
         const bool hovered = usable && rect.Contains(mouse);
-        if (!image) {
-            const glm::vec4 face = button->interactable ? glm::vec4(0.98f, 0.72f, 0.20f, 1.0f) : glm::vec4(0.55f, 0.55f, 0.55f, 1.0f);
-            d.AddRectFilled(Im(rect.min + glm::vec2(0, 3.0f * context.scale)), Im(rect.max + glm::vec2(0, 3.0f * context.scale)),
-                            ToColour(face * glm::vec4(0.6f, 0.6f, 0.6f, 1.0f), group.alpha), rounding * 2);
-            d.AddRectFilled(Im(rect.min), Im(rect.max), ToColour(face, group.alpha), rounding * 2);
-        }
-        if (hovered) d.AddRectFilled(Im(rect.min), Im(rect.max), ToColour({1, 1, 1, 0.18f}, group.alpha), rounding * 2);
+        // A button without an image is an invisible hit area (the log console's hidden button).
+        if (hovered && image) d.AddRectFilled(Im(rect.min), Im(rect.max), ToColour({1, 1, 1, 0.18f}, group.alpha), rounding);
         if (!button->label.empty()) {
-            const float size = 20.0f * context.scale;
+            const float size = 20.0f * scale;
             const char* begin = button->label.c_str();
             const char* end = begin + button->label.size();
             const ImVec2 extent = _bold->CalcTextSizeA(size, 1e6f, 0.0f, begin, end);
             const glm::vec2 at = (rect.min + rect.max) * 0.5f - glm::vec2(extent.x, extent.y) * 0.5f;
-            d.AddText(_bold, size, Im(at), ToColour({0.2f, 0.12f, 0.05f, 1.0f}, group.alpha), begin, end);
+            const glm::vec4 ink = image ? glm::vec4(0.2f, 0.12f, 0.05f, 1.0f) : glm::vec4(1.0f);
+            d.AddText(_bold, size, Im(at), ToColour(ink, group.alpha), begin, end);
         }
         if (usable && group.blocksRaycasts) _blocking.push_back(rect);
         const glm::vec2 pressedAt{io.MouseClickedPos[0].x, io.MouseClickedPos[0].y};
         if (hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Left) && rect.Contains(pressedAt)) _pressed.emplace_back(button);
     }
 
-    DrawText(d, object, rect, context, group);
+    DrawText(d, object, rect, scale, context, group);
 }
 
-void CanvasDrawer::DrawText(ImDrawList& d, const GameObject& object, const Rect& rect, const Context& context,
+void CanvasDrawer::DrawText(ImDrawList& d, const GameObject& object, const Rect& rect, float scale, const Context& context,
                             const Group& group) {
     const auto* text = object.GetComponent<UIText>();
     if (!text || !text->IsActiveAndEnabled() || text->text.empty()) return;
+    const auto& elsewhere = *context.drawnElsewhere;
+    if (std::find(elsewhere.begin(), elsewhere.end(), text) != elsewhere.end()) return;
     ImFont* font = text->bold ? _bold : _regular;
-    const float size = text->fontSize * context.scale;
+    const float size = text->fontSize * scale;
     // Player-made text is drawn as it is: AddText takes no format string.
     const char* begin = text->text.c_str();
     const char* end = begin + text->text.size();

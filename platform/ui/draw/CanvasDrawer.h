@@ -12,6 +12,7 @@ struct ImDrawList;
 
 namespace dw {
 class Canvas;
+class Component;
 class GameObject;
 class Scene;
 class UIButton;
@@ -29,8 +30,9 @@ public:
 
     CanvasDrawer(ImFont* regular, ImFont* bold) : _regular(regular), _bold(bold) {}
 
-    // viewProjection maps world to clip space (the renderer's, mirror included).
-    void Draw(Scene& scene, const glm::mat4& viewProjection);
+    // viewProjection maps world to clip space (the renderer's, mirror included). Elements in
+    // `drawnElsewhere` are left to whoever draws them in their own way (the HUD's gold counter).
+    void Draw(Scene& scene, const glm::mat4& viewProjection, const std::vector<const Component*>& drawnElsewhere = {});
 
     // True when a press at `pointer` (px) lands on an element that keeps it from the game
     // (a button, or a screen panel whose group blocks raycasts), as of the last Draw.
@@ -50,12 +52,15 @@ private:
         const Canvas* canvas;
         float scale;  // canvas units to px
         glm::vec2 display;
+        float canvasObjectScale;  // the canvas object's own scale; elements scale relative to it
+        const std::vector<const Component*>* drawnElsewhere;
     };
 
-    void DrawCanvas(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display);
+    void DrawCanvas(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display,
+                    const std::vector<const Component*>& drawnElsewhere);
     void DrawNode(const GameObject& object, const Context& context, Group group, const glm::mat4& viewProjection);
-    void DrawElements(const GameObject& object, const Rect& rect, const Context& context, const Group& group);
-    void DrawText(ImDrawList& drawList, const GameObject& object, const Rect& rect, const Context& context,
+    void DrawElements(const GameObject& object, const Rect& rect, float scale, const Context& context, const Group& group);
+    void DrawText(ImDrawList& drawList, const GameObject& object, const Rect& rect, float scale, const Context& context,
                   const Group& group);
 
     ImFont* _regular;

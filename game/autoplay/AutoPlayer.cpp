@@ -1,0 +1,207 @@
+#include "game/autoplay/AutoPlayer.h"
+
+#include "game/player/CrewController.h"
+#include "game/player/FreeStackController.h"
+#include "game/player/OwnerController.h"
+#include "game/player/StackController.h"
+#include "game/player/TrashBinController.h"
+#include "game/stations/ClientController.h"
+#include "game/stations/FactoryController.h"
+#include "game/stations/StoreController.h"
+#include "game/stations/UnlockPoint.h"
+#include "platform/core/Scene.h"
+#include "platform/input/FloatingJoystick.h"
+#include "platform/physics/Collider.h"
+#include "platform/services/PublishingService.h"
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
+
+namespace dw {
+
+namespace {
+
+// Where to stand to be inside a station: the middle of its trigger, else the station itself.
+glm::vec3 StandPoint(GameObject& station) {
+    std::vector<Collider*> colliders;
+    station.GetComponentsInChildren(colliders);
+    for (Collider* collider : colliders) {
+        if (collider->isTrigger) return collider->gameObject().TransformPoint(collider->center);
+    }
+    return station.Position();
+}
+
+float FlatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+// What the first client of a store still needs, by item type.
+std::map<std::string, int> FirstClientNeeds(const StoreController& store) {
+    std::map<std::string, int> needs;
+    if (!store.clientStack) return needs;
+    for (const auto& item : store.clientStack->items) {
+        if (!item) continue;
+        auto* client = item->gameObject().GetComponent<ClientController>();
+        if (!client || !client->data) continue;
+        for (const Product& product : client->data->orderList) {
+            if (product.amount > 0) needs[product.type] += product.amount;
+        }
+        break;  // only the first client is served
+    }
+    return needs;
+}
+
+std::map<std::string, int> Carried(const OwnerController& player) {
+    std::map<std::string, int> carried;
+    auto* crew = player.crewController.Get();
+    auto* bag = crew ? crew->bagStack.Get() : nullptr;
+    if (!bag) return carried;
+    for (const auto& record : bag->data->itemData) {
+        if (record) ++carried[record->type];
+    }
+    return carried;
+}
+
+bool IsBagFull(const OwnerController& player) {
+    auto* crew = player.crewController.Get();
+    auto* bag = crew ? crew->bagStack.Get() : nullptr;
+    return bag && bag->IsFull();
+}
+
+}  // namespace
+
+AutoPlayer::AutoPlayer(Scene& scene, const PublishingService* publishing) : _scene(scene), _publishing(publishing) {}
+
+void AutoPlayer::Steer() {
+    if (!_joystick) _joystick = _scene.FindComponent<FloatingJoystick>();
+    auto* player = _scene.FindComponent<OwnerController>();
+    if (!_joystick || !player) return;
+
+    if (_scene.GetTime().time + 1e-9 >= _nextThink) {
+        _nextThink = _scene.GetTime().time + ThinkInterval;
+        Think(*player);
+    }
+
+    glm::vec3 to = _target.point - player->gameObject().Position();
+    to.y = 0;
+    const float distance = glm::length(to);
+    if (!_target.place || distance < ArriveRadius) {
+        _joystick->SetDirection(glm::vec2(0.0f));
+        return;
+    }
+    const glm::vec3 way = to / distance * std::min(1.0f, distance / SlowRadius + 0.3f);
+    _joystick->SetDirection({way.x, way.z});  // stick x is world x, stick up is world z
+}
+
+void AutoPlayer::Think(OwnerController& player) {
+    Target next;
+    if (PickTarget(player, next)) {
+        _target = next;
+        _goal = next.name;
+    } else {
+        _target = {};
+        _goal = "waiting";
+    }
+}
+
+bool AutoPlayer::PickTarget(OwnerController& player, Target& out) {
+    const glm::vec3 here = player.gameObject().Position();
+    const int gold = player.gold ? player.gold->Value() : 0;
+    const auto carried = Carried(player);
+    const bool bagFull = IsBagFull(player);
+    auto choose = [&](const std::string& name, GameObject& station) {
+        out.name = name;
+        out.place = &station;
+        out.point = StandPoint(station);
+        return true;
+    };
+
+    // Gold lying on the floor is free: pick it up first.
+    for (FreeStackController* pile : _scene.FindComponents<FreeStackController>()) {
+        if (pile->stack && !pile->stack->items.empty()) return choose("picking up floor gold", pile->gameObject());
+    }
+
+    // A point being paid: stay on it while there is gold to give.
+    const std::vector<UnlockPoint*> points = _scene.FindComponents<UnlockPoint>();
+    for (UnlockPoint* point : points) {
+        if (!point->data || point->Owner() != &player) continue;
+        const int missing = point->data->unlockGoldAmount - point->data->paidAmount;
+        if (point->data->rewarded || (gold > 0 && missing > 0)) return choose("paying " + point->data->unlockItemKey, point->gameObject());
+    }
+
+    // Goods that a client wants: take them to that store.
+    const std::vector<StoreController*> stores = _scene.FindComponents<StoreController>();
+    std::set<std::string> wanted;
+    StoreController* bestStore = nullptr;
+    float bestStoreDistance = std::numeric_limits<float>::max();
+    for (StoreController* store : stores) {
+        for (const auto& [type, amount] : FirstClientNeeds(*store)) {
+            wanted.insert(type);
+            if (!carried.count(type)) continue;
+            const float d = FlatDistance(here, store->gameObject().Position());
+            if (d < bestStoreDistance) {
+                bestStoreDistance = d;
+                bestStore = store;
+            }
+        }
+    }
+    if (bestStore) return choose("selling at a store", bestStore->gameObject());
+
+    // A point it can pay in full (the cheapest), or a rewarded one when adverts are watched.
+    const bool watchesAdverts = _publishing && _publishing->Mode() == AdsMode::Shown && _publishing->IsInSample("rewarded");
+    UnlockPoint* bestPoint = nullptr;
+    int bestMissing = std::numeric_limits<int>::max();
+    for (UnlockPoint* point : points) {
+        if (!point->data) continue;
+        const int missing = point->data->unlockGoldAmount - point->data->paidAmount;
+        if (point->data->rewarded) {
+            if (watchesAdverts) return choose("watching an advert for " + point->data->unlockItemKey, point->gameObject());
+            continue;
+        }
+        if (missing > 0 && missing <= gold && missing < bestMissing) {
+            bestMissing = missing;
+            bestPoint = point;
+        }
+    }
+    if (bestPoint) return choose("buying " + bestPoint->data->unlockItemKey, bestPoint->gameObject());
+
+    // Gold waiting on a store's pile.
+    for (StoreController* store : stores) {
+        if (store->paymentStack && !store->paymentStack->items.empty()) {
+            return choose("collecting pay at a store", store->gameObject());
+        }
+    }
+
+    // A full bag that nobody wants goes in the bin.
+    if (bagFull) {
+        if (auto* bin = _scene.FindComponent<TrashBinController>()) return choose("emptying the bag", bin->gameObject());
+    }
+
+    // Fetch what the clients want; with no clients yet, any goods will do.
+    FactoryController* bestFactory = nullptr;
+    float bestFactoryScore = std::numeric_limits<float>::max();
+    for (FactoryController* factory : _scene.FindComponents<FactoryController>()) {
+        if (!factory->data) continue;
+        const std::string& type = factory->data->itemData.type;
+        const bool isWanted = wanted.count(type) != 0;
+        if (!wanted.empty() && !isWanted) continue;
+        const float score = FlatDistance(here, factory->gameObject().Position());
+        if (score < bestFactoryScore) {
+            bestFactoryScore = score;
+            bestFactory = factory;
+        }
+    }
+    if (bestFactory && !bagFull) return choose("fetching " + bestFactory->data->itemData.type, bestFactory->gameObject());
+
+    // A point it can pay partly: coins paid now are coins it need not carry later.
+    for (UnlockPoint* point : points) {
+        if (point->data && !point->data->rewarded && gold > 0) return choose("saving up for " + point->data->unlockItemKey, point->gameObject());
+    }
+    if (bestFactory) return choose("waiting at " + bestFactory->data->itemData.type, bestFactory->gameObject());
+    if (!stores.empty()) return choose("waiting for clients", stores.front()->gameObject());
+    return false;
+}
+
+}  // namespace dw
