@@ -2,9 +2,12 @@
 
 #include "app/Window.h"
 #include "game/content/RaftGame.h"
+#include "game/player/GoldView.h"
 #include "game/start/DataManager.h"
 #include "game/start/GameManager.h"
+#include "platform/core/GameObject.h"
 #include "platform/input/FloatingJoystick.h"
+#include "platform/ui/UIElements.h"
 #include "platform/ui/draw/SpriteIcons.h"
 
 #include <imgui.h>
@@ -25,28 +28,48 @@ std::string Hud::ShortAmount(long long amount) {
     return std::to_string(amount);
 }
 
+const GoldView* Hud::FindGoldView(const Scene& scene) {
+    const GoldView* view = scene.FindComponent<GoldView>();
+    return view && view->IsActiveAndEnabled() && view->text && view->text->IsActiveAndEnabled() ? view : nullptr;
+}
+
+std::vector<const Component*> Hud::OwnElements(const Scene& scene) {
+    if (const GoldView* view = FindGoldView(scene)) return {view->text.Get()};
+    return {};
+}
+
 void Hud::Draw(RaftGame& game, const WindowFonts& fonts, const FloatingJoystick* joystick) {
-    DrawGold(game.Data().playerGoldAmount->Value(), fonts);
+    if (const GoldView* view = FindGoldView(game.GetScene())) {
+        // The game's own counter: its text, and its pulse as the scale of its object.
+        const UIText& text = *view->text;
+        DrawGold(text.text, text.gameObject().localScale.x, fonts);
+    } else {
+        const int gold = game.Data().playerGoldAmount->Value();
+        DrawGold(ShortAmount(gold), OwnPulse(gold), fonts);
+    }
     DrawSettingsButton(game);
     if (joystick && joystick->IsDragging()) DrawJoystick(*joystick);
 }
 
-void Hud::DrawGold(int gold, const WindowFonts& fonts) {
+float Hud::OwnPulse(int gold) {
     const double now = ImGui::GetTime();
     if (_hasGold && gold != _lastGold) _pulseStart = now;
     _hasGold = true;
     _lastGold = gold;
-    float scale = 1.0f;
-    if (_pulseStart >= 0 && now - _pulseStart < PulseSeconds) {
-        const float t = static_cast<float>((now - _pulseStart) / PulseSeconds);
-        scale = 1.0f + (PulseScale - 1.0f) * (t < 0.5f ? t * 2.0f : (1.0f - t) * 2.0f);
-    }
+    if (_pulseStart < 0 || now - _pulseStart >= PulseSeconds) return 1.0f;
+    const float t = static_cast<float>((now - _pulseStart) / PulseSeconds);
+    return 1.0f + (PulseScale - 1.0f) * (t < 0.5f ? t * 2.0f : (1.0f - t) * 2.0f);
+}
 
+void Hud::DrawGold(const std::string& text, float scale, const WindowFonts& fonts) {
+    scale = std::clamp(scale, 0.5f, 2.0f);
     ImDrawList& d = *ImGui::GetBackgroundDrawList();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const std::string text = ShortAmount(gold);
     const float size = GoldTextSize * scale;
-    const ImVec2 extent = fonts.bold->CalcTextSizeA(size, 1e6f, 0.0f, text.c_str());
+    // The counter's text is the game's: drawn as it is, never as a format string.
+    const char* begin = text.c_str();
+    const char* end = begin + text.size();
+    const ImVec2 extent = fonts.bold->CalcTextSizeA(size, 1e6f, 0.0f, begin, end);
     const float icon = size * 1.05f;
     const float pad = size * 0.35f;
     const float width = icon + pad + extent.x + pad * 2.0f;
@@ -60,13 +83,12 @@ void Hud::DrawGold(int gold, const WindowFonts& fonts) {
     const float iconY = min.y + (height - icon) * 0.5f;
     ui::DrawSprite(d, "OrderIcons/Gold", {iconX, iconY}, {iconX + icon, iconY + icon}, glm::vec4(1.0f));
     const ImVec2 at{iconX + icon + pad * 0.7f, min.y + (height - extent.y) * 0.5f};
-    d.AddText(fonts.bold, size, {at.x, at.y + 2}, IM_COL32(0, 0, 0, 110), text.c_str());
-    d.AddText(fonts.bold, size, at, IM_COL32(255, 236, 160, 255), text.c_str());
+    d.AddText(fonts.bold, size, {at.x, at.y + 2}, IM_COL32(0, 0, 0, 110), begin, end);
+    d.AddText(fonts.bold, size, at, IM_COL32(255, 236, 160, 255), begin, end);
 }
 
 void Hud::DrawSettingsButton(RaftGame& game) {
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    ImGui::SetNextWindowPos({display.x - SettingsButtonSize - TopMargin, TopMargin});
+    ImGui::SetNextWindowPos({TopMargin, TopMargin});
     ImGui::SetNextWindowSize({SettingsButtonSize, SettingsButtonSize});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace dw {
+class Component;
 class FloatingJoystick;
+class GoldView;
 class RaftGame;
+class Scene;
 }  // namespace dw
 
 namespace dw::app {
@@ -12,8 +16,9 @@ namespace dw::app {
 struct WindowFonts;
 
 // What the window draws over the game on its own: the gold counter at the top centre (short
-// form, a little pulse on each change), the settings button at the top right, and the floating
-// joystick while it is dragged.
+// form, a little pulse on each change), the settings button at the top left, and the floating
+// joystick while it is dragged. When the game has a GoldView, the counter shows that view's
+// text and pulse; otherwise it reads the data store's gold itself.
 class Hud {
 public:
     static constexpr double PulseSeconds = 0.3;  // s, out to 1.2 times and back
@@ -22,10 +27,15 @@ public:
     // 1,999 is "1K", 2,500,000 is "2M", 999 and -5 stay as they are: whole units only.
     static std::string ShortAmount(long long amount);
 
+    // The game's UI elements the HUD draws in its own way this frame, for the canvas drawer to skip.
+    static std::vector<const Component*> OwnElements(const Scene& scene);
+
     void Draw(RaftGame& game, const WindowFonts& fonts, const FloatingJoystick* joystick);
 
 private:
-    void DrawGold(int gold, const WindowFonts& fonts);
+    static const GoldView* FindGoldView(const Scene& scene);
+    void DrawGold(const std::string& text, float scale, const WindowFonts& fonts);
+    float OwnPulse(int gold);
     void DrawSettingsButton(RaftGame& game);
     static void DrawJoystick(const FloatingJoystick& joystick);
 

@@ -1,5 +1,4 @@
 #include "app/AdvertOverlay.h"
-#include "app/AutoPilot.h"
 #include "app/Commands.h"
 #include "app/FramePacer.h"
 #include "app/Hud.h"
@@ -9,6 +8,7 @@
 #include "app/SettingsScreen.h"
 #include "app/Window.h"
 
+#include "game/autoplay/AutoPlayer.h"
 #include "game/content/RaftGame.h"
 #include "game/start/DataManager.h"
 #include "platform/input/FloatingJoystick.h"
@@ -49,12 +49,12 @@ bool CheckScreenshotPath(const std::optional<std::filesystem::path>& file) {
     return true;
 }
 
-RaftGameOptions GameOptions(const std::filesystem::path& saveDir, const CommonOptions& common) {
-    RaftGameOptions options;
+RaftGameOptions GameOptions(const std::filesystem::path& saveDir, const CommonOptions& common, bool autoplay) {
+    RaftGameOptions options = MakeGameOptions(common);
     options.saveDirectory = saveDir;
-    options.seed = common.seed;
-    // A person closes adverts here; a rewarded one pays only when watched to the end.
-    options.autoCloseAdverts = false;
+    // A person closes adverts here, and a rewarded one pays only when watched to the end; the
+    // autoplay demo has nobody to close them, so they close themselves.
+    options.autoCloseAdverts = autoplay;
     return options;
 }
 
@@ -65,7 +65,7 @@ public:
         : _window(window),
           _play(play),
           _saveDir(ResolveSaveDirectory(common.dataDir)),
-          _game(GameOptions(_saveDir, common)),
+          _game(GameOptions(_saveDir, common, play.autoplay)),
           _canvases(window.Fonts().regular, window.Fonts().bold) {}
 
     int Run();
@@ -73,6 +73,12 @@ public:
 private:
     bool PressIsTaken(glm::vec2 pointer) {
         return ImGui::GetIO().WantCaptureMouse || IsModalOpen() || _canvases.BlocksPointer(pointer);
+    }
+    // A person's drag or keys win over the autoplay demo.
+    bool IsSteeredByHand() {
+        auto* joystick = _game.GetScene().FindComponent<FloatingJoystick>();
+        const auto keys = _game.GetScene().Input().moveKeys;
+        return (joystick && joystick->IsDragging()) || keys.x != 0 || keys.y != 0;
     }
     bool IsModalOpen() { return _game.Publishing().IsSettingsVisible() || _game.Publishing().Current().has_value(); }
     void Draw(float deltaSeconds);
@@ -84,7 +90,7 @@ private:
     gl::SceneRenderer _renderer;
     ui::CanvasDrawer _canvases;
     InputMapper _input;
-    AutoPilot _pilot;
+    AutoPlayer _pilot{_game.GetScene(), &_game.Publishing()};
     Hud _hud;
     SettingsScreen _settings;
     AdvertOverlay _advert;
@@ -96,7 +102,7 @@ void PlaySession::Draw(float deltaSeconds) {
     Scene& scene = _game.GetScene();
     _renderer.Render(scene, deltaSeconds, _window.DrawableSize());
     _window.BeginUi();
-    _canvases.Draw(scene, _renderer.ViewProjection());
+    _canvases.Draw(scene, _renderer.ViewProjection(), Hud::OwnElements(scene));
     _hud.Draw(_game, _window.Fonts(), scene.FindComponent<FloatingJoystick>());
     _settings.Draw(_game.Publishing(), _game.Data(), _window.Fonts());
     _advert.Draw(_game.Publishing(), _window.Fonts());
@@ -133,7 +139,7 @@ int PlaySession::Run() {
 
         // 2. Input into the scene; the autoplay demo steers only when nobody else does.
         _input.Apply(_game.GetScene(), ImGui::GetIO().WantCaptureKeyboard || IsModalOpen());
-        if (_play.autoplay) _pilot.Steer(_game.GetScene());
+        if (_play.autoplay && !IsSteeredByHand()) _pilot.Steer();
 
         // 3. The game. A counted run uses the fixed frame so its pictures repeat.
         const float delta = _play.frames > 0 ? RaftGame::FrameTime : std::clamp(realDelta, 0.0f, LongestFrame);

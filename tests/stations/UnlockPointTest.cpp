@@ -475,8 +475,8 @@ TEST(UnlockPointTest, BattleStopsAndHidesThePointAndItsEndStartsItAgain) {
     EXPECT_EQ(point.data->paidAmount, 2);
 }
 
-// The designer's files as shipped: they load, and the prices climb in the tutorial's order
-// from the ten coins lying on the floor at the first start.
+// The designer's files as shipped: they load, the ten floor coins of a first start pay for the
+// fish factory and the store, and the prices climb in the tutorial's order.
 TEST(UnlockPointTest, ShippedUnlockDataLoadsAndPricesClimbInTutorialOrder) {
     const auto directory = DataDirectory();
     EXPECT_NO_THROW(UnlockTuning::Load(directory));
@@ -485,7 +485,9 @@ TEST(UnlockPointTest, ShippedUnlockDataLoadsAndPricesClimbInTutorialOrder) {
                                         &holder.battleTrigger,     &holder.secondFishFactory, &holder.secondStore,
                                         &holder.woodFactory,       &holder.secondWoodFactory, &holder.weaponGenerator,
                                         &holder.metalFactory,      &holder.secondMetalFactory};
-    EXPECT_EQ(order[0]->data->unlockGoldAmount, DataManager::InitialGroundGold);
+    // Regression: a store dearer than what the floor coins leave after the fish factory left a
+    // new game with no way to earn its first gold.
+    EXPECT_LE(order[0]->data->unlockGoldAmount + order[1]->data->unlockGoldAmount, DataManager::InitialGroundGold);
     for (size_t i = 1; i < std::size(order); ++i) {
         EXPECT_GT(order[i]->data->unlockGoldAmount, order[i - 1]->data->unlockGoldAmount) << i;
     }
