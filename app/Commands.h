@@ -29,6 +29,7 @@ struct PlayOptions {
     long long frames = 0;                             // frames before quitting; 0 runs until closed
     std::optional<std::filesystem::path> screenshot;  // PNG of the last frame
     bool autoplay = false;                            // the autoplay demo steers
+    bool openSettings = false;                        // start with the settings screen shown
 };
 
 // Exit codes of the driftwood executable.

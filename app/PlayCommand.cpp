@@ -66,7 +66,9 @@ public:
           _play(play),
           _saveDir(ResolveSaveDirectory(common.dataDir)),
           _game(GameOptions(_saveDir, common, play.autoplay)),
-          _canvases(window.Fonts().regular, window.Fonts().bold) {}
+          _canvases(window.Fonts().regular, window.Fonts().bold) {
+        if (play.openSettings) _game.Publishing().ShowSettings();
+    }
 
     int Run();
 

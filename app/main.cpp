@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0LL, 1'000'000'000LL));
     playCommand->add_option("--screenshot", play.screenshot, "Write the last frame to this PNG file");
     playCommand->add_flag("--autoplay", play.autoplay, "Let the autoplay demo walk the raft");
+    playCommand->add_flag("--settings", play.openSettings, "Start with the settings screen open");
 
     auto* prefsCommand = app.add_subcommand("prefs", "Show the saved keys and values");
     prefsCommand->require_subcommand(1);
