@@ -1,5 +1,7 @@
 #include "game/content/PlayerTemplate.h"
 
+#include "game/content/StackLayout.h"
+
 #include "game/content/Look.h"
 #include "game/content/PlayerTuning.h"
 #include "game/player/CrewController.h"
@@ -31,24 +33,6 @@
 namespace dw {
 
 namespace {
-
-// A stack on `object`, laid out as the designer says, anchored on a "StackPoint" child.
-StackController& AddStack(GameObject& object, const StackLayout& layout) {
-    Scene& scene = object.GetScene();
-    GameObject& anchor = scene.CreateObject("StackPoint", &object);
-    anchor.localPosition = layout.position;
-    auto& grid = object.AddComponent<GridController>();
-    grid.direction = layout.direction;
-    grid.groundSize = MakeVariable<glm::vec2>(object.name + "GroundSize", layout.groundSize);
-    grid.space = MakeVariable<glm::vec3>(object.name + "Space", layout.space);
-    auto& stack = object.AddComponent<StackController>();
-    stack.stackPoint = &anchor;
-    stack.grid = &grid;
-    stack.itemLimit = IntReference(layout.itemLimit);
-    stack.moveDuration = FloatReference(layout.moveDuration);
-    stack.movementYCurve = AnimationCurve::Arc(layout.arcHeight);
-    return stack;
-}
 
 // "MAX" over the character's back while the bag is full.
 void AddMaxSign(GameObject& root, StackController& bag) {

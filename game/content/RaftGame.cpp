@@ -3,6 +3,7 @@
 #include "game/content/ItemTemplates.h"
 #include "game/content/Look.h"
 #include "game/content/PlayerTemplate.h"
+#include "game/content/StackLayout.h"
 #include "game/content/StationTemplates.h"
 #include "game/content/UnlockPointTemplate.h"
 #include "game/player/GridController.h"
@@ -190,20 +191,7 @@ void RaftGame::BuildRaft(GameObject& raft) {
         place.localPosition = _layout.crewPlaces[i];
     }
 
-    const StackLayout& gold = _layout.groundGoldStack;
-    GameObject& ground = scene.CreateObject("GroundGoldStack", &raft);
-    ground.localPosition = gold.position;
-    GameObject& anchor = scene.CreateObject("StackPoint", &ground);
-    auto& grid = ground.AddComponent<GridController>();
-    grid.direction = gold.direction;
-    grid.groundSize = MakeVariable<glm::vec2>("groundGoldGroundSize", gold.groundSize);
-    grid.space = MakeVariable<glm::vec3>("groundGoldSpace", gold.space);
-    auto& stack = ground.AddComponent<StackController>();
-    stack.stackPoint = &anchor;
-    stack.grid = &grid;
-    stack.itemLimit = IntReference(gold.itemLimit);
-    stack.moveDuration = FloatReference(gold.moveDuration);
-    stack.movementYCurve = AnimationCurve::Arc(gold.arcHeight);
+    AddStackObject(raft, "GroundGoldStack", _layout.groundGoldStack);
 }
 
 void RaftGame::BuildUi() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/player/QueueDirection.h"
+#include "game/content/StackLayout.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -9,17 +9,6 @@
 #include <vector>
 
 namespace dw {
-
-// How one stack is laid out: where its anchor sits and how its grid fills.
-struct StackLayout {
-    glm::vec3 position{0.0f};  // m, the anchor in its owner's space
-    int itemLimit = 1;
-    float moveDuration = 0.3f;  // s, flight time of an added item
-    float arcHeight = 0.5f;     // m, top of the flight's arc
-    QueueDirection direction = QueueDirection::Y;
-    glm::vec2 groundSize{1.0f};  // columns in a row, rows in a layer
-    glm::vec3 space{0.0f};       // m, between rows, layers, columns
-};
 
 // The raft as the level designer drew it (data/raft.json).
 struct RaftLayout {

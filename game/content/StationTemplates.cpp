@@ -1,5 +1,7 @@
 #include "game/content/StationTemplates.h"
 
+#include "game/content/StackLayout.h"
+
 #include "game/content/Look.h"
 #include "game/content/StationTuning.h"
 #include "game/player/GridController.h"
@@ -32,24 +34,6 @@ constexpr const char* OrderRowTemplate = "OrderItemView";
 const glm::vec3 Up{0.0f, 1.0f, 0.0f};
 
 // A stack on a child object of `owner`, laid out as the designer said, with its anchor child.
-StackController& AddStack(GameObject& owner, const std::string& name, const StackLayout& layout) {
-    Scene& scene = owner.GetScene();
-    GameObject& object = scene.CreateObject(name, &owner);
-    object.localPosition = layout.position;
-    GameObject& anchor = scene.CreateObject("StackPoint", &object);
-    auto& grid = object.AddComponent<GridController>();
-    grid.direction = layout.direction;
-    grid.groundSize = MakeVariable<glm::vec2>(name + "GroundSize", layout.groundSize);
-    grid.space = MakeVariable<glm::vec3>(name + "Space", layout.space);
-    auto& stack = object.AddComponent<StackController>();
-    stack.stackPoint = &anchor;
-    stack.grid = &grid;
-    stack.itemLimit = IntReference(layout.itemLimit);
-    stack.moveDuration = FloatReference(layout.moveDuration);
-    stack.movementYCurve = AnimationCurve::Arc(layout.arcHeight);
-    return stack;
-}
-
 Collider& AddTrigger(GameObject& object, glm::vec2 size, glm::vec3 center = glm::vec3(0.0f)) {
     auto& trigger = object.AddComponent<Collider>();
     trigger.shape = Collider::Shape::Box;
@@ -145,7 +129,7 @@ void RegisterFactory(TemplateRegistry& registry, const FactoryTuning& tuning, co
         AddLook(door, MeshShape::Box, {0.04f, 1.0f, 0.7f}, "ShedDoor", {0.22f, 0.16f, 0.1f}, {0.0f, 0.5f, 0.0f});
         GameObject& spawnPoint = AddPart(root, "SpawnPoint", {0.7f, 0.6f, 0.0f});
 
-        StackController& pile = AddStack(root, "Pile", tuning.pile);
+        StackController& pile = AddStackObject(root, "Pile", tuning.pile);
         RandomPositionSelector& standing = AddStandingArea(root, "BotTargetPosition", {1.6f, 0.0f, 0.0f}, {1.0f, 0.0f, 2.4f});
 
         auto& factory = root.AddComponent<FactoryController>();
@@ -176,7 +160,7 @@ void RegisterClient(TemplateRegistry& registry, const ClientTuning& tuning) {
         GameObject& head = AddPart(sailor, "Head", {0.0f, 0.75f, 0.0f});
         AddLook(head, MeshShape::Sphere, {0.3f, 0.3f, 0.3f}, "ClientSkin", {0.96f, 0.8f, 0.64f});
 
-        StackController& basket = AddStack(boat, "Basket", tuning.basket);
+        StackController& basket = AddStackObject(boat, "Basket", tuning.basket);
 
         GameObject& canvasObject = AddPart(boat, "OrderCanvas", {0.0f, 1.9f, 0.0f});
         auto& canvas = canvasObject.AddComponent<Canvas>();
@@ -236,8 +220,8 @@ void RegisterStore(TemplateRegistry& registry, const StationTuning& tuning, cons
         text.text = "STORE";
         text.bold = true;
 
-        StackController& goldPile = AddStack(root, "GoldPile", store.goldPile);
-        StackController& queue = AddStack(root, "ClientQueue", store.queue);
+        StackController& goldPile = AddStackObject(root, "GoldPile", store.goldPile);
+        StackController& queue = AddStackObject(root, "ClientQueue", store.queue);
         GameObject& spawnPoint = AddPart(root, "SpawnPoint", store.spawnPoint);
         GameObject& leavePoint = AddPart(root, "LeavePoint", store.leavePoint);
         RandomPositionSelector& standing = AddStandingArea(root, "BotTargetPoint", {-0.2f, 0.0f, -0.5f}, {1.4f, 0.0f, 1.6f});

@@ -1,6 +1,7 @@
 #include "game/content/StationTuning.h"
 
 #include "game/stations/ClientController.h"
+#include "game/content/StackLayout.h"
 #include "platform/json/DataFile.h"
 
 #include <set>
@@ -12,31 +13,6 @@ namespace {
 // Goods that a factory makes and a client orders.
 const std::set<std::string> RawGoods = {"Fish", "Wood", "Metal"};
 const char* const FactoryKeys[] = {"FishFactory", "WoodFactory", "MetalFactory"};
-
-QueueDirection ReadDirection(const DataNode& node, const std::string& field) {
-    const std::string text = node.String(field);
-    if (text == "Y") return QueueDirection::Y;
-    if (text == "X") return QueueDirection::X;
-    if (text == "Z") return QueueDirection::Z;
-    node.Fail(field, "expected \"X\", \"Y\" or \"Z\", found \"" + text + "\"");
-}
-
-StackLayout ReadStack(const DataNode& node, int maxItems = 100000) {
-    StackLayout stack;
-    stack.position = node.Vec3("position");
-    stack.itemLimit = node.Int("itemLimit", 1, maxItems);
-    stack.moveDuration = node.Float("moveDuration", 0.01f, 30.0f);
-    stack.arcHeight = node.Float("arcHeight", 0.0f, 10.0f);
-    const DataNode grid = node.Object("grid");
-    stack.direction = ReadDirection(grid, "direction");
-    stack.groundSize = grid.Vec2("groundSize");
-    if (stack.groundSize.x < 1 || stack.groundSize.y < 1 || stack.groundSize.x != static_cast<int>(stack.groundSize.x) ||
-        stack.groundSize.y != static_cast<int>(stack.groundSize.y)) {
-        grid.Fail("groundSize", "both sizes must be whole numbers of at least 1");
-    }
-    stack.space = grid.Vec3("space");
-    return stack;
-}
 
 FactoryTuning ReadFactory(const DataNode& node) {
     FactoryTuning factory;
@@ -54,7 +30,7 @@ FactoryTuning ReadFactory(const DataNode& node) {
         node.Fail("itemGenerateDelay", "must be shorter than generateInterval");
     }
     factory.collectItemFrequency = node.Float("collectItemFrequency", 0.0f, 60.0f);
-    factory.pile = ReadStack(node.Object("pile"));
+    factory.pile = ReadStackLayout(node.Object("pile"));
     return factory;
 }
 
@@ -84,15 +60,15 @@ StationTuning StationTuning::Load(const std::filesystem::path& dataDirectory) {
     const DataNode store = file.Object("store");
     tuning.store.spawnInterval = store.Float("spawnInterval", 0.1f, 600.0f);
     tuning.store.itemTransportDuration = store.Float("itemTransportDuration", 0.0f, 60.0f);
-    tuning.store.queue = ReadStack(store.Object("queue"), 20);
-    tuning.store.goldPile = ReadStack(store.Object("goldPile"));
+    tuning.store.queue = ReadStackLayout(store.Object("queue"), 20);
+    tuning.store.goldPile = ReadStackLayout(store.Object("goldPile"));
     tuning.store.spawnPoint = store.Vec3("spawnPoint");
     tuning.store.leavePoint = store.Vec3("leavePoint");
 
     const DataNode client = file.Object("client");
     tuning.client.sinkLimit = client.Float("sinkLimit", -2.0f, ClientController::RestHeight);
     tuning.client.sinkDuration = client.Float("sinkDuration", 0.0f, 10.0f);
-    tuning.client.basket = ReadStack(client.Object("basket"));
+    tuning.client.basket = ReadStackLayout(client.Object("basket"));
 
     tuning.orderLevels = LoadOrders(dataDirectory / OrdersFileName, tuning.client.basket.itemLimit);
     return tuning;

@@ -1,5 +1,7 @@
 #include "game/content/UnlockPointTemplate.h"
 
+#include "game/content/StackLayout.h"
+
 #include "game/content/Look.h"
 #include "game/content/UnlockTuning.h"
 #include "game/player/GridController.h"
@@ -88,18 +90,7 @@ void BuildCanvas(Scene& scene, GameObject& root, UnlockPoint& point) {
 
 void BuildCoinPile(Scene& scene, GameObject& root, UnlockPoint& point, const StackLayout& layout) {
     GameObject& pile = scene.CreateObject("Coins", &root);
-    GameObject& anchor = scene.CreateObject("StackPoint", &pile);
-    anchor.localPosition = layout.position;
-    auto& grid = pile.AddComponent<GridController>();
-    grid.direction = layout.direction;
-    grid.groundSize->SetValue(layout.groundSize);
-    grid.space->SetValue(layout.space);
-    auto& stack = pile.AddComponent<StackController>();
-    stack.stackPoint = &anchor;
-    stack.grid = &grid;
-    stack.itemLimit = IntReference(layout.itemLimit);
-    stack.moveDuration = FloatReference(layout.moveDuration);
-    stack.movementYCurve = AnimationCurve::Arc(layout.arcHeight);
+    StackController& stack = AddStack(pile, layout);
     point.stack = &stack;
 
     // Each landed coin lowers the price shown, then sinks into the pad: a price of hundreds
