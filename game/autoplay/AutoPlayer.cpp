@@ -6,6 +6,8 @@
 #include "game/player/StackController.h"
 #include "game/player/TrashBinController.h"
 #include "game/stations/ClientController.h"
+#include "game/stations/CrewHRController.h"
+#include "game/stations/CrewHRItem.h"
 #include "game/stations/FactoryController.h"
 #include "game/stations/StoreController.h"
 #include "game/stations/UnlockPoint.h"
@@ -131,6 +133,14 @@ bool AutoPlayer::PickTarget(OwnerController& player, Target& out) {
         if (point->data->rewarded || (gold > 0 && missing > 0)) return choose("paying " + point->data->unlockItemKey, point->gameObject());
     }
 
+    // A crew member being hired: stay on the platform while there is gold to give.
+    const std::vector<CrewHRController*> platforms = _scene.FindComponents<CrewHRController>();
+    for (CrewHRController* platform : platforms) {
+        const CrewHRItem* offer = platform->FirstLandedOffer();
+        if (platform->InsideOwner() != &player || !offer || !offer->data) continue;
+        if (gold > 0 && offer->data->payment > 0) return choose("hiring crew", platform->gameObject());
+    }
+
     // Goods that a client wants: take them to that store.
     const std::vector<StoreController*> stores = _scene.FindComponents<StoreController>();
     std::set<std::string> wanted;
@@ -166,6 +176,14 @@ bool AutoPlayer::PickTarget(OwnerController& player, Target& out) {
         }
     }
     if (bestPoint) return choose("buying " + bestPoint->data->unlockItemKey, bestPoint->gameObject());
+
+    // A crew member it can pay in full: hired crew farm on their own.
+    for (CrewHRController* platform : platforms) {
+        const CrewHRItem* offer = platform->FirstLandedOffer();
+        if (offer && offer->data && offer->data->payment > 0 && offer->data->payment <= gold) {
+            return choose("hiring crew", platform->gameObject());
+        }
+    }
 
     // Gold waiting on a store's pile.
     for (StoreController* store : stores) {

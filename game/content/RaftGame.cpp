@@ -1,5 +1,8 @@
 #include "game/content/RaftGame.h"
 
+#include "game/content/CrewTemplates.h"
+#include "game/content/FighterTemplates.h"
+#include "game/content/GeneratorTemplates.h"
 #include "game/content/ItemTemplates.h"
 #include "game/content/Look.h"
 #include "game/content/PlayerTemplate.h"
@@ -13,6 +16,8 @@
 #include "game/start/DebugConsoleManager.h"
 #include "game/start/GameManager.h"
 #include "game/start/UnlockPointHolder.h"
+#include "game/stations/BattleTrigger.h"
+#include "game/stations/WeaponGenerator.h"
 #include "game/tutorial/OnBoardingController.h"
 #include "platform/core/Random.h"
 #include "platform/input/FloatingJoystick.h"
@@ -37,6 +42,9 @@ RaftGame::RaftGame(RaftGameOptions options)
       _playerTuning(PlayerTuning::Load(_options.dataDirectory)),
       _stationTuning(StationTuning::Load(_options.dataDirectory)),
       _unlockTuning(UnlockTuning::Load(_options.dataDirectory)),
+      _generatorTuning(GeneratorTuning::Load(_options.dataDirectory)),
+      _fighterTuning(std::make_shared<FighterTuning>(FighterTuning::Load(_options.dataDirectory))),
+      _crewTuning(CrewTuning::Load(_options.dataDirectory, static_cast<int>(_layout.crewPlaces.size()))),
       _prefs(std::make_unique<PrefsStore>(_options.saveDirectory)),
       _analytics(_options.saveDirectory),
       _dataManager(std::make_shared<DataManager>(*_prefs)) {
@@ -60,6 +68,26 @@ void RaftGame::RegisterTemplates() {
     RegisterItemTemplates(_templates);
     RegisterPlayerTemplates(_templates, _playerTuning);
 
+    FighterContext fighters;
+    fighters.isBattleMode = _events.isBattleMode;
+    fighters.battleStartedEvent = _events.battleStarted;
+    fighters.battleEndEvent = _events.battleEnded;
+    fighters.healthBarOffset = _playerTuning.healthBarOffset;
+    fighters.healthBarSmoothFactor = _playerTuning.healthBarSmoothFactor;
+    RegisterFighterTemplates(_templates, *_fighterTuning, fighters);
+    _dataManager->RegisterHealthBarWiring(LinkHealthBar);
+
+    CrewContext crew;
+    crew.dataManager = _dataManager;
+    crew.publishing = &_publishing;
+    crew.crewGenerateEvent = _events.crewGenerated;
+    crew.battleStartedEvent = _events.battleStarted;
+    crew.battleEndEvent = _events.battleEnded;
+    crew.fighter = _fighterTuning;
+    RegisterCrewTemplates(_templates, _crewTuning, crew);
+    // Before the scene: the director's wake-up builds the saved crew and hiring platforms.
+    RegisterCrewInitializers(*_dataManager);
+
     StationContext stations;
     stations.dataManager = _dataManager;
     stations.battleStartedEvent = _events.battleStarted;
@@ -77,6 +105,27 @@ void RaftGame::RegisterTemplates() {
     points.battleStartedEvent = _events.battleStarted;
     points.battleEndEvent = _events.battleEnded;
     RegisterUnlockPointTemplate(_templates, _unlockTuning, points);
+
+    // Sets the data store's upgrade price list, so it runs before the store's Init.
+    GeneratorContext generators;
+    generators.dataManager = _dataManager;
+    generators.publishing = &_publishing;
+    generators.battleStartedEvent = _events.battleStarted;
+    generators.battleEndEvent = _events.battleEnded;
+    generators.generateItemEvent = _events.itemGenerated;
+    generators.inBattleTrigger = _events.inBattleTrigger;
+    generators.battleButtonEvent = _events.openBattleMap;
+    // FIXME: no enemy raft can be picked until the battle map exists.
+    generators.isTargetSelected = [] { return false; };
+    RegisterGeneratorTemplates(_templates, _generatorTuning, generators);
+    _dataManager->RegisterInitializer<WeaponGeneratorData>(
+        "WeaponGenerator", [](GameObject& station, std::shared_ptr<WeaponGeneratorData> record) {
+            if (auto* generator = station.GetComponent<WeaponGenerator>()) generator->Init(std::move(record));
+        });
+    _dataManager->RegisterInitializer<BattleTriggerData>(
+        "BattleTrigger", [](GameObject& station, std::shared_ptr<BattleTriggerData> record) {
+            if (auto* trigger = station.GetComponent<BattleTrigger>()) trigger->Init(std::move(record));
+        });
 }
 
 void RaftGame::BuildScene() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "game/content/CrewTuning.h"
+#include "game/content/FighterTuning.h"
+#include "game/content/GeneratorTuning.h"
 #include "game/content/PlayerTuning.h"
 #include "game/content/RaftLayout.h"
 #include "game/content/StationTuning.h"
@@ -50,6 +53,9 @@ struct RaftEvents {
     std::shared_ptr<GameEvent<>> cantSell = std::make_shared<GameEvent<>>("cantSell");
     std::shared_ptr<GameEvent<StackItem*>> itemGenerated = std::make_shared<GameEvent<StackItem*>>("itemGenerated");
     std::shared_ptr<GameEvent<>> firstPress = std::make_shared<GameEvent<>>("firstPress");
+    std::shared_ptr<GameEvent<>> crewGenerated = std::make_shared<GameEvent<>>("crewGenerated");
+    std::shared_ptr<GameEvent<>> openBattleMap = std::make_shared<GameEvent<>>("openBattleMap");
+    std::shared_ptr<BoolVariable> inBattleTrigger = MakeVariable<bool>("inBattleTrigger", false);
     std::shared_ptr<BoolVariable> isBattleMode = MakeVariable<bool>("isBattleMode", false);
     std::shared_ptr<IntVariable> playerHealth = MakeVariable<int>("playerHealth", 100);
 };
@@ -101,6 +107,9 @@ private:
     PlayerTuning _playerTuning;
     StationTuning _stationTuning;
     UnlockTuning _unlockTuning;
+    GeneratorTuning _generatorTuning;
+    std::shared_ptr<const FighterTuning> _fighterTuning;
+    CrewTuning _crewTuning;
     std::unique_ptr<PrefsStore> _prefs;
     Analytics _analytics;
     PublishingService _publishing;

@@ -2,6 +2,7 @@
 
 #include "game/player/IInput.h"
 #include "game/player/StackController.h"
+#include "game/player/WeaponController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 
@@ -32,8 +33,12 @@ void CrewController::Init(std::shared_ptr<CrewData> record, bool isOwner) {
     } else {
         Log::Error("Crew member \"{}\" has no bagStack; it cannot carry anything", gameObject().name);
     }
-    // FIXME: the weapon (Init with data->weapon and the "Sword", "Shield" and "Helmet" templates)
-    // comes with the crew weapon component.
+    if (WeaponController* weapon = weaponController.Get()) {
+        // The weapon shares the crew record's weapon, so an upgrade is saved with the member.
+        weapon->Init(std::shared_ptr<WeaponData>(data, &data->weapon), "Sword", "Shield", "Helmet");
+    } else {
+        Log::Error("Crew member \"{}\" has no weaponController; it fights unarmed and unprotected", gameObject().name);
+    }
 }
 
 StackItem* CrewController::TakeItem(const std::string& type) {
