@@ -216,19 +216,23 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
 }
 
 int RunWindowOrHeadless(const CommonOptions& common, const SimOptions& sim) {
+    // Without a window the autoplay demo plays, so there is something to watch in the log.
+    SimOptions demo = sim;
+    demo.autoplay = true;
     if (HasDisplay()) {
         std::unique_ptr<Window> window;
         try {
             window = std::make_unique<Window>("Driftwood", WindowWidth, WindowHeight);
         } catch (const WindowError& e) {
-            std::printf("driftwood: %s; running the raft game headless for %.0f s instead\n", e.what(), sim.seconds);
-            return RunSim(common, sim);
+            std::printf("driftwood: %s; running the autoplay demo headless for %.0f s instead\n", e.what(), demo.seconds);
+            return RunSim(common, demo);
         }
         return RunInWindow(*window, common, PlayOptions{});
     }
-    std::printf("driftwood: no display (DISPLAY and WAYLAND_DISPLAY are unset); running the raft game headless for %.0f s\n",
-                sim.seconds);
-    return RunSim(common, sim);
+    std::printf("driftwood: no display (DISPLAY and WAYLAND_DISPLAY are unset); running the autoplay demo headless "
+                "for %.0f s\n",
+                demo.seconds);
+    return RunSim(common, demo);
 }
 
 }  // namespace dw::app

@@ -121,7 +121,7 @@ TEST_F(ScreenshotTest, WithoutAWindowTheCommandsSaySoAndTheBareCommandPlaysHeadl
         {"play with no display", {"play", "--frames", "1"}, 1, false, "cannot play in a window"},
         {"a screenshot into a missing folder", {"play", "--frames", "1", "--screenshot", missingFolder}, 2, false,
          "no folder"},
-        {"no command and no display", {"--seed", "3"}, 0, true, "running the raft game headless"},
+        {"no command and no display", {"--seed", "3"}, 0, true, "running the autoplay demo headless"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
