@@ -11,6 +11,8 @@
 #include "game/stations/FactoryController.h"
 #include "game/stations/StoreController.h"
 #include "game/stations/UnlockPoint.h"
+#include "game/stations/WeaponGenerator.h"
+#include "game/stations/WeaponGeneratorUpgrade.h"
 #include "platform/core/Scene.h"
 #include "platform/input/FloatingJoystick.h"
 #include "platform/physics/Collider.h"
@@ -64,6 +66,18 @@ std::map<std::string, int> Carried(const OwnerController& player) {
         if (record) ++carried[record->type];
     }
     return carried;
+}
+
+// What the weapon generator's piles still lack for one weapon of its level, by item type.
+std::map<std::string, int> GeneratorNeeds(const WeaponGenerator& generator) {
+    std::map<std::string, int> needs;
+    const auto& requirements = generator.Recipe().requirements;
+    for (size_t i = 0; i < requirements.size(); ++i) {
+        const StackController* pile = i < generator.receivedItemStacks.size() ? generator.receivedItemStacks[i].Get() : nullptr;
+        const int held = pile ? static_cast<int>(pile->data->itemData.size()) : 0;
+        if (requirements[i].amount > held) needs[requirements[i].type] += requirements[i].amount - held;
+    }
+    return needs;
 }
 
 bool IsBagFull(const OwnerController& player) {
@@ -158,6 +172,25 @@ bool AutoPlayer::PickTarget(OwnerController& player, Target& out) {
         }
     }
     if (bestStore) return choose("selling at a store", bestStore->gameObject());
+
+    // The weapon generator arms the crew from raw goods: bring what its recipe lacks, and
+    // stand on its upgrade point when the next level is affordable.
+    const std::vector<WeaponGenerator*> generators = _scene.FindComponents<WeaponGenerator>();
+    const bool hasCrew = !_scene.FindComponents<CrewHRController>().empty();
+    for (WeaponGenerator* generator : generators) {
+        if (!hasCrew) break;
+        for (const auto& [type, amount] : GeneratorNeeds(*generator)) {
+            wanted.insert(type);
+            if (carried.count(type)) return choose("feeding the weapon generator", generator->gameObject());
+        }
+        auto* upgrade = generator->upgradeController.Get();
+        if (upgrade && generator->data && generator->data->level < generator->MaxLevel()) {
+            const int price = generator->data->unlockGoldAmount;
+            if (upgrade->Owner() == &player ? gold > 0 && price > 0 : price > 0 && price <= gold) {
+                return choose("upgrading the weapon generator", upgrade->gameObject());
+            }
+        }
+    }
 
     // A point it can pay in full (the cheapest), or a rewarded one when adverts are watched.
     const bool watchesAdverts = _publishing && _publishing->Mode() == AdsMode::Shown && _publishing->IsInSample("rewarded");

@@ -10,7 +10,8 @@ namespace dw::gl::MeshGeometry {
 namespace {
 
 void Quad(std::vector<MeshVertex>& out, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal) {
-    out.insert(out.end(), {{a, normal}, {b, normal}, {c, normal}, {a, normal}, {c, normal}, {d, normal}});
+    // One vertex at a time: GCC 12 at -O3 misreads a list insert into an empty vector as an overflow.
+    for (const glm::vec3& corner : {a, b, c, a, c, d}) out.push_back({corner, normal});
 }
 
 glm::vec3 Ring(float angle, float radius, float y) {
