@@ -1,10 +1,15 @@
 #include "game/content/PlayerTemplate.h"
 
+#include "game/battle/AttackController.h"
+#include "game/battle/DeathController.h"
+#include "game/content/FighterTemplates.h"
+#include "game/content/FighterTuning.h"
 #include "game/content/StackLayout.h"
 
 #include "game/content/Look.h"
 #include "game/content/PlayerTuning.h"
 #include "game/player/CrewController.h"
+#include "game/player/WeaponController.h"
 #include "game/player/FreeStackController.h"
 #include "game/player/GoldView.h"
 #include "game/player/GridController.h"
@@ -55,7 +60,8 @@ void AddMaxSign(GameObject& root, StackController& bag) {
     maxSign.Listen(bag.onRemoveItem, [&maxSign](StackItem*) { maxSign.Refresh(); });
 }
 
-void BuildPlayer(GameObject& root, const PlayerTuning& tuning) {
+void BuildPlayer(GameObject& root, const PlayerTuning& tuning, const FighterTuning* fighter,
+                 const std::shared_ptr<IntVariable>& playerHealth) {
     Scene& scene = root.GetScene();
     root.tag = "Player";
 
@@ -93,6 +99,16 @@ void BuildPlayer(GameObject& root, const PlayerTuning& tuning) {
     movement.rotateSpeed = MakeVariable<float>("playerRotateSpeed", tuning.rotateSpeed);
 
     AddMaxSign(root, bag);
+
+    if (fighter) {
+        // The fighter's own health is the character's; the death event takes it down.
+        Fighter parts = AddFighter(root, *fighter, FighterSide::Crew, playerHealth);
+        crew.weaponController = &parts.weapon;
+        owner.attackController = &parts.attack;
+        owner.health = IntReference(parts.healthValue);
+        owner.baseHealth = IntReference(parts.baseHealth);
+        owner.Listen(parts.death.OnDeath, [&owner](GameObject*) { owner.OnDeath(); });
+    }
 }
 
 void BuildTrashBin(GameObject& root, const PlayerTuning& tuning) {
@@ -132,8 +148,11 @@ void BuildTrashBin(GameObject& root, const PlayerTuning& tuning) {
 
 }  // namespace
 
-void RegisterPlayerTemplates(TemplateRegistry& registry, const PlayerTuning& tuning) {
-    registry.Register("Player", [tuning](GameObject& root) { BuildPlayer(root, tuning); });
+void RegisterPlayerTemplates(TemplateRegistry& registry, const PlayerTuning& tuning,
+                             std::shared_ptr<const FighterTuning> fighter, std::shared_ptr<IntVariable> playerHealth) {
+    registry.Register("Player", [tuning, fighter, playerHealth](GameObject& root) {
+        BuildPlayer(root, tuning, fighter.get(), playerHealth);
+    });
     registry.Register("TrashBin", [tuning](GameObject& root) { BuildTrashBin(root, tuning); });
 }
 

@@ -14,10 +14,15 @@ class GoldView;
 class OwnerController;
 class StackController;
 class TemplateRegistry;
+struct FighterTuning;
 struct PlayerTuning;
 
-// The player character ("Player") and the trash bin ("TrashBin").
-void RegisterPlayerTemplates(TemplateRegistry& registry, const PlayerTuning& tuning);
+// The player character ("Player") and the trash bin ("TrashBin"). With a fighter tuning the
+// character also gets its weapon, attack, health and death; its health is then the given
+// shared variable (the player-health variable others watch), when one is given.
+void RegisterPlayerTemplates(TemplateRegistry& registry, const PlayerTuning& tuning,
+                             std::shared_ptr<const FighterTuning> fighter = nullptr,
+                             std::shared_ptr<IntVariable> playerHealth = nullptr);
 
 // What a built "Player" needs from its scene. Link it before the character's first frame: its
 // start step reads the data store.

@@ -66,7 +66,7 @@ RaftGame::~RaftGame() { End(); }
 
 void RaftGame::RegisterTemplates() {
     RegisterItemTemplates(_templates);
-    RegisterPlayerTemplates(_templates, _playerTuning);
+    RegisterPlayerTemplates(_templates, _playerTuning, _fighterTuning, _events.playerHealth);
 
     FighterContext fighters;
     fighters.isBattleMode = _events.isBattleMode;
@@ -165,7 +165,6 @@ void RaftGame::BuildScene() {
             links.dataManager = _dataManager;
             links.firstTimeClickEvent = _events.firstPress;
             links.spawnPosition = &spawn;
-            links.health = _events.playerHealth;
             _player = &LinkPlayer(*player, links);
         }
         if (GameObject* bin = scene.Instantiate("TrashBin", &raft)) {

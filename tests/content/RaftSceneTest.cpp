@@ -75,6 +75,17 @@ TEST_F(RaftSceneTest, FloorCoinsThenTheFishPointThenAFactoryThatFillsTheBag) {
     EXPECT_EQ(Data().playerLevel->Value(), 2) << "the first carried fish offered the store";
 }
 
+TEST_F(RaftSceneTest, PlayerIsAFighterWhoseHealthIsTheSharedPlayerHealth) {
+    StartGame();
+    Frames(1);
+    OwnerController& player = *game->Player();
+    ASSERT_TRUE(player.crewController->weaponController);
+    ASSERT_TRUE(player.attackController);
+    EXPECT_GT(player.baseHealth.Value(), 0);
+    EXPECT_EQ(player.health.Value(), player.baseHealth.Value());
+    EXPECT_EQ(game->Events().playerHealth->Value(), player.health.Value()) << "one variable, not two copies";
+}
+
 TEST_F(RaftSceneTest, RailsKeepThePlayerOnTheDeck) {
     StartGame();
     Frames(1);
