@@ -1,5 +1,7 @@
 #include "game/content/CrewTemplates.h"
 
+#include "game/content/StackLayout.h"
+
 #include "game/battle/AttackController.h"
 #include "game/battle/BotCrewController.h"
 #include "game/battle/DeathController.h"
@@ -45,23 +47,9 @@ GameObject& AddPart(GameObject& owner, const std::string& name, glm::vec3 positi
     return object;
 }
 
-// A stack on a child object of `owner`, laid out as the designer said, with its anchor child.
+// A stack on a new child object of `owner`, its anchor at layout.position.
 StackController& AddStack(GameObject& owner, const std::string& name, const StackLayout& layout) {
-    Scene& scene = owner.GetScene();
-    GameObject& object = scene.CreateObject(name, &owner);
-    GameObject& anchor = scene.CreateObject("StackPoint", &object);
-    anchor.localPosition = layout.position;
-    auto& grid = object.AddComponent<GridController>();
-    grid.direction = layout.direction;
-    grid.groundSize = MakeVariable<glm::vec2>(name + "GroundSize", layout.groundSize);
-    grid.space = MakeVariable<glm::vec3>(name + "Space", layout.space);
-    auto& stack = object.AddComponent<StackController>();
-    stack.stackPoint = &anchor;
-    stack.grid = &grid;
-    stack.itemLimit = IntReference(layout.itemLimit);
-    stack.moveDuration = FloatReference(layout.moveDuration);
-    stack.movementYCurve = AnimationCurve::Arc(layout.arcHeight);
-    return stack;
+    return AddStack(owner.GetScene().CreateObject(name, &owner), layout);
 }
 
 // A crew figure: a capsule body with a head, in the crew colour.
@@ -170,18 +158,7 @@ void BuildBot(GameObject& root, const CrewTuning& tuning, const CrewContext& con
     AddCrewLook(root, tuning.hire.crewColor);
 
     GameObject& bagObject = root.GetScene().CreateObject("Bag", &root);
-    GameObject& anchor = root.GetScene().CreateObject("StackPoint", &bagObject);
-    anchor.localPosition = tuning.bot.bag.position;
-    auto& grid = bagObject.AddComponent<GridController>();
-    grid.direction = tuning.bot.bag.direction;
-    grid.groundSize = MakeVariable<glm::vec2>("botBagGroundSize", tuning.bot.bag.groundSize);
-    grid.space = MakeVariable<glm::vec3>("botBagSpace", tuning.bot.bag.space);
-    auto& bag = bagObject.AddComponent<StackController>();
-    bag.stackPoint = &anchor;
-    bag.grid = &grid;
-    bag.itemLimit = IntReference(tuning.bot.bag.itemLimit);
-    bag.moveDuration = FloatReference(tuning.bot.bag.moveDuration);
-    bag.movementYCurve = AnimationCurve::Arc(tuning.bot.bag.arcHeight);
+    StackController& bag = AddStack(bagObject, tuning.bot.bag);
 
     auto& crew = root.AddComponent<CrewController>();
     crew.bagStack = &bag;

@@ -1,39 +1,11 @@
 #include "game/content/CrewTuning.h"
 
+#include "game/content/StackLayout.h"
 #include "platform/json/DataFile.h"
 
 #include <string>
 
 namespace dw {
-
-namespace {
-
-QueueDirection ReadDirection(const DataNode& node, const std::string& field) {
-    const std::string text = node.String(field);
-    if (text == "Y") return QueueDirection::Y;
-    if (text == "X") return QueueDirection::X;
-    if (text == "Z") return QueueDirection::Z;
-    node.Fail(field, "expected \"X\", \"Y\" or \"Z\", found \"" + text + "\"");
-}
-
-StackLayout ReadStack(const DataNode& node, int maxItems) {
-    StackLayout stack;
-    stack.position = node.Vec3("position");
-    stack.itemLimit = node.Int("itemLimit", 1, maxItems);
-    stack.moveDuration = node.Float("moveDuration", 0.01f, 30.0f);
-    stack.arcHeight = node.Float("arcHeight", 0.0f, 10.0f);
-    const DataNode grid = node.Object("grid");
-    stack.direction = ReadDirection(grid, "direction");
-    stack.groundSize = grid.Vec2("groundSize");
-    if (stack.groundSize.x < 1 || stack.groundSize.y < 1 || stack.groundSize.x != static_cast<int>(stack.groundSize.x) ||
-        stack.groundSize.y != static_cast<int>(stack.groundSize.y)) {
-        grid.Fail("groundSize", "both sizes must be whole numbers of at least 1");
-    }
-    stack.space = grid.Vec3("space");
-    return stack;
-}
-
-}  // namespace
 
 CrewTuning CrewTuning::Load(const std::filesystem::path& dataDirectory, int crewPlaces) {
     const DataNode file = LoadDataFile(dataDirectory / FileName);
@@ -49,8 +21,8 @@ CrewTuning CrewTuning::Load(const std::filesystem::path& dataDirectory, int crew
     }
     tuning.hire.itemDeliveryDelay = hire.Float("itemDeliveryDelay", 0.01f, 600.0f);
     tuning.hire.spawnInterval = hire.Float("spawnInterval", 0.0f, 600.0f);
-    tuning.hire.queue = ReadStack(hire.Object("queue"), 10);
-    tuning.hire.offerGold = ReadStack(hire.Object("offerGold"), 100000);
+    tuning.hire.queue = ReadStackLayout(hire.Object("queue"), 10);
+    tuning.hire.offerGold = ReadStackLayout(hire.Object("offerGold"), 100000);
     tuning.hire.spawnPoint = hire.Vec3("spawnPoint");
     tuning.hire.leavePoint = hire.Vec3("leavePoint");
     tuning.hire.crewColor = hire.Vec3("crewColor");
@@ -62,7 +34,7 @@ CrewTuning CrewTuning::Load(const std::filesystem::path& dataDirectory, int crew
     tuning.bot.bodyMass = body.Float("mass", 0.01f, 1000.0f);
     tuning.bot.bodyDamping = body.Float("linearDamping", 0.0f, 100.0f);
     tuning.bot.bodyRadius = body.Float("radius", 0.05f, 5.0f);
-    tuning.bot.bag = ReadStack(bot.Object("bag"), 1000);
+    tuning.bot.bag = ReadStackLayout(bot.Object("bag"), 1000);
     return tuning;
 }
 

@@ -1,5 +1,7 @@
 #include "game/content/GeneratorTemplates.h"
 
+#include "game/content/StackLayout.h"
+
 #include "game/content/GeneratorTuning.h"
 #include "game/content/Look.h"
 #include "game/player/GridController.h"
@@ -46,22 +48,12 @@ Collider& AddTrigger(GameObject& object, glm::vec2 size, glm::vec3 center = glm:
     return trigger;
 }
 
+// A stack on a new child of `owner` placed at layout.position (moved by offset).
 StackController& AddStack(GameObject& owner, const std::string& name, const StackLayout& layout,
                           glm::vec3 offset = glm::vec3(0.0f)) {
-    Scene& scene = owner.GetScene();
-    GameObject& object = AddPart(owner, name, layout.position + offset);
-    GameObject& anchor = scene.CreateObject("StackPoint", &object);
-    auto& grid = object.AddComponent<GridController>();
-    grid.direction = layout.direction;
-    grid.groundSize->SetValue(layout.groundSize);
-    grid.space->SetValue(layout.space);
-    auto& stack = object.AddComponent<StackController>();
-    stack.stackPoint = &anchor;
-    stack.grid = &grid;
-    stack.itemLimit = IntReference(layout.itemLimit);
-    stack.moveDuration = FloatReference(layout.moveDuration);
-    stack.movementYCurve = AnimationCurve::Arc(layout.arcHeight);
-    return stack;
+    StackLayout placed = layout;
+    placed.position += offset;
+    return AddStackObject(owner, name, placed);
 }
 
 RectTransform& Place(GameObject& object, glm::vec2 size, glm::vec2 offset = glm::vec2(0.0f)) {

@@ -1,5 +1,6 @@
 #include "game/content/GeneratorTuning.h"
 
+#include "game/content/StackLayout.h"
 #include "platform/json/DataFile.h"
 
 #include <map>
@@ -15,31 +16,6 @@ const std::set<std::string> Ingredients = {"Fish", "Wood", "Metal"};
 const std::map<std::string, WeaponType> Weapons = {
     {"Sword", WeaponType::Sword}, {"SwordShield", WeaponType::SwordShield},
     {"SwordShieldHelmet", WeaponType::SwordShieldHelmet}};
-
-QueueDirection ReadDirection(const DataNode& node, const std::string& field) {
-    const std::string text = node.String(field);
-    if (text == "Y") return QueueDirection::Y;
-    if (text == "X") return QueueDirection::X;
-    if (text == "Z") return QueueDirection::Z;
-    node.Fail(field, "expected \"X\", \"Y\" or \"Z\", found \"" + text + "\"");
-}
-
-StackLayout ReadStack(const DataNode& node) {
-    StackLayout stack;
-    stack.position = node.Vec3("position");
-    stack.itemLimit = node.Int("itemLimit", 1, 1000);
-    stack.moveDuration = node.Float("moveDuration", 0.01f, 30.0f);
-    stack.arcHeight = node.Float("arcHeight", 0.0f, 10.0f);
-    const DataNode grid = node.Object("grid");
-    stack.direction = ReadDirection(grid, "direction");
-    stack.groundSize = grid.Vec2("groundSize");
-    if (stack.groundSize.x < 1 || stack.groundSize.y < 1 || stack.groundSize.x != static_cast<int>(stack.groundSize.x) ||
-        stack.groundSize.y != static_cast<int>(stack.groundSize.y)) {
-        grid.Fail("groundSize", "both sizes must be whole numbers of at least 1");
-    }
-    stack.space = grid.Vec3("space");
-    return stack;
-}
 
 RecipeData ReadRecipe(const DataNode& node, int pileLimit) {
     RecipeData recipe;
@@ -76,9 +52,9 @@ GeneratorTuning GeneratorTuning::Load(const std::filesystem::path& dataDirectory
     tuning.collectItemFrequency = file.Float("collectItemFrequency", 0.0f, 60.0f);
     tuning.clipLength = file.Float("clipLength", 0.05f, 60.0f);
     tuning.spawnFraction = file.Float("spawnFraction", 0.0f, 1.0f);
-    tuning.ingredientPile = ReadStack(file.Object("ingredientPile"));
-    tuning.weaponPile = ReadStack(file.Object("weaponPile"));
-    tuning.coinPile = ReadStack(file.Object("coinPile"));
+    tuning.ingredientPile = ReadStackLayout(file.Object("ingredientPile"));
+    tuning.weaponPile = ReadStackLayout(file.Object("weaponPile"));
+    tuning.coinPile = ReadStackLayout(file.Object("coinPile"));
 
     // A price of 0 would read as an upgrade already paid.
     tuning.upgradeCost = file.IntArray("upgradeCost", 1, 1000000);
