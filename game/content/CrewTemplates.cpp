@@ -1,5 +1,7 @@
 #include "game/content/CrewTemplates.h"
 
+#include "game/content/BattleListeners.h"
+
 #include "game/content/StackLayout.h"
 
 #include "game/battle/AttackController.h"
@@ -139,8 +141,7 @@ void BuildPlatform(GameObject& root, const HireTuning& tuning, const CrewContext
     platform.leavePoint = &leavePoint;
     platform.crewStack = &queue;
     platform.crewPriceList = prices;
-    if (context.battleStartedEvent) platform.Listen(*context.battleStartedEvent, [&platform] { platform.OnBattleStart(); });
-    if (context.battleEndEvent) platform.Listen(*context.battleEndEvent, [&platform] { platform.OnBattleEnd(); });
+    ListenToBattles(platform, context.battleStartedEvent, context.battleEndEvent);
 }
 
 void BuildBot(GameObject& root, const CrewTuning& tuning, const CrewContext& context,

@@ -1,5 +1,7 @@
 #include "game/content/FighterTemplates.h"
 
+#include "game/content/BattleListeners.h"
+
 #include "game/battle/AttackController.h"
 #include "game/battle/DeathController.h"
 #include "game/battle/HealthBarController.h"
@@ -94,8 +96,7 @@ void RegisterHealthBar(TemplateRegistry& registry, const FighterContext& context
         bar.backSlider = &back;
         bar.canvasGroup = &group;
         bar.isBattleMode = context.isBattleMode;
-        if (context.battleStartedEvent) bar.Listen(*context.battleStartedEvent, [&bar] { bar.OnBattleStart(); });
-        if (context.battleEndEvent) bar.Listen(*context.battleEndEvent, [&bar] { bar.OnBattleEnd(); });
+        ListenToBattles(bar, context.battleStartedEvent, context.battleEndEvent);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "game/content/GeneratorTemplates.h"
 
+#include "game/content/BattleListeners.h"
+
 #include "game/content/StackLayout.h"
 
 #include "game/content/GeneratorTuning.h"
@@ -285,17 +287,7 @@ void RegisterBattleTrigger(TemplateRegistry& registry, const GeneratorContext& c
         trigger.needCrewInfo = &notice;
         panelObject.SetActive(false);
 
-        Ref<BattleTrigger> self = &trigger;
-        if (context.battleStartedEvent) {
-            trigger.Listen(*context.battleStartedEvent, [self] {
-                if (self) self->OnBattleStart();
-            });
-        }
-        if (context.battleEndEvent) {
-            trigger.Listen(*context.battleEndEvent, [self] {
-                if (self) self->OnBattleEnd();
-            });
-        }
+        ListenToBattles(trigger, context.battleStartedEvent, context.battleEndEvent);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "game/content/StationTemplates.h"
 
+#include "game/content/BattleListeners.h"
+
 #include "game/content/StackLayout.h"
 
 #include "game/content/Look.h"
@@ -240,17 +242,7 @@ void RegisterStore(TemplateRegistry& registry, const StationTuning& tuning, cons
         controller.orderLevelData = orderLevels;
         controller.paymentStack = &goldPile;
         controller.clientStack = &queue;
-        Ref<StoreController> self = &controller;
-        if (context.battleStartedEvent) {
-            controller.Listen(*context.battleStartedEvent, [self] {
-                if (self) self->OnBattleStart();
-            });
-        }
-        if (context.battleEndEvent) {
-            controller.Listen(*context.battleEndEvent, [self] {
-                if (self) self->OnBattleEnd();
-            });
-        }
+        ListenToBattles(controller, context.battleStartedEvent, context.battleEndEvent);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "game/content/UnlockPointTemplate.h"
 
+#include "game/content/BattleListeners.h"
+
 #include "game/content/StackLayout.h"
 
 #include "game/content/Look.h"
@@ -138,8 +140,7 @@ void RegisterUnlockPointTemplate(TemplateRegistry& registry, const UnlockTuning&
         camera.priority = FocusPriority;
         point.focusCamera = &camera;
 
-        if (context.battleStartedEvent) point.Listen(*context.battleStartedEvent, [&point] { point.OnBattleStart(); });
-        if (context.battleEndEvent) point.Listen(*context.battleEndEvent, [&point] { point.OnBattleEnd(); });
+        ListenToBattles(point, context.battleStartedEvent, context.battleEndEvent);
     });
 }
 
