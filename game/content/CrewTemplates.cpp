@@ -1,5 +1,7 @@
 #include "game/content/CrewTemplates.h"
 
+#include "game/content/TemplateParts.h"
+
 #include "game/content/BattleListeners.h"
 
 #include "game/content/StackLayout.h"
@@ -42,12 +44,6 @@ constexpr const char* CrewHRPath = "CrewHR";
 constexpr const char* BotCrewPath = "BotCrew";
 constexpr float PlatformSide = 2.6f;  // m, the deck the offers stand on
 constexpr float TriggerSide = 2.8f;   // m, where the player counts as standing on the platform
-
-GameObject& AddPart(GameObject& owner, const std::string& name, glm::vec3 position) {
-    GameObject& object = owner.GetScene().CreateObject(name, &owner);
-    object.localPosition = position;
-    return object;
-}
 
 // A stack on a new child object of `owner`, its anchor at layout.position.
 StackController& AddStack(GameObject& owner, const std::string& name, const StackLayout& layout) {

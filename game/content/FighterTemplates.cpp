@@ -1,5 +1,7 @@
 #include "game/content/FighterTemplates.h"
 
+#include "game/content/TemplateParts.h"
+
 #include "game/content/BattleListeners.h"
 
 #include "game/battle/AttackController.h"
@@ -26,12 +28,6 @@
 namespace dw {
 
 namespace {
-
-GameObject& AddPart(GameObject& owner, const std::string& name, glm::vec3 position) {
-    GameObject& object = owner.GetScene().CreateObject(name, &owner);
-    object.localPosition = position;
-    return object;
-}
 
 void RegisterWeaponLooks(TemplateRegistry& registry) {
     registry.Register("Sword", [](GameObject& root) {

@@ -1,5 +1,7 @@
 #include "game/content/GeneratorTemplates.h"
 
+#include "game/content/TemplateParts.h"
+
 #include "game/content/BattleListeners.h"
 
 #include "game/content/StackLayout.h"
@@ -35,34 +37,12 @@ constexpr const char* ParticleTemplate = "WeaponGeneratorUpgradeParticle";
 const glm::vec3 UpgradePadPosition{0.0f, 0.0f, -1.9f};  // m, beside the generator, in its space
 const glm::vec3 IngredientPileStep{0.0f, 0.0f, 1.2f};   // m from the first ingredient pile to the second
 
-GameObject& AddPart(GameObject& owner, const std::string& name, glm::vec3 position) {
-    GameObject& object = owner.GetScene().CreateObject(name, &owner);
-    object.localPosition = position;
-    return object;
-}
-
-Collider& AddTrigger(GameObject& object, glm::vec2 size, glm::vec3 center = glm::vec3(0.0f)) {
-    auto& trigger = object.AddComponent<Collider>();
-    trigger.shape = Collider::Shape::Box;
-    trigger.size = size;
-    trigger.center = center;
-    trigger.isTrigger = true;
-    return trigger;
-}
-
 // A stack on a new child of `owner` placed at layout.position (moved by offset).
 StackController& AddStack(GameObject& owner, const std::string& name, const StackLayout& layout,
                           glm::vec3 offset = glm::vec3(0.0f)) {
     StackLayout placed = layout;
     placed.position += offset;
     return AddStackObject(owner, name, placed);
-}
-
-RectTransform& Place(GameObject& object, glm::vec2 size, glm::vec2 offset = glm::vec2(0.0f)) {
-    auto& rect = object.AddComponent<RectTransform>();
-    rect.size = size;
-    rect.offset = offset;
-    return rect;
 }
 
 // A taken item leaves the scene: consumed ingredients melt into the generator, paid coins sink.

@@ -1,5 +1,7 @@
 #include "game/content/StationTemplates.h"
 
+#include "game/content/TemplateParts.h"
+
 #include "game/content/BattleListeners.h"
 
 #include "game/content/StackLayout.h"
@@ -35,16 +37,6 @@ namespace {
 constexpr const char* OrderRowTemplate = "OrderItemView";
 const glm::vec3 Up{0.0f, 1.0f, 0.0f};
 
-// A stack on a child object of `owner`, laid out as the designer said, with its anchor child.
-Collider& AddTrigger(GameObject& object, glm::vec2 size, glm::vec3 center = glm::vec3(0.0f)) {
-    auto& trigger = object.AddComponent<Collider>();
-    trigger.shape = Collider::Shape::Box;
-    trigger.size = size;
-    trigger.center = center;
-    trigger.isTrigger = true;
-    return trigger;
-}
-
 RandomPositionSelector& AddStandingArea(GameObject& owner, const std::string& name, glm::vec3 position,
                                         glm::vec3 size) {
     GameObject& object = owner.GetScene().CreateObject(name, &owner);
@@ -53,12 +45,6 @@ RandomPositionSelector& AddStandingArea(GameObject& owner, const std::string& na
     area.shape = RandomPositionSelector::Shape::Rectangle;
     area.scale = size;
     return area;
-}
-
-GameObject& AddPart(GameObject& owner, const std::string& name, glm::vec3 position) {
-    GameObject& object = owner.GetScene().CreateObject(name, &owner);
-    object.localPosition = position;
-    return object;
 }
 
 void RegisterGoods(TemplateRegistry& registry) {

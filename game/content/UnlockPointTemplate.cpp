@@ -1,5 +1,7 @@
 #include "game/content/UnlockPointTemplate.h"
 
+#include "game/content/TemplateParts.h"
+
 #include "game/content/BattleListeners.h"
 
 #include "game/content/StackLayout.h"
@@ -27,13 +29,6 @@ constexpr float PadSide = 1.6f;     // m, the pad's side at scale 1; it rests at
 constexpr float TriggerSide = 2.4f; // m, where standing counts as being on the point
 constexpr float CanvasHeight = 0.6f;  // m above the pad
 constexpr int FocusPriority = 20;   // above the stations' cameras, below the battle's
-
-RectTransform& Place(GameObject& object, glm::vec2 size, glm::vec2 offset = glm::vec2(0.0f)) {
-    auto& rect = object.AddComponent<RectTransform>();
-    rect.size = size;
-    rect.offset = offset;
-    return rect;
-}
 
 GameObject& Background(Scene& scene, GameObject& root, const char* name, float side, float height, glm::vec3 color) {
     GameObject& image = scene.CreateObject(name, &root);

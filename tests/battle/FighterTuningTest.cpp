@@ -1,5 +1,6 @@
 #include "game/content/FighterTuning.h"
 #include "platform/json/DataFile.h"
+#include "tests/support/DataFileEdits.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +24,7 @@ TEST(FighterTuningTest, TheShippedSidesHuntEachOther) {
 }
 
 TEST(FighterTuningTest, ABrokenFileNamesTheFieldAndTheReason) {
-    struct Row {
-        std::string from, to;  // an edit of the shipped text
-        std::string mentioned;
-    };
-    const std::vector<Row> rows = {
+    const std::vector<test::DataFileEdit> edits = {
         {"\"baseHealth\": 100", "\"baseHealth\": 0", "crew.baseHealth"},
         {"\"attackDelay\": 0.5", "\"attackDelay\": -0.5", "enemy.attackDelay"},
         {"\"recoverDelay\": 3,\n    \"attackDetectionRange\": 2.0,\n    \"attackDelay\": 0.4",
@@ -35,30 +32,7 @@ TEST(FighterTuningTest, ABrokenFileNamesTheFieldAndTheReason) {
         {"\"targetTag\": \"Player\"", "\"targetTag\": \"Enemy\"", "enemy.targetTag"},
         {"\"targetTag\": \"Enemy\"", "\"targetTag\": \"\"", "crew.targetTag"},
     };
-    std::string shipped;
-    {
-        std::ifstream in(DataDirectory() / FighterTuning::FileName);
-        shipped.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.mentioned);
-        std::string text = shipped;
-        const auto at = text.find(row.from);
-        ASSERT_NE(at, std::string::npos) << "the shipped file changed: update this table";
-        text.replace(at, row.from.size(), row.to);
-        TempDir dir;
-        std::ofstream(dir.Path() / FighterTuning::FileName) << text;
-        try {
-            FighterTuning::Load(dir.Path());
-            ADD_FAILURE() << "loaded a broken file";
-        } catch (const DataError& e) {
-            const std::string message = e.what();
-            EXPECT_NE(message.find(FighterTuning::FileName), std::string::npos) << message;
-            EXPECT_NE(message.find(row.mentioned), std::string::npos) << message;
-        }
-    }
-    TempDir empty;
-    EXPECT_THROW(FighterTuning::Load(empty.Path()), DataError);
+    test::ExpectEachEditRejected(FighterTuning::FileName, edits, [](const std::filesystem::path& dir) { FighterTuning::Load(dir); });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "game/player/MovementController.h"
 #include "platform/json/DataFile.h"
 #include "tests/support/PlayerFixture.h"
+#include "tests/support/DataFileEdits.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -26,41 +27,14 @@ TEST(OwnerTuningTest, TheShippedValuesMakeACharacterThatFeelsRight) {
 }
 
 TEST(OwnerTuningTest, ABrokenFileNamesTheFieldAndTheReason) {
-    struct Row {
-        std::string from, to;    // an edit of the shipped text
-        std::string mentioned;   // in the error
-    };
-    const std::vector<Row> rows = {
+    const std::vector<test::DataFileEdit> edits = {
         {"\"itemLimit\": 9", "\"itemLimit\": 0", "bag.itemLimit"},
         {"\"movementSpeed\": 1.5", "\"movementSpeed\": \"fast\"", "movement.movementSpeed"},
         {"\"groundSize\": [1, 2]", "\"groundSize\": [1.5, 2]", "bag.grid.groundSize"},
         {"\"isSetYReset\": false", "\"isSetYReset\": 0", "camera.isSetYReset"},
         {"\"respawnDelay\": 3.0", "\"respawnDelay\": -1", "life.respawnDelay"},
     };
-    std::string shipped;
-    {
-        std::ifstream in(DataDirectory() / PlayerTuning::FileName);
-        shipped.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.mentioned);
-        std::string text = shipped;
-        const auto at = text.find(row.from);
-        ASSERT_NE(at, std::string::npos) << "the shipped file changed: update this table";
-        text.replace(at, row.from.size(), row.to);
-        TempDir dir;
-        std::ofstream(dir.Path() / PlayerTuning::FileName) << text;
-        try {
-            PlayerTuning::Load(dir.Path());
-            ADD_FAILURE() << "loaded a broken file";
-        } catch (const DataError& e) {
-            const std::string message = e.what();
-            EXPECT_NE(message.find(PlayerTuning::FileName), std::string::npos) << message;
-            EXPECT_NE(message.find(row.mentioned), std::string::npos) << message;
-        }
-    }
-    TempDir empty;
-    EXPECT_THROW(PlayerTuning::Load(empty.Path()), DataError);
+    test::ExpectEachEditRejected(PlayerTuning::FileName, edits, [](const std::filesystem::path& dir) { PlayerTuning::Load(dir); });
 }
 
 class OwnerTemplateTest : public PlayerFixture {};
