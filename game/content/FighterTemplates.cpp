@@ -5,9 +5,11 @@
 #include "game/content/BattleListeners.h"
 
 #include "game/battle/AttackController.h"
+#include "game/battle/CrewMeshController.h"
 #include "game/battle/DeathController.h"
 #include "game/battle/HealthBarController.h"
 #include "game/battle/HealthController.h"
+#include "game/battle/TargetPointer.h"
 #include "game/content/FighterTuning.h"
 #include "game/content/Look.h"
 #include "game/player/MovementController.h"
@@ -56,6 +58,28 @@ void RegisterWeaponLooks(TemplateRegistry& registry) {
     registry.Register("EnemyHelmet", helmet("EnemyHelmet", {0.2f, 0.2f, 0.22f}));
 }
 
+// One warm white for every fighter's hit flash, unlit so it reads in the shade too.
+const std::shared_ptr<Material>& HitMaterial() {
+    static const auto material = [] {
+        auto m = std::make_shared<Material>("HitFlash", glm::vec4(1.0f, 0.93f, 0.86f, 1.0f));
+        m->unlit = true;
+        return m;
+    }();
+    return material;
+}
+
+void RegisterTargetPointer(TemplateRegistry& registry) {
+    registry.Register(TargetPointerTemplate, [](GameObject& root) {
+        // A red disc on the deck under the struck fighter, a hand above the planks so it never flickers.
+        GameObject& ring = AddPart(root, "Pointer", {0.0f, 0.03f, 0.0f});
+        MeshRenderer& disc = AddLook(ring, MeshShape::Cylinder, {1.3f, 0.02f, 1.3f}, "TargetPointer", {0.95f, 0.2f, 0.15f});
+        disc.sharedMaterial->color.w = 0.55f;  // see-through: the deck shows under it
+        disc.sharedMaterial->unlit = true;
+        ring.SetActive(false);
+        root.AddComponent<TargetPointer>().pointer = &ring;
+    });
+}
+
 void RegisterHitEffect(TemplateRegistry& registry, float duration) {
     registry.Register(HitEffectTemplate, [duration](GameObject& root) {
         AddLook(root, MeshShape::Sphere, {0.35f, 0.35f, 0.35f}, "HitEffect", {1.0f, 0.85f, 0.3f}, {0.0f, 1.0f, 0.0f});
@@ -102,6 +126,7 @@ void RegisterFighterTemplates(TemplateRegistry& registry, const FighterTuning& t
     RegisterWeaponLooks(registry);
     RegisterHitEffect(registry, tuning.hitEffectDuration);
     RegisterHealthBar(registry, context);
+    RegisterTargetPointer(registry);
 }
 
 Fighter AddFighter(GameObject& body, const FighterTuning& tuning, FighterSide side, std::shared_ptr<IntVariable> health) {
@@ -149,12 +174,16 @@ Fighter AddFighter(GameObject& body, const FighterTuning& tuning, FighterSide si
     attack.attackDelay = MakeVariable<float>(prefix + "AttackDelay", stats.attackDelay);
     attack.attackRecoverDelay = MakeVariable<float>(prefix + "AttackRecoverDelay", stats.attackRecoverDelay);
 
+    auto& hitFlash = body.AddComponent<CrewMeshController>();
+    hitFlash.health = IntReference(health);
+    hitFlash.hitMaterial = HitMaterial();
+
     // Recovery first, then death: both hear every new health value.
     healthController.Listen(health->changed, [&healthController](int value) { healthController.OnHealthChange(value); });
     death.Listen(health->changed, [&death](int value) { death.OnHealthChange(value); });
     attack.Listen(death.OnDeath, [&attack](GameObject*) { attack.OnDeath(); });
 
-    return Fighter{weapon, attack, healthController, death, baseDamage, baseHealth, damage, health, healthPool};
+    return Fighter{weapon, attack, healthController, death, baseDamage, baseHealth, damage, health, healthPool, hitFlash};
 }
 
 void LinkHealthBar(GameObject& fighter, GameObject& bar) {

@@ -10,6 +10,7 @@
 namespace dw {
 
 class AttackController;
+class CrewMeshController;
 class DeathController;
 class GameObject;
 class HealthController;
@@ -19,6 +20,7 @@ struct FighterTuning;
 
 constexpr const char* HitEffectTemplate = "HitEffect";
 constexpr const char* HealthBarTemplate = "HealthBar";
+constexpr const char* TargetPointerTemplate = "TargetPointer";
 
 // What the "HealthBar" template connects to in the running game; anything left empty stays
 // unconnected (tests build bars on their own).
@@ -31,7 +33,8 @@ struct FighterContext {
 };
 
 // Weapon looks "Sword", "Shield", "Helmet", "EnemyShield", "EnemyHelmet", the hit effect
-// "HitEffect" and the floating "HealthBar".
+// "HitEffect", the floating "HealthBar" and the "TargetPointer" ring (link its TargetPointer's
+// attackController to the fighter it serves).
 void RegisterFighterTemplates(TemplateRegistry& registry, const FighterTuning& tuning,
                               const FighterContext& context = {});
 
@@ -49,10 +52,11 @@ struct Fighter {
     std::shared_ptr<IntVariable> damage;
     std::shared_ptr<IntVariable> healthValue;
     std::shared_ptr<IntVariable> healthPool;
+    CrewMeshController& hitFlash;  // its OnBattleStart is the scene's to call
 };
 
-// Adds weapon, attack, health and death to a fighter's body, wired together: health changes
-// reach the health and death components, the death stops the attack loop. Call it after the
+// Adds weapon, attack, health, death and the hit flash to a fighter's body, wired together:
+// health changes reach the health and death components, the death stops the attack loop. Call it after the
 // body's Animator and MovementController are added; they are picked up here. The body needs a
 // Rigidbody and a collider tagged as the other side's targetTag to be struck. The caller
 // connects the death event to its own death handler and sets attack.hitEvent if it wants one.

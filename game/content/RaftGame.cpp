@@ -1,5 +1,9 @@
 #include "game/content/RaftGame.h"
 
+#include "game/battle/AttackController.h"
+#include "game/battle/CrewMeshController.h"
+#include "game/battle/DamageUIEffect.h"
+#include "game/battle/TargetPointer.h"
 #include "game/content/CrewTemplates.h"
 #include "game/content/FighterTemplates.h"
 #include "game/content/GeneratorTemplates.h"
@@ -167,6 +171,12 @@ void RaftGame::BuildScene() {
             links.spawnPosition = &spawn;
             _player = &LinkPlayer(*player, links);
         }
+        // The ring under whatever the player strikes.
+        if (GameObject* marker = scene.Instantiate(TargetPointerTemplate)) {
+            if (auto* pointer = marker->GetComponent<TargetPointer>(); pointer && _player) {
+                pointer->attackController = _player->gameObject().GetComponent<AttackController>();
+            }
+        }
         if (GameObject* bin = scene.Instantiate("TrashBin", &raft)) {
             bin->localPosition = _layout.trashBin;
             LinkTrashBin(*bin, _dataManager, _events.cantSell);
@@ -185,6 +195,12 @@ void RaftGame::BuildScene() {
         _tutorial = &tutorial;
 
         BuildUi();
+
+        // Every fighter on the raft gathers its meshes for the hit flash as a battle starts,
+        // weapons included.
+        director.Listen(*_events.battleStarted, [&scene] {
+            for (CrewMeshController* flash : scene.FindComponents<CrewMeshController>()) flash->OnBattleStart();
+        });
 
         director.waterShader = &water;
         director.dataManager = _dataManager;
@@ -252,6 +268,18 @@ void RaftGame::BuildUi() {
     rect.offset = {0.0f, 40.0f};
     rect.size = {160.0f, 48.0f};
     AddGoldView(counter, _dataManager->playerGoldAmount);
+
+    // The red edges that pulse when the player is hurt; presses go through it.
+    GameObject& overlay = scene.CreateObject("DamageOverlay");
+    overlay.AddComponent<Canvas>().space = Canvas::Space::Screen;
+    auto& overlayGroup = overlay.AddComponent<CanvasGroup>();
+    overlayGroup.interactable = false;
+    overlayGroup.blocksRaycasts = false;
+    overlay.AddComponent<RectTransform>().stretch = true;
+    overlay.AddComponent<UIImage>().sprite = "Effects/DamageVignette";
+    auto& damage = overlay.AddComponent<DamageUIEffect>();
+    damage.health = IntReference(_events.playerHealth);
+    damage.canvasGroup = &overlayGroup;
 
     // The log console shows after the sixth press of its hidden button.
     GameObject& console = scene.CreateObject("LogConsole", &hud);

@@ -32,6 +32,7 @@ public:
     glm::vec2 anchor{0.5f, 0.5f};  // 0..1 of the screen, for screen canvases
     glm::vec2 offset{0.0f};        // px from the anchor (x right, y down)
     glm::vec2 size{100.0f, 30.0f}; // px
+    bool stretch = false;          // on a screen canvas: covers the whole screen, whatever its shape
 };
 
 }  // namespace dw

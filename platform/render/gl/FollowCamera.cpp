@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/trigonometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dw::gl {
@@ -12,19 +13,33 @@ constexpr float FarPlane = 500.0f; // m
 }  // namespace
 
 void FollowCamera::Follow(glm::vec3 target, float deltaSeconds, bool snap) {
+    const glm::vec3 eye = _shotOffset ? *_shotOffset : FollowOffset();
     if (!_hasFocus || snap) {
         _focus = target;
+        _eyeOffset = eye;
         _hasFocus = true;
         return;
     }
-    const float t = 1.0f - std::exp(-followSharpness * deltaSeconds);
+    // A shot's blend sets the pace of both moves until the eye has arrived.
+    const float sharpness = _blendSharpness > 0 ? std::max(_blendSharpness, followSharpness) : followSharpness;
+    const float t = 1.0f - std::exp(-sharpness * deltaSeconds);
     _focus += (target - _focus) * t;
+    _eyeOffset += (eye - _eyeOffset) * t;
 }
 
-glm::vec3 FollowCamera::Position() const {
-    const float pitch = glm::radians(pitchDegrees);
-    return _focus + focusLift + glm::vec3(0.0f, std::sin(pitch), -std::cos(pitch)) * distance;
+void FollowCamera::SetShot(std::optional<glm::vec3> eyeOffset, float blendSeconds) {
+    if (eyeOffset == _shotOffset) return;
+    _shotOffset = eyeOffset;
+    // About 98% of the way in blendSeconds.
+    _blendSharpness = blendSeconds > 0 ? 4.0f / blendSeconds : 0.0f;
 }
+
+glm::vec3 FollowCamera::FollowOffset() const {
+    const float pitch = glm::radians(pitchDegrees);
+    return glm::vec3(0.0f, std::sin(pitch), -std::cos(pitch)) * distance;
+}
+
+glm::vec3 FollowCamera::Position() const { return _focus + focusLift + (_hasFocus ? _eyeOffset : FollowOffset()); }
 
 glm::mat4 FollowCamera::View() const { return glm::lookAt(Position(), _focus + focusLift, glm::vec3(0, 1, 0)); }
 

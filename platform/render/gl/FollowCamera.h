@@ -22,6 +22,9 @@ public:
 
     // Moves the focus towards the target; the first call (or snap) jumps straight there.
     void Follow(glm::vec3 target, float deltaSeconds, bool snap = false);
+    // A virtual camera's shot: the eye at `eyeOffset` m from the focus (world axes), blended to
+    // over `blendSeconds`; none goes back to the follow view at the same pace.
+    void SetShot(std::optional<glm::vec3> eyeOffset, float blendSeconds);
 
     glm::vec3 Focus() const { return _focus; }
     glm::vec3 Position() const;
@@ -33,7 +36,12 @@ public:
     static std::optional<glm::vec2> Project(const glm::mat4& viewProjection, glm::vec3 world, glm::vec2 size);
 
 private:
+    glm::vec3 FollowOffset() const;  // the eye from the focus in the follow view
+
     glm::vec3 _focus{0.0f};
+    std::optional<glm::vec3> _shotOffset;
+    glm::vec3 _eyeOffset{0.0f};  // m, the eye from the focus this frame
+    float _blendSharpness = 0;   // 1/s, while a shot comes or goes; 0 for the follow pace
     bool _hasFocus = false;
 };
 

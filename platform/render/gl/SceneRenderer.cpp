@@ -4,6 +4,8 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/VirtualCamera.h"
 #include "platform/render/gl/NoiseTexture.h"
 #include "platform/render/gl/ShaderProgram.h"
 #include "platform/render/gl/Shaders.h"
@@ -93,6 +95,16 @@ void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToW
     if (!_raftPosition && object.name == "Raft") _raftPosition = glm::vec3(toWorld[3]);
 
     for (const auto& component : object.Components()) {
+        if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
+            if (effect->Enabled()) _puffs.Seen(*effect, object.Id(), glm::vec3(toWorld[3]));
+            continue;
+        }
+        if (const auto* camera = dynamic_cast<const VirtualCamera*>(component.get())) {
+            if (camera->Enabled() && (!_shot || camera->priority > _shot->priority)) {
+                _shot = Shot{camera->priority, glm::vec3(toWorld[3]), camera->offset, camera->blendSeconds};
+            }
+            continue;
+        }
         const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get());
         if (!renderer || !renderer->visible || !renderer->Enabled() || !renderer->sharedMaterial) continue;
         const Material& material = *renderer->sharedMaterial;
@@ -124,7 +136,9 @@ void SceneRenderer::Gather(const Scene& scene) {
     _seeThrough.clear();
     _playerPosition.reset();
     _raftPosition.reset();
+    _shot.reset();
     for (const auto& root : scene.Roots()) Collect(*root, glm::mat4(1.0f));
+    _puffs.Advance(scene.GetTime().time);
 
     // One upload: opaque batches by mesh, then the sea, then see-through surfaces far to near.
     _upload.clear();
@@ -141,6 +155,21 @@ void SceneRenderer::Gather(const Scene& scene) {
               [](const SeeThrough& a, const SeeThrough& b) { return a.distance > b.distance; });
     _seeThroughFirst = _upload.size();
     for (const SeeThrough& surface : _seeThrough) _upload.push_back(surface.instance);
+
+    // Puffs last, far to near in one batch: they are all the same soft sphere.
+    _puffFirst = _upload.size();
+    const auto& puffs = _puffs.Puffs();
+    _puffOrder.clear();
+    for (size_t i = 0; i < puffs.size(); ++i) _puffOrder.emplace_back(glm::length(puffs[i].position - _cameraPosition), i);
+    std::sort(_puffOrder.begin(), _puffOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (const auto& [distance, index] : _puffOrder) {
+        const ParticlePuffs::Puff& puff = puffs[index];
+        Material look("Puff", puff.color);
+        look.unlit = puff.unlit;
+        const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), puff.position), glm::vec3(puff.size));
+        _upload.push_back(MakeInstance(model, look));
+    }
+    _puffCount = _upload.size() - _puffFirst;
     _meshes->UploadInstances(_upload);
 }
 
@@ -199,8 +228,17 @@ void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 dr
     Gather(scene);
     _stats.instances = _upload.size();
 
-    // 2. The camera follows the player, else the raft.
-    const glm::vec3 target = _playerPosition ? *_playerPosition : _raftPosition ? *_raftPosition : glm::vec3(0.0f);
+    // 2. The camera frames a virtual camera's shot, else follows the player, else the raft.
+    const glm::vec3 target = _shot             ? _shot->focus
+                             : _playerPosition ? *_playerPosition
+                             : _raftPosition   ? *_raftPosition
+                                               : glm::vec3(0.0f);
+    if (_shot) {
+        _camera.SetShot(_shot->offset, _shot->blendSeconds);
+    } else {
+        _camera.SetShot(std::nullopt, _lastShotBlend);
+    }
+    if (_shot) _lastShotBlend = _shot->blendSeconds;
     _camera.Follow(target, deltaSeconds);
     _cameraPosition = _camera.Position();
     const float aspect = drawableSize.y > 0 ? static_cast<float>(drawableSize.x) / static_cast<float>(drawableSize.y) : 1.0f;
@@ -264,7 +302,17 @@ void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 dr
         glDisable(GL_BLEND);
     }
 
-    // 7. Particle bursts go here once the engine has them: after the see-through pass, blended.
+    // 7. Particle puffs, blended over everything, in one instanced draw.
+    if (_puffCount > 0) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        SetLighting(*_lit, lightViewProjection);
+        _meshes->DrawInstanced(_meshes->MeshFor(MeshShape::Sphere, 1.0f), _puffFirst, _puffCount);
+        ++_stats.drawCalls;
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
 
     glBindVertexArray(0);
     glFrontFace(GL_CCW);

@@ -2,12 +2,14 @@
 
 #include "platform/render/gl/FollowCamera.h"
 #include "platform/render/gl/MeshLibrary.h"
+#include "platform/render/gl/ParticlePuffs.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace dw {
@@ -24,7 +26,7 @@ class ShaderProgram;
 // Draws a scene: walks the object tree each frame, gathers every visible MeshRenderer into one
 // batch per mesh kind, and draws each batch as one instanced call — first into the sun's shadow
 // map, then lit, then the sea (any renderer whose material has noiseTexture), then see-through
-// surfaces. Needs a current OpenGL 3.3 core context for its whole life.
+// surfaces, then particle puffs. Needs a current OpenGL 3.3 core context for its whole life.
 class SceneRenderer {
 public:
     SceneRenderer();
@@ -33,7 +35,8 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     // One frame into the bound framebuffer of `drawableSize` px. The camera follows the object
-    // named "Player", else the one named "Raft", else the origin.
+    // named "Player", else the one named "Raft", else the origin; while a VirtualCamera is
+    // active the one of highest priority frames the shot instead.
     void Render(const Scene& scene, float deltaSeconds, glm::ivec2 drawableSize);
 
     FollowCamera& Camera() { return _camera; }
@@ -92,6 +95,18 @@ private:
     size_t _seeThroughFirst = 0;
     std::optional<glm::vec3> _playerPosition;  // this frame's, from the object named "Player"
     std::optional<glm::vec3> _raftPosition;
+    struct Shot {
+        int priority;
+        glm::vec3 focus;   // m, the virtual camera's object
+        glm::vec3 offset;  // m, its eye from there
+        float blendSeconds;
+    };
+    std::optional<Shot> _shot;  // this frame's winning virtual camera
+    ParticlePuffs _puffs;
+    size_t _puffFirst = 0;
+    size_t _puffCount = 0;
+    std::vector<std::pair<float, size_t>> _puffOrder;  // (m from the camera, puff) this frame
+    float _lastShotBlend = 0.5f;  // s, the last shot's blend, also the way back from it
     Stats _stats;
 };
 

@@ -114,7 +114,9 @@ void CanvasDrawer::DrawNode(const GameObject& object, const Context& context, Gr
         } else {
             centre = (rect ? rect->anchor : glm::vec2(0.5f)) * context.display + offset;
         }
-        if (placed && scale > 0.0f) DrawElements(object, {centre - size * 0.5f, centre + size * 0.5f}, scale, context, group);
+        Rect area{centre - size * 0.5f, centre + size * 0.5f};
+        if (rect && rect->stretch && context.canvas->space == Canvas::Space::Screen) area = {glm::vec2(0.0f), context.display};
+        if (placed && scale > 0.0f) DrawElements(object, area, scale, context, group);
     }
     for (const auto& child : object.Children()) DrawNode(*child, context, group, viewProjection);
 }

@@ -71,6 +71,17 @@ void Crate(ImDrawList& d, ImVec2 c, float s, const glm::vec4& t) {
     d.AddLine({a.x, b.y}, {b.x, a.y}, slat, s * 0.06f);
 }
 
+// Red creeping in from the screen's edges, clear in the middle: the hurt overlay.
+void Vignette(ImDrawList& d, glm::vec2 min, glm::vec2 max, const glm::vec4& t) {
+    const ImU32 edge = Colour(0.85f, 0.05f, 0.03f, t);
+    const ImU32 clear = Colour(0.85f, 0.05f, 0.03f, glm::vec4(t.x, t.y, t.z, 0.0f));
+    const float depth = std::min(max.x - min.x, max.y - min.y) * 0.28f;
+    d.AddRectFilledMultiColor({min.x, min.y}, {max.x, min.y + depth}, edge, edge, clear, clear);
+    d.AddRectFilledMultiColor({min.x, max.y - depth}, {max.x, max.y}, clear, clear, edge, edge);
+    d.AddRectFilledMultiColor({min.x, min.y}, {min.x + depth, max.y}, edge, clear, clear, edge);
+    d.AddRectFilledMultiColor({max.x - depth, min.y}, {max.x, max.y}, clear, edge, edge, clear);
+}
+
 }  // namespace
 
 bool DrawSprite(ImDrawList& drawList, std::string_view sprite, glm::vec2 min, glm::vec2 max, glm::vec4 tint) {
@@ -78,7 +89,9 @@ bool DrawSprite(ImDrawList& drawList, std::string_view sprite, glm::vec2 min, gl
     const std::string_view name = slash == std::string_view::npos ? sprite : sprite.substr(slash + 1);
     const ImVec2 centre{(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f};
     const float side = std::min(max.x - min.x, max.y - min.y);
-    if (name == "Fish") {
+    if (name == "DamageVignette") {
+        Vignette(drawList, min, max, tint);
+    } else if (name == "Fish") {
         Fish(drawList, centre, side, tint);
     } else if (name == "Wood") {
         Wood(drawList, centre, side, tint);

@@ -1,0 +1,32 @@
+#include "game/battle/DragToMoveScreen.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/Canvas.h"
+
+namespace dw {
+
+void DragToMoveScreen::DisableScreen() {
+    if (_closing) return;  // one fade, one removal
+    _closing = true;
+    Ref<GameObject> screen = &gameObject();
+    CanvasGroup* group = canvasGroup.Get();
+    if (!group) {
+        scene().Destroy(&gameObject());
+        return;
+    }
+    Ref<CanvasGroup> fading = group;
+    scene()
+        .Tweens()
+        .To<float>([fading] { return fading ? fading->alpha : 0.0f; },
+                   [fading](const float& a) {
+                       if (CanvasGroup* g = fading.Get()) g->alpha = a;
+                   },
+                   0.0f, fadeDuration)
+        .SetLink(gameObject())
+        .OnComplete([screen] {
+            if (GameObject* s = screen.Get()) s->GetScene().Destroy(s);
+        });
+}
+
+}  // namespace dw
