@@ -11,6 +11,7 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "game/content/RaftGame.h"
 #include "game/start/DataManager.h"
+#include "platform/core/Log.h"
 #include "platform/input/FloatingJoystick.h"
 #include "platform/json/DataFile.h"
 #include "platform/prefs/PrefsStore.h"
@@ -21,6 +22,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -32,6 +34,11 @@ namespace {
 constexpr int WindowWidth = 1280;   // px
 constexpr int WindowHeight = 720;   // px
 constexpr float LongestFrame = 0.1f;  // s of game time one frame may advance, however long it really took
+constexpr double SlowFrame = 0.1;     // s of work after which a frame is logged with where its time went
+
+double SecondsSince(FramePacer::Clock::time_point start) {
+    return std::chrono::duration<double>(FramePacer::Clock::now() - start).count();
+}
 
 // A screenshot file must be writable where it is asked for: its folder has to exist.
 bool CheckScreenshotPath(const std::optional<std::filesystem::path>& file) {
@@ -145,14 +152,24 @@ int PlaySession::Run() {
 
         // 3. The game. A counted run uses the fixed frame so its pictures repeat.
         const float delta = _play.frames > 0 ? RaftGame::FrameTime : std::clamp(realDelta, 0.0f, LongestFrame);
+        const auto gameStart = FramePacer::Clock::now();
         // In the background the game runs on only if it asked to (the director does).
         if (!_paused || _game.GetScene().Application().runInBackground) _game.Frame(delta);  // also runs the advert clock
+        const double gameSeconds = SecondsSince(gameStart);
 
         // 4. The picture, unless nobody can see it.
+        const auto pictureStart = FramePacer::Clock::now();
         if (!_window.IsMinimised() || (last && _play.screenshot)) {
             Draw(delta);
             if (last && _play.screenshot) shot = Screenshot::CaptureBackBuffer(_window.DrawableSize());
             _window.Present();
+        }
+        const double pictureSeconds = SecondsSince(pictureStart);
+        const double workSeconds = pacer.WorkSoFar();
+        // A hitch says where it came from, so the next one can be found.
+        if (frame > 0 && workSeconds > SlowFrame) {
+            Log::Warn("Slow frame {}: {:.0f} ms (game {:.0f} ms, picture {:.0f} ms)", frame, workSeconds * 1e3,
+                      gameSeconds * 1e3, pictureSeconds * 1e3);
         }
         pacer.EndFrame();
         ++framesRun;

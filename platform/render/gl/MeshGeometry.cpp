@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace dw::gl::MeshGeometry {
 namespace {
@@ -18,7 +20,10 @@ glm::vec3 Ring(float angle, float radius, float y) {
     return {std::cos(angle) * radius, y, std::sin(angle) * radius};
 }
 
-float Angle(int i, int segments) { return glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments); }
+// The last step comes back to exactly angle 0, so the seam's vertices merge when indexed.
+float Angle(int i, int segments) {
+    return glm::two_pi<float>() * static_cast<float>(i % segments) / static_cast<float>(segments);
+}
 
 // A disc at height y, facing up or down.
 void Cap(std::vector<MeshVertex>& out, int segments, float y, bool up) {
@@ -142,6 +147,33 @@ std::vector<MeshVertex> Capsule(float aspect, int segments, int capRings) {
         v.normal = glm::normalize(glm::vec3(v.normal.x, v.normal.y * aspect, v.normal.z));
     }
     return out;
+}
+
+IndexedMesh Indexed(const std::vector<MeshVertex>& triangles) {
+    // Vertices are made by the same arithmetic wherever they repeat, so equal bits are the test.
+    struct Key {
+        float v[6];
+        bool operator==(const Key& other) const { return std::memcmp(v, other.v, sizeof(v)) == 0; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            uint32_t bits[6];
+            std::memcpy(bits, key.v, sizeof(bits));
+            size_t h = 1469598103934665603ull;
+            for (uint32_t b : bits) h = (h ^ b) * 1099511628211ull;
+            return h;
+        }
+    };
+    IndexedMesh mesh;
+    std::unordered_map<Key, uint32_t, KeyHash> seen;
+    mesh.indices.reserve(triangles.size());
+    for (const MeshVertex& vertex : triangles) {
+        Key key{{vertex.position.x, vertex.position.y, vertex.position.z, vertex.normal.x, vertex.normal.y, vertex.normal.z}};
+        auto [it, added] = seen.try_emplace(key, static_cast<uint32_t>(mesh.vertices.size()));
+        if (added) mesh.vertices.push_back(vertex);
+        mesh.indices.push_back(it->second);
+    }
+    return mesh;
 }
 
 }  // namespace dw::gl::MeshGeometry

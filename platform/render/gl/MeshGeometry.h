@@ -2,6 +2,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <vector>
 
 namespace dw::gl {
@@ -25,6 +26,14 @@ std::vector<MeshVertex> Sphere(int segments, int rings);
 // A capsule `aspect` times as tall as it is wide (aspect >= 1), squashed to extent 1 so that
 // scaling it by (width, height, width) gives round caps again.
 std::vector<MeshVertex> Capsule(float aspect, int segments, int capRings);
+
+// A triangle list with shared vertices merged: each distinct vertex once, and three indices a
+// triangle in the list's order.
+struct IndexedMesh {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+};
+IndexedMesh Indexed(const std::vector<MeshVertex>& triangles);
 
 }  // namespace MeshGeometry
 }  // namespace dw::gl

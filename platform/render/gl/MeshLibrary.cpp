@@ -9,10 +9,12 @@
 namespace dw::gl {
 namespace {
 
-constexpr int RoundSegments = 24;  // around a cylinder, cone, sphere or capsule
-constexpr int SphereRings = 14;
-constexpr int CapsuleCapRings = 6;
-constexpr int SeaGridCells = 64;  // on a side
+// Few facets: at the camera's distance a 12-sided cylinder reads as round, and flat shading
+// of small props hides the rest.
+constexpr int RoundSegments = 12;  // around a cylinder, cone, sphere or capsule
+constexpr int SphereRings = 8;
+constexpr int CapsuleCapRings = 3;
+constexpr int SeaGridCells = 48;  // on a side; the sea's shading is worked out per vertex
 
 // Vertex attributes: 0 position, 1 normal; instance attributes: 2-5 model, 6 colour, 7 params.
 constexpr GLuint InstanceAttribute = 2;
@@ -47,6 +49,7 @@ MeshLibrary::~MeshLibrary() {
     for (const Mesh& mesh : _meshes) {
         glDeleteVertexArrays(1, &mesh.vertexArray);
         glDeleteBuffers(1, &mesh.vertexBuffer);
+        glDeleteBuffers(1, &mesh.indexBuffer);
     }
     glDeleteBuffers(1, &_instanceBuffer);
 }
@@ -61,15 +64,22 @@ int MeshLibrary::MeshFor(MeshShape shape, float capsuleAspect) {
     return index;
 }
 
-int MeshLibrary::Add(const std::vector<MeshVertex>& vertices) {
+int MeshLibrary::Add(const std::vector<MeshVertex>& triangles) {
+    const MeshGeometry::IndexedMesh indexed = MeshGeometry::Indexed(triangles);
+    const std::vector<MeshVertex>& vertices = indexed.vertices;
     Mesh mesh;
-    mesh.vertexCount = static_cast<GLsizei>(vertices.size());
+    mesh.indexCount = static_cast<GLsizei>(indexed.indices.size());
     glGenVertexArrays(1, &mesh.vertexArray);
     glGenBuffers(1, &mesh.vertexBuffer);
+    glGenBuffers(1, &mesh.indexBuffer);
     glBindVertexArray(mesh.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(),
                  GL_STATIC_DRAW);
+    // The element buffer binding belongs to the vertex array.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexed.indices.size() * sizeof(uint32_t)),
+                 indexed.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
@@ -105,7 +115,7 @@ void MeshLibrary::DrawInstanced(int mesh, size_t first, size_t count) const {
     glBindVertexArray(m.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
     PointInstanceAttributes(first);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, m.vertexCount, static_cast<GLsizei>(count));
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
 }
 
 }  // namespace dw::gl

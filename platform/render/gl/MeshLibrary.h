@@ -16,14 +16,16 @@ struct MeshInstance {
     float params[4];   // x: unlit, y: surface pattern, z, w: unused
 };
 
-// The procedural meshes, built once on first use and kept on the GPU for the renderer's life.
-// Every mesh shares one instance buffer so a batch of one kind is one instanced draw.
+// The procedural meshes, built once on first use and kept on the GPU for the renderer's life,
+// indexed and low in polygons: software GL pays for every vertex of every instance. Every mesh
+// shares one instance buffer so a batch of one kind is one instanced draw.
 class MeshLibrary {
 public:
     struct Mesh {
         GLuint vertexArray = 0;
         GLuint vertexBuffer = 0;
-        GLsizei vertexCount = 0;
+        GLuint indexBuffer = 0;
+        GLsizei indexCount = 0;
     };
 
     MeshLibrary();
@@ -46,7 +48,7 @@ public:
     static constexpr float CapsuleAspectStep = 0.125f;  // ratio between cached capsule shapes
 
 private:
-    int Add(const std::vector<MeshVertex>& vertices);
+    int Add(const std::vector<MeshVertex>& triangles);
 
     std::vector<Mesh> _meshes;
     std::map<int, int> _capsules;  // aspect in steps -> mesh index

@@ -10,6 +10,7 @@
 #include "platform/render/gl/ShaderProgram.h"
 #include "platform/render/gl/Shaders.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace dw::gl {
 namespace {
@@ -31,6 +33,8 @@ const glm::vec3 FogColor{0.64f, 0.80f, 0.90f};     // the haze at the horizon, a
 constexpr float FogStart = 50.0f;   // m
 constexpr float FogEnd = 160.0f;    // m
 constexpr int ShadowMapSize = 1024;      // texels on a side
+constexpr int SoftwareShadowMapSize = 512;  // texels; software GL fills every one each frame
+constexpr float SmallestCaster = 0.6f;   // m, the longest side below which an item casts no shadow
 constexpr float ShadowHalfExtent = 22.0f;  // m around the camera's focus that casts shadows
 constexpr float ShadowDepth = 160.0f;      // m along the sun's ray
 constexpr float ShadowBias = 0.0006f;      // in depth-map units
@@ -55,6 +59,20 @@ MeshInstance MakeInstance(const glm::mat4& model, const Material& material) {
     return instance;
 }
 
+bool IsSoftwareRenderer() {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer ? renderer : "";
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+           name.find("Software") != std::string::npos;
+}
+
+// Coins, fish and logs in a stack make no shadow anyone misses, and there are hundreds of them.
+bool CastsShadow(const glm::mat4& model) {
+    const float longest = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                    glm::length(glm::vec3(model[2]))});
+    return longest >= SmallestCaster;
+}
+
 }  // namespace
 
 SceneRenderer::SceneRenderer()
@@ -62,10 +80,13 @@ SceneRenderer::SceneRenderer()
       _noise(std::make_unique<NoiseTexture>()),
       _lit(std::make_unique<ShaderProgram>("lit", Shaders::LitVertex(), Shaders::LitFragment())),
       _sea(std::make_unique<ShaderProgram>("sea", Shaders::SeaVertex(), Shaders::SeaFragment())),
-      _shadow(std::make_unique<ShaderProgram>("shadow", Shaders::ShadowVertex(), Shaders::ShadowFragment())) {
+      _shadow(std::make_unique<ShaderProgram>("shadow", Shaders::ShadowVertex(), Shaders::ShadowFragment())),
+      _software(IsSoftwareRenderer()),
+      _shadowMapSize(_software ? SoftwareShadowMapSize : ShadowMapSize) {
+    if (_software) renderScale = SoftwareRenderScale;
     glGenTextures(1, &_shadowTexture);
     glBindTexture(GL_TEXTURE_2D, _shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0, GL_DEPTH_COMPONENT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _shadowMapSize, _shadowMapSize, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -84,6 +105,7 @@ SceneRenderer::SceneRenderer()
 }
 
 SceneRenderer::~SceneRenderer() {
+    ReleaseSceneTarget();
     glDeleteFramebuffers(1, &_shadowFramebuffer);
     glDeleteTextures(1, &_shadowTexture);
 }
@@ -124,14 +146,18 @@ void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToW
             _seeThrough.push_back({mesh, instance, glm::length(glm::vec3(model[3]) - _cameraPosition)});
         } else {
             if (static_cast<size_t>(mesh) >= _opaqueByMesh.size()) _opaqueByMesh.resize(static_cast<size_t>(mesh) + 1);
-            _opaqueByMesh[static_cast<size_t>(mesh)].push_back(instance);
+            MeshDraws& draws = _opaqueByMesh[static_cast<size_t>(mesh)];
+            (CastsShadow(model) ? draws.casters : draws.small).push_back(instance);
         }
     }
     for (const auto& child : object.Children()) Collect(*child, toWorld);
 }
 
 void SceneRenderer::Gather(const Scene& scene) {
-    for (auto& list : _opaqueByMesh) list.clear();
+    for (auto& draws : _opaqueByMesh) {
+        draws.casters.clear();
+        draws.small.clear();
+    }
     _seaPatches.clear();
     _seeThrough.clear();
     _playerPosition.reset();
@@ -140,14 +166,17 @@ void SceneRenderer::Gather(const Scene& scene) {
     for (const auto& root : scene.Roots()) Collect(*root, glm::mat4(1.0f));
     _puffs.Advance(scene.GetTime().time);
 
-    // One upload: opaque batches by mesh, then the sea, then see-through surfaces far to near.
+    // One upload: opaque batches by mesh (shadow casters first), then the sea, then see-through
+    // surfaces far to near.
     _upload.clear();
     _opaqueBatches.clear();
     for (size_t mesh = 0; mesh < _opaqueByMesh.size(); ++mesh) {
-        const auto& list = _opaqueByMesh[mesh];
-        if (list.empty()) continue;
-        _opaqueBatches.push_back({static_cast<int>(mesh), _upload.size(), list.size()});
-        _upload.insert(_upload.end(), list.begin(), list.end());
+        const MeshDraws& draws = _opaqueByMesh[mesh];
+        const size_t count = draws.casters.size() + draws.small.size();
+        if (count == 0) continue;
+        _opaqueBatches.push_back({static_cast<int>(mesh), _upload.size(), count, draws.casters.size()});
+        _upload.insert(_upload.end(), draws.casters.begin(), draws.casters.end());
+        _upload.insert(_upload.end(), draws.small.begin(), draws.small.end());
     }
     _seaFirst = _upload.size();
     for (const SeaPatch& patch : _seaPatches) _upload.push_back(patch.instance);
@@ -180,7 +209,7 @@ glm::mat4 SceneRenderer::LightViewProjection() const {
         glm::ortho(-ShadowHalfExtent, ShadowHalfExtent, -ShadowHalfExtent, ShadowHalfExtent, 0.0f, ShadowDepth);
     // Snap to whole texels so shadow edges do not crawl while the camera glides.
     glm::vec4 origin = projection * view * glm::vec4(0, 0, 0, 1);
-    const float half = ShadowMapSize * 0.5f;
+    const float half = static_cast<float>(_shadowMapSize) * 0.5f;
     const glm::vec2 texel = glm::vec2(origin) * half;
     const glm::vec2 snapped = glm::round(texel);
     projection[3][0] += (snapped.x - texel.x) / half;
@@ -190,7 +219,7 @@ glm::mat4 SceneRenderer::LightViewProjection() const {
 
 void SceneRenderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
     glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
-    glViewport(0, 0, ShadowMapSize, ShadowMapSize);
+    glViewport(0, 0, _shadowMapSize, _shadowMapSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);  // coins and planes are thin; both faces cast
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -198,7 +227,8 @@ void SceneRenderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
     _shadow->Use();
     _shadow->Set("uLightViewProjection", lightViewProjection);
     for (const Batch& batch : _opaqueBatches) {
-        _meshes->DrawInstanced(batch.mesh, batch.first, batch.count);
+        if (batch.casters == 0) continue;
+        _meshes->DrawInstanced(batch.mesh, batch.first, batch.casters);
         ++_stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -218,6 +248,43 @@ void SceneRenderer::SetLighting(const ShaderProgram& program, const glm::mat4& l
     program.Set("uFog", glm::vec2(FogStart, FogEnd));
     program.Set("uShadowMap", 1);
     program.Set("uShadowBias", ShadowBias);
+}
+
+void SceneRenderer::ReleaseSceneTarget() {
+    if (_sceneFramebuffer) glDeleteFramebuffers(1, &_sceneFramebuffer);
+    if (_sceneColor) glDeleteRenderbuffers(1, &_sceneColor);
+    if (_sceneDepth) glDeleteRenderbuffers(1, &_sceneDepth);
+    _sceneFramebuffer = _sceneColor = _sceneDepth = 0;
+    _sceneSize = {0, 0};
+}
+
+void SceneRenderer::BindSceneTarget(glm::ivec2 size, bool offscreen) {
+    if (!offscreen) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    if (size != _sceneSize) {
+        ReleaseSceneTarget();
+        glGenFramebuffers(1, &_sceneFramebuffer);
+        glGenRenderbuffers(1, &_sceneColor);
+        glGenRenderbuffers(1, &_sceneDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, _sceneColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, _sceneFramebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _sceneColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // Full scale it is, then: a picture at the wrong size beats none.
+            ReleaseSceneTarget();
+            renderScale = 1.0f;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return;
+        }
+        _sceneSize = size;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, _sceneFramebuffer);
 }
 
 void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 drawableSize) {
@@ -253,8 +320,14 @@ void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 dr
     glDisable(GL_SCISSOR_TEST);
     DrawShadowMap(lightViewProjection);
 
-    // 4. Lit opaque batches. The mirrored view turns front faces clockwise.
-    glViewport(0, 0, drawableSize.x, drawableSize.y);
+    // 4. Lit opaque batches, into the scene's target. The mirrored view turns front faces clockwise.
+    const float scale = std::clamp(renderScale, 0.25f, 1.0f);
+    const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(drawableSize) * scale), glm::ivec2(1));
+    const bool offscreen = sceneSize != drawableSize;
+    BindSceneTarget(sceneSize, offscreen);
+    const bool scaled = offscreen && _sceneFramebuffer != 0;
+    const glm::ivec2 viewport = scaled ? sceneSize : drawableSize;
+    glViewport(0, 0, viewport.x, viewport.y);
     glClearColor(FogColor.x, FogColor.y, FogColor.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_CULL_FACE);
@@ -312,6 +385,16 @@ void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 dr
         ++_stats.drawCalls;
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+    }
+
+    // 8. Stretched to the window's pixels; the UI then draws over it at full sharpness.
+    if (scaled) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, drawableSize.x, drawableSize.y, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, drawableSize.x, drawableSize.y);
     }
 
     glBindVertexArray(0);

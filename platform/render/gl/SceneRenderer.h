@@ -25,8 +25,9 @@ class ShaderProgram;
 
 // Draws a scene: walks the object tree each frame, gathers every visible MeshRenderer into one
 // batch per mesh kind, and draws each batch as one instanced call — first into the sun's shadow
-// map, then lit, then the sea (any renderer whose material has noiseTexture), then see-through
-// surfaces, then particle puffs. Needs a current OpenGL 3.3 core context for its whole life.
+// map (items smaller than a hand are left out), then lit, then the sea (any renderer whose
+// material has noiseTexture), then see-through surfaces, then particle puffs. Needs a current
+// OpenGL 3.3 core context for its whole life.
 class SceneRenderer {
 public:
     SceneRenderer();
@@ -34,10 +35,17 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // One frame into the bound framebuffer of `drawableSize` px. The camera follows the object
+    // One frame into the default framebuffer of `drawableSize` px. The camera follows the object
     // named "Player", else the one named "Raft", else the origin; while a VirtualCamera is
     // active the one of highest priority frames the shot instead.
     void Render(const Scene& scene, float deltaSeconds, glm::ivec2 drawableSize);
+
+    // The scene is drawn at this fraction of the drawable's pixels and stretched to fill it (the
+    // UI drawn after it stays sharp). Software GL shades every pixel on the CPU, so there it
+    // starts below 1.
+    float renderScale = 1.0f;
+    static constexpr float SoftwareRenderScale = 0.6f;
+    bool IsSoftware() const { return _software; }
 
     FollowCamera& Camera() { return _camera; }
     // World to clip space of the last frame, mirror included (for projecting world canvases).
@@ -64,6 +72,11 @@ private:
         int mesh;
         size_t first;
         size_t count;
+        size_t casters;  // the first this many instances cast shadows; small items do not
+    };
+    struct MeshDraws {
+        std::vector<MeshInstance> casters;
+        std::vector<MeshInstance> small;
     };
 
     void Collect(const GameObject& object, const glm::mat4& parentToWorld);
@@ -71,6 +84,10 @@ private:
     glm::mat4 LightViewProjection() const;
     void DrawShadowMap(const glm::mat4& lightViewProjection);
     void SetLighting(const ShaderProgram& program, const glm::mat4& lightViewProjection) const;
+    // The framebuffer the scene is drawn into at `size` px: the default one at full scale, else
+    // an offscreen one kept until the size changes.
+    void BindSceneTarget(glm::ivec2 size, bool offscreen);
+    void ReleaseSceneTarget();
 
     std::unique_ptr<MeshLibrary> _meshes;
     std::unique_ptr<NoiseTexture> _noise;
@@ -79,6 +96,12 @@ private:
     std::unique_ptr<ShaderProgram> _shadow;
     GLuint _shadowTexture = 0;
     GLuint _shadowFramebuffer = 0;
+    bool _software = false;  // the driver shades on the CPU
+    int _shadowMapSize = 0;  // texels on a side; smaller on software GL
+    GLuint _sceneFramebuffer = 0;  // offscreen target below full scale
+    GLuint _sceneColor = 0;
+    GLuint _sceneDepth = 0;
+    glm::ivec2 _sceneSize{0};  // px of the offscreen target
 
     FollowCamera _camera;
     glm::mat4 _viewProjection{1.0f};
@@ -86,7 +109,7 @@ private:
     float _time = 0;  // s the renderer has run, for the sea's ripple drift
 
     // This frame's gathered draws; the vectors keep their storage between frames.
-    std::vector<std::vector<MeshInstance>> _opaqueByMesh;
+    std::vector<MeshDraws> _opaqueByMesh;
     std::vector<SeaPatch> _seaPatches;
     std::vector<SeeThrough> _seeThrough;
     std::vector<MeshInstance> _upload;

@@ -66,6 +66,16 @@ ShaderProgram::ShaderProgram(const std::string& name, const char* vertexSource, 
 
 ShaderProgram::~ShaderProgram() { glDeleteProgram(_program); }
 
+GLint ShaderProgram::Location(const char* uniform) const {
+    // A dozen names a program: a straight search beats hashing them.
+    for (const auto& [name, location] : _locations) {
+        if (name == uniform) return location;
+    }
+    const GLint location = glGetUniformLocation(_program, uniform);
+    _locations.emplace_back(uniform, location);
+    return location;
+}
+
 void ShaderProgram::Set(const char* uniform, int value) const { glUniform1i(Location(uniform), value); }
 void ShaderProgram::Set(const char* uniform, float value) const { glUniform1f(Location(uniform), value); }
 void ShaderProgram::Set(const char* uniform, glm::vec2 value) const { glUniform2fv(Location(uniform), 1, glm::value_ptr(value)); }

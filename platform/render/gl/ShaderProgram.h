@@ -9,6 +9,8 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dw::gl {
 
@@ -18,8 +20,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// A linked vertex + fragment program. Uniforms are looked up by name on each set, which is
-// cheap for the handful a frame sets.
+// A linked vertex + fragment program. A uniform's location is asked of the driver once and kept:
+// software GL's lookup walks every uniform by name.
 class ShaderProgram {
 public:
     ShaderProgram(const std::string& name, const char* vertexSource, const char* fragmentSource);
@@ -36,9 +38,10 @@ public:
     void Set(const char* uniform, const glm::mat4& value) const;
 
 private:
-    GLint Location(const char* uniform) const { return glGetUniformLocation(_program, uniform); }
+    GLint Location(const char* uniform) const;
 
     GLuint _program = 0;
+    mutable std::vector<std::pair<std::string, GLint>> _locations;  // uniform name -> location, as asked
 };
 
 }  // namespace dw::gl
