@@ -1,10 +1,13 @@
 #include "game/battle/BotCrewController.h"
 
 #include "game/battle/AttackController.h"
+#include "game/battle/EnemyCrewController.h"
+#include "game/battle/EnemyRaftController.h"
 #include "game/player/CrewController.h"
 #include "game/player/RandomPositionSelector.h"
 #include "game/player/StackController.h"
 #include "game/start/DataManager.h"
+#include "game/start/GameManager.h"
 #include "game/stations/FactoryController.h"
 #include "game/stations/StoreController.h"
 #include "game/stations/WeaponGenerator.h"
@@ -16,6 +19,7 @@
 #include <glm/geometric.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace dw {
@@ -71,8 +75,7 @@ void BotCrewController::StartFarming() {
 
 void BotCrewController::StartBattleProgress() {
     if (GameObject* collider = battleCollider.Get()) collider->SetActive(true);
-    // FIXME: the battle loop (BattleProgress: nearest living enemy of the current enemy raft,
-    // every second) comes with the battle sequence and its enemy rafts.
+    StartSequence(BattleProgress());
 }
 
 void BotCrewController::BackToSpawnPoint() {
@@ -158,6 +161,43 @@ Sequence BotCrewController::SteerToObject(Ref<BotCrewController> bot, Ref<GameOb
             if (BotCrewController* arrived = bot.Get()) arrived->ClearDirection();
             co_return;
         }
+    }
+}
+
+// --- fighting ---
+
+GameObject* BotCrewController::NearestEnemy() const {
+    const GameManager* director = GameManager::Instance;
+    const EnemyRaftController* raft = director ? director->EnemyRaft() : nullptr;
+    if (!raft || !raft->data) return nullptr;
+    const glm::vec3 here = gameObject().Position();
+    GameObject* nearest = nullptr;
+    float nearestDistance = std::numeric_limits<float>::max();
+    // The raft's list holds only the living; of two equally near the earlier one is taken.
+    for (const auto& record : raft->data->crewData) {
+        EnemyCrewController* enemy = record ? record->view.Get() : nullptr;
+        if (!enemy) continue;
+        const float distance = glm::distance(here, enemy->gameObject().Position());
+        if (distance < nearestDistance) {
+            nearestDistance = distance;
+            nearest = &enemy->gameObject();
+        }
+    }
+    return nearest;
+}
+
+Sequence BotCrewController::BattleProgress() {
+    for (;;) {
+        co_await Wait(BattleChooseInterval);
+        const GameManager* director = GameManager::Instance;
+        const EnemyRaftController* raft = director ? director->EnemyRaft() : nullptr;
+        if (!raft || !raft->data || raft->data->crewData.empty()) continue;
+        GameObject* enemy = NearestEnemy();
+        if (!enemy) {
+            Log::Error("nearliesEnemy could not found");
+            continue;
+        }
+        co_await MoveToTarget(*enemy, BattleStopDistance);
     }
 }
 

@@ -28,6 +28,8 @@ public:
     static constexpr float StopDistance = 0.2f;       // m, how near a farming walk must get
     static constexpr float MinSteerLength = 0.00001f;  // m, nearer than this the way has no direction
     static constexpr double DeathDestroyDelay = 2.0;  // s from death to the body's removal
+    static constexpr double BattleChooseInterval = 1.0;  // s between two choices of enemy
+    static constexpr float BattleStopDistance = 1.0f;    // m, how near a chase gets
 
     std::shared_ptr<BotCrewData> data;          // the very record in the data store's crew list
     Ref<CrewController> crew;                   // weapon, bag and death flag of this member
@@ -48,7 +50,8 @@ public:
     void Init(std::shared_ptr<BotCrewData> record);
     // Back to farming: the battle collider off, every sequence of this member stopped, the loop started.
     void StartFarming();
-    // The battle collider on; the battle loop belongs with it.
+    // The battle collider on and the battle loop started: once a second the nearest living enemy
+    // of the director's raft is chased until near, or until a strike begins.
     void StartBattleProgress();
     // Walks home to its crew place; other sequences are left to the caller.
     void BackToSpawnPoint();
@@ -71,6 +74,8 @@ private:
     bool IsStriking() const;
 
     Sequence FarmProgress();
+    Sequence BattleProgress();
+    GameObject* NearestEnemy() const;
     // This cycle's store and ordered product; false when no store has a first client with an order.
     bool ChooseOrder(Ref<StoreController>& store, Product& product) const;
 

@@ -1,9 +1,11 @@
 #include "game/content/RaftGame.h"
 
 #include "game/battle/AttackController.h"
+#include "game/battle/BattleMapController.h"
 #include "game/battle/CrewMeshController.h"
 #include "game/battle/DamageUIEffect.h"
 #include "game/battle/TargetPointer.h"
+#include "game/content/BattleTemplates.h"
 #include "game/content/CrewTemplates.h"
 #include "game/content/FighterTemplates.h"
 #include "game/content/GeneratorTemplates.h"
@@ -49,6 +51,7 @@ RaftGame::RaftGame(RaftGameOptions options)
       _generatorTuning(GeneratorTuning::Load(_options.dataDirectory)),
       _fighterTuning(std::make_shared<FighterTuning>(FighterTuning::Load(_options.dataDirectory))),
       _crewTuning(CrewTuning::Load(_options.dataDirectory, static_cast<int>(_layout.crewPlaces.size()))),
+      _chapterTuning(ChapterTuning::Load(_options.dataDirectory)),
       _prefs(std::make_unique<PrefsStore>(_options.saveDirectory)),
       _analytics(_options.saveDirectory),
       _dataManager(std::make_shared<DataManager>(*_prefs)) {
@@ -110,6 +113,8 @@ void RaftGame::RegisterTemplates() {
     points.battleEndEvent = _events.battleEnded;
     RegisterUnlockPointTemplate(_templates, _unlockTuning, points);
 
+    RegisterBattleTemplates(_templates, _chapterTuning, MakeBattleContext());
+
     // Sets the data store's upgrade price list, so it runs before the store's Init.
     GeneratorContext generators;
     generators.dataManager = _dataManager;
@@ -119,8 +124,7 @@ void RaftGame::RegisterTemplates() {
     generators.generateItemEvent = _events.itemGenerated;
     generators.inBattleTrigger = _events.inBattleTrigger;
     generators.battleButtonEvent = _events.openBattleMap;
-    // FIXME: no enemy raft can be picked until the battle map exists.
-    generators.isTargetSelected = [] { return false; };
+    generators.isTargetSelected = [] { return GameManager::Instance && GameManager::Instance->isTargetSelected; };
     RegisterGeneratorTemplates(_templates, _generatorTuning, generators);
     _dataManager->RegisterInitializer<WeaponGeneratorData>(
         "WeaponGenerator", [](GameObject& station, std::shared_ptr<WeaponGeneratorData> record) {
@@ -130,6 +134,19 @@ void RaftGame::RegisterTemplates() {
         "BattleTrigger", [](GameObject& station, std::shared_ptr<BattleTriggerData> record) {
             if (auto* trigger = station.GetComponent<BattleTrigger>()) trigger->Init(std::move(record));
         });
+}
+
+BattleContext RaftGame::MakeBattleContext() {
+    BattleContext battles;
+    battles.dataManager = _dataManager;
+    battles.publishing = &_publishing;
+    battles.fighter = _fighterTuning;
+    battles.wholeCrewDied = _events.wholeCrewDied;
+    battles.sinkEvent = _events.enemyRaftSinking;
+    battles.closeBattleMapEvent = _events.closeBattleMap;
+    battles.openBattleMapEvent = _events.openBattleMap;
+    battles.crewGenerateEvent = _events.crewGenerated;
+    return battles;
 }
 
 void RaftGame::BuildScene() {
@@ -195,6 +212,7 @@ void RaftGame::BuildScene() {
         _tutorial = &tutorial;
 
         BuildUi();
+        _battleMap = &BuildBattleMap(scene, _chapterTuning, MakeBattleContext());
 
         // Every fighter on the raft gathers its meshes for the hit flash as a battle starts,
         // weapons included.
@@ -202,6 +220,12 @@ void RaftGame::BuildScene() {
             for (CrewMeshController* flash : scene.FindComponents<CrewMeshController>()) flash->OnBattleStart();
         });
 
+        BuildBattleStage(raft, director, _chapterTuning);
+        director.boatLeftCollider = raft.FindChild("RailWest");
+        director.owner = _player;
+        director.battleStartedEvent = _events.battleStarted;
+        director.battleEndEvent = _events.battleEnded;
+        director.isBattleMode = _events.isBattleMode;
         director.waterShader = &water;
         director.dataManager = _dataManager;
         director.groundStack = _groundStack;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/content/BattleTemplates.h"
+#include "game/content/ChapterTuning.h"
 #include "game/content/CrewTuning.h"
 #include "game/content/FighterTuning.h"
 #include "game/content/GeneratorTuning.h"
@@ -24,6 +26,7 @@
 
 namespace dw {
 
+class BattleMapController;
 class DataManager;
 class GameManager;
 class OnBoardingController;
@@ -55,6 +58,9 @@ struct RaftEvents {
     std::shared_ptr<GameEvent<>> firstPress = std::make_shared<GameEvent<>>("firstPress");
     std::shared_ptr<GameEvent<>> crewGenerated = std::make_shared<GameEvent<>>("crewGenerated");
     std::shared_ptr<GameEvent<>> openBattleMap = std::make_shared<GameEvent<>>("openBattleMap");
+    std::shared_ptr<GameEvent<>> closeBattleMap = std::make_shared<GameEvent<>>("closeBattleMap");
+    std::shared_ptr<GameEvent<>> wholeCrewDied = std::make_shared<GameEvent<>>("wholeCrewDied");  // an enemy raft's last enemy
+    std::shared_ptr<GameEvent<>> enemyRaftSinking = std::make_shared<GameEvent<>>("enemyRaftSinking");
     std::shared_ptr<BoolVariable> inBattleTrigger = MakeVariable<bool>("inBattleTrigger", false);
     std::shared_ptr<BoolVariable> isBattleMode = MakeVariable<bool>("isBattleMode", false);
     std::shared_ptr<IntVariable> playerHealth = MakeVariable<int>("playerHealth", 100);
@@ -88,6 +94,7 @@ public:
     StackController* GroundStack() const { return _groundStack.Get(); }
     OwnerController* Player() const { return _player.Get(); }
     OnBoardingController* Tutorial() const { return _tutorial.Get(); }
+    BattleMapController* BattleMap() const { return _battleMap.Get(); }
     PublishingService& Publishing() { return _publishing; }
     const RaftEvents& Events() const { return _events; }
     const RaftLayout& Layout() const { return _layout; }
@@ -100,6 +107,7 @@ private:
     void BuildScene();
     void BuildRaft(GameObject& raft);
     void BuildUi();
+    BattleContext MakeBattleContext();
 
     RaftGameOptions _options;
     RaftLayout _layout;
@@ -110,6 +118,7 @@ private:
     GeneratorTuning _generatorTuning;
     std::shared_ptr<const FighterTuning> _fighterTuning;
     CrewTuning _crewTuning;
+    ChapterTuning _chapterTuning;
     std::unique_ptr<PrefsStore> _prefs;
     Analytics _analytics;
     PublishingService _publishing;
@@ -122,6 +131,7 @@ private:
     Ref<StackController> _groundStack;
     Ref<OwnerController> _player;
     Ref<OnBoardingController> _tutorial;
+    Ref<BattleMapController> _battleMap;
 };
 
 }  // namespace dw

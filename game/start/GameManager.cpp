@@ -31,6 +31,7 @@ void GameManager::Awake() {
         return;
     }
     dataManager->Init(crewSpawnPoints);
+    ClaimBeatenTreasure();
     if (groundStack) groundStack->Init(dataManager->groundGoldStack);
 }
 
@@ -53,12 +54,14 @@ void GameManager::OnDestroy() {
 
 void GameManager::Save() {
     if (!dataManager) return;
+    std::vector<std::shared_ptr<StackItemData>> treasure = LiftBeatenTreasure();
     try {
         dataManager->SaveToPrefs();
     } catch (const std::exception& e) {
         // The state stays staged in the store; the next trigger tries again.
         Log::Error("Saving the game failed: {}", e.what());
     }
+    PutBackBeatenTreasure(std::move(treasure));
 }
 
 void GameManager::ButtonSettings() {

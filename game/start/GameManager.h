@@ -2,6 +2,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/observable/Event.h"
+#include "platform/observable/Variable.h"
 
 #include <glm/vec2.hpp>
 
@@ -11,19 +13,43 @@
 namespace dw {
 
 class Analytics;
+class BotCrewController;
 class DataManager;
+class EnemyInfoHandler;
+class EnemyRaftController;
+class GridController;
 class MeshRenderer;
+class OwnerController;
 class PublishingService;
 class StackController;
+struct StackItemData;
 
 // The game scene's director: wakes first, loads or creates the saved state, rebuilds the raft
 // from it, lays the floor gold, and saves whenever the game may be about to stop.
+//
+// It also runs the battles (GameManagerBattle.cpp): a raft picked on the battle map sails in,
+// the crew lines up and fights, and each frame the battle is tested for a loss, then a win. A
+// lost battle sends the raft away; a won one waits for the treasure to be collected and the
+// player to be home, then sinks it. Either way the crew goes back to farming.
 class GameManager : public Component {
 public:
     // The director of the running scene; the last one to wake.
     static GameManager* Instance;
     // Numeric id of the sea material's "_SurfaceNoise" texture property.
     static const int SurfaceNoiseProperty;
+
+    static constexpr const char* EnemyRaftPath = "Raft/EnemyRaft";
+    static constexpr double EnemyShipMoveDuration = 2.0;  // s, the raft sailing in
+    static constexpr double WaitBeforeMove = 1.0;         // s from the battle's start to the raft setting sail
+    static constexpr double WaitAfterMove = 2.0;          // s
+    static constexpr double WaitBeforeFightStared = 0.2;  // s
+    static constexpr double WaitBeforeBattle = 0.8;       // s from the pick to the battle's start
+    static constexpr double DockedWait = 2.2;             // s from setting sail to the fight
+    static constexpr double RunAwayDelay = 2.0;           // s a winning raft waits before it sails off
+    static constexpr double RunAwayDuration = 5.0;        // s it takes to sail back
+    static constexpr double EndWait = 3.0;                // s from the end of the fight to battleEndEvent
+    static constexpr double FarmingWait = 1.0;            // s from battleEndEvent to the crew farming again
+    static constexpr float LineUpStopDistance = 0.2f;     // m, how near a bot gets to its cell
 
     Ref<MeshRenderer> waterShader;              // the sea surface
     std::shared_ptr<DataManager> dataManager;
@@ -33,6 +59,19 @@ public:
     glm::vec2 waterOffsetValue{0.0f};           // texture distance the sea scrolls in a battle
     Analytics* analytics = nullptr;
     PublishingService* publishing = nullptr;
+
+    // Battles.
+    Ref<GridController> battleGrid;             // the line-up's cells
+    Ref<GameObject> battleStackPoint;           // origin and facing of the line-up
+    Ref<GameObject> enemyRaftParkPoint;         // where the enemy raft docks
+    Ref<GameObject> enemyRaftSpawnPoint;        // where it appears, and sails back to after a lost battle
+    Ref<GameObject> boatLeftCollider;           // the raft's side toward the enemy; off while they are docked
+    Ref<OwnerController> owner;                 // the player
+    std::shared_ptr<GameEvent<>> battleStartedEvent;
+    std::shared_ptr<GameEvent<>> battleEndEvent;
+    Ref<GameObject> battleSequenceCamera;       // the approach camera, on until the raft has docked
+    bool isTargetSelected = false;              // a raft is picked and the end of its battle not begun
+    std::shared_ptr<BoolVariable> isBattleMode; // from the battle's start until its end is announced
 
     void Awake() override;
     void Start() override;
@@ -46,8 +85,36 @@ public:
 
     float WaterOffsetDuration() const { return _waterOffsetDuration; }
 
+    // The map marker's handler: the battle against that marker's raft.
+    void ButtonStartBattle(EnemyInfoHandler& enemyInfo);
+    // The enemy raft of the battle running now, or none.
+    EnemyRaftController* EnemyRaft() const { return _enemyRaft.Get(); }
+    bool IsBattleRunning() const { return IsSequenceRunning(_battleProgress); }
+    // The player lost: the enemies go home, their raft sails off, the bots walk home.
+    void EnemyRaftRunProgress();
+
 private:
+    Sequence BattleProgress(int raftIndex);
+    Sequence CrewBattlePositionProgress(Ref<BotCrewController> bot, int cell);
+    Sequence EnemyRaftSinkProgress();
+    Sequence StopBattle();
+    bool IsLost() const;
+    bool IsWon() const;
+    void SendBackToSpawnPoints();
+    void ScrollTheSea();
+    // Gold left on a beaten raft's deck (the game ended before it was collected) is the
+    // player's: it goes to the floor gold.
+    void ClaimBeatenTreasure();
+    // For the length of a save, the coins still on a beaten raft's deck are floor gold: the
+    // save then holds them once, whatever happens to the raft (or its chapter) next.
+    std::vector<std::shared_ptr<StackItemData>> LiftBeatenTreasure();
+    void PutBackBeatenTreasure(std::vector<std::shared_ptr<StackItemData>> coins);
+
     float _waterOffsetDuration = 0;  // s, how long the sea scrolls by waterOffsetValue
+    Ref<EnemyRaftController> _enemyRaft;
+    SequenceHandle _battleProgress;
+    std::vector<SequenceHandle> _lineUps;  // the members walking to their cells, run here
+    bool _passAdsSequence = false;   // the interstitial after a won battle has closed
 };
 
 }  // namespace dw

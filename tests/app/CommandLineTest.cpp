@@ -1,6 +1,7 @@
 // Runs the real executable; built only together with it.
 #ifdef DRIFTWOOD_EXE
 
+#include "platform/json/JsonRecord.h"
 #include "tests/support/RunCommand.h"
 #include "tests/support/SqliteReader.h"
 #include "tests/support/TempDir.h"
@@ -41,8 +42,16 @@ TEST_F(CommandLineTest, TwoSecondsOnAnEmptyDirectoryLeaveTheFirstRunStore) {
         ASSERT_TRUE(store.count(key)) << key;
         EXPECT_EQ(store.at(key), value) << key;
     }
-    EXPECT_EQ(store.at("ChapterStatus"),
-              R"({"chapterNumber":1,"isCompleted":false,"enemyDefeatStatuses":[false,false,false,false,false],"enemyRaftData":[]})");
+    // The battle map has dealt chapter 1's five rafts by the first frame; none is beaten yet.
+    const Json chapter = Json::parse(store.at("ChapterStatus"));
+    EXPECT_EQ(chapter.at("chapterNumber"), 1);
+    EXPECT_EQ(chapter.at("isCompleted"), false);
+    EXPECT_EQ(chapter.at("enemyDefeatStatuses"), Json::parse("[false,false,false,false,false]"));
+    ASSERT_EQ(chapter.at("enemyRaftData").size(), 5u);
+    for (const auto& raft : chapter.at("enemyRaftData")) {
+        EXPECT_FALSE(raft.at("crewData").empty());
+        EXPECT_FALSE(raft.at("treasure").at("itemData").empty());
+    }
     std::string coins;
     for (int i = 0; i < 10; ++i) coins += std::string(i ? "," : "") + R"({"type":"Gold","received":true,"collectableFromGround":false})";
     EXPECT_EQ(store.at("groundGoldStack"), R"({"itemData":[)" + coins + "]}");
