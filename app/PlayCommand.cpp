@@ -1,4 +1,5 @@
 #include "app/AdvertOverlay.h"
+#include "app/BattleMapScreen.h"
 #include "app/Commands.h"
 #include "app/FramePacer.h"
 #include "app/Hud.h"
@@ -104,6 +105,7 @@ private:
     SettingsScreen _settings;
     AdvertOverlay _advert;
     LogConsole _console;
+    BattleMapScreen _battleMap;
     bool _paused = false;
 };
 

@@ -10,6 +10,7 @@
 #include "game/battle/BotCrewController.h"
 #include "game/battle/DeathController.h"
 #include "game/content/CrewTuning.h"
+#include "game/content/EffectTemplates.h"
 #include "game/content/FighterTemplates.h"
 #include "game/content/FighterTuning.h"
 #include "game/content/Look.h"
@@ -183,7 +184,7 @@ void BuildBot(GameObject& root, const CrewTuning& tuning, const CrewContext& con
     if (!context.fighter) return;
     Fighter fighter = AddFighter(root, *context.fighter, FighterSide::Crew);
     crew.weaponController = &fighter.weapon;
-    bot.particleTemplate = HitEffectTemplate;
+    bot.particleTemplate = DeathPuffTemplate;
     bot.attackController = &fighter.attack;
     bot.Listen(fighter.death.OnDeath, [&bot](GameObject*) { bot.OnDeath(); });
 }

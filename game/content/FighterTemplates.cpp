@@ -3,6 +3,7 @@
 #include "game/content/TemplateParts.h"
 
 #include "game/content/BattleListeners.h"
+#include "game/content/EffectTemplates.h"
 
 #include "game/battle/AttackController.h"
 #include "game/battle/CrewMeshController.h"
@@ -83,6 +84,7 @@ void RegisterTargetPointer(TemplateRegistry& registry) {
 void RegisterHitEffect(TemplateRegistry& registry, float duration) {
     registry.Register(HitEffectTemplate, [duration](GameObject& root) {
         AddLook(root, MeshShape::Sphere, {0.35f, 0.35f, 0.35f}, "HitEffect", {1.0f, 0.85f, 0.3f}, {0.0f, 1.0f, 0.0f});
+        AddHitSparks(root, {0.0f, 1.0f, 0.0f});
         root.GetScene().Destroy(&root, duration);
     });
 }
@@ -127,6 +129,7 @@ void RegisterFighterTemplates(TemplateRegistry& registry, const FighterTuning& t
     RegisterHitEffect(registry, tuning.hitEffectDuration);
     RegisterHealthBar(registry, context);
     RegisterTargetPointer(registry);
+    RegisterEffectTemplates(registry);
 }
 
 Fighter AddFighter(GameObject& body, const FighterTuning& tuning, FighterSide side, std::shared_ptr<IntVariable> health) {

@@ -33,8 +33,8 @@ struct FighterContext {
 };
 
 // Weapon looks "Sword", "Shield", "Helmet", "EnemyShield", "EnemyHelmet", the hit effect
-// "HitEffect", the floating "HealthBar" and the "TargetPointer" ring (link its TargetPointer's
-// attackController to the fighter it serves).
+// "HitEffect", the floating "HealthBar", the "TargetPointer" ring (link its TargetPointer's
+// attackController to the fighter it serves) and the effects ("DeathPuff").
 void RegisterFighterTemplates(TemplateRegistry& registry, const FighterTuning& tuning,
                               const FighterContext& context = {});
 
