@@ -42,7 +42,10 @@ void InputMapper::Handle(const SDL_Event& event, const std::function<bool(glm::v
             _dragging = false;
             break;
         case SDL_KEYDOWN:
-            if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat) _settingsToggle = true;
+            if (event.key.repeat) break;
+            if (event.key.keysym.sym == SDLK_ESCAPE) _settingsToggle = true;
+            // The backquote by its place on the keyboard, so it is the same key on every layout.
+            if (event.key.keysym.sym == SDLK_F1 || event.key.keysym.scancode == SDL_SCANCODE_GRAVE) _consoleToggle = true;
             break;
         case SDL_CONTROLLERBUTTONDOWN:
             if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) _settingsToggle = true;
@@ -118,6 +121,7 @@ void InputMapper::Release() {
 }
 
 bool InputMapper::TakeSettingsToggle() { return std::exchange(_settingsToggle, false); }
+bool InputMapper::TakeConsoleToggle() { return std::exchange(_consoleToggle, false); }
 
 }  // namespace dw::app
 

@@ -20,7 +20,7 @@ namespace dw::app {
 // Turns the player's devices into the game's input. A left-button drag (or a touch, which SDL
 // reports as one) steers the floating joystick with the press point as its centre; WASD, the
 // arrow keys and a game controller's left stick become the scene's moveKeys. Esc (or the
-// controller's start button) asks for the settings screen.
+// controller's start button) asks for the settings screen, F1 or the backquote for the log console.
 class InputMapper {
 public:
     InputMapper();
@@ -37,6 +37,8 @@ public:
     void Release();
     // Esc or start was pressed since the last call.
     bool TakeSettingsToggle();
+    // F1 or the backquote was pressed since the last call (the log console).
+    bool TakeConsoleToggle();
 
     static constexpr float StickDeadZone = 0.2f;  // of full tilt, ignored on a gamepad stick
 
@@ -52,6 +54,7 @@ private:
     bool _dragStarted = false;     // since the last Apply
     bool _dragEnded = false;
     bool _settingsToggle = false;
+    bool _consoleToggle = false;
     Ref<FloatingJoystick> _joystick;
     std::vector<SDL_GameController*> _controllers;
 };

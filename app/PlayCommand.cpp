@@ -5,6 +5,7 @@
 #include "app/Hud.h"
 #include "app/InputMapper.h"
 #include "app/LogConsole.h"
+#include "app/PausedOverlay.h"
 #include "app/Screenshot.h"
 #include "app/SettingsScreen.h"
 #include "app/Window.h"
@@ -12,12 +13,14 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "game/content/RaftGame.h"
 #include "game/start/DataManager.h"
+#include "game/start/DebugConsoleManager.h"
 #include "platform/core/Log.h"
 #include "platform/input/FloatingJoystick.h"
 #include "platform/json/DataFile.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/gl/SceneRenderer.h"
 #include "platform/services/DataPaths.h"
+#include "platform/services/WindowSettings.h"
 #include "platform/ui/draw/CanvasDrawer.h"
 
 #include <imgui.h>
@@ -74,8 +77,10 @@ public:
           _play(play),
           _saveDir(ResolveSaveDirectory(common.dataDir)),
           _game(GameOptions(_saveDir, common, play.autoplay)),
-          _canvases(window.Fonts().regular, window.Fonts().bold) {
+          _canvases(window.Fonts().regular, window.Fonts().bold),
+          _settingsValues(WindowSettings::Load(_game.Data().Prefs())) {
         if (play.openSettings) _game.Publishing().ShowSettings();
+        ApplyWindowSettings();
     }
 
     int Run();
@@ -92,6 +97,10 @@ private:
     }
     bool IsModalOpen() { return _game.Publishing().IsSettingsVisible() || _game.Publishing().Current().has_value(); }
     void Draw(float deltaSeconds);
+    void ApplyWindowSettings();
+    // Saves the whole game with the settings: a switch counts from the moment it is flipped.
+    void SaveSettings();
+    void ToggleLogConsole();
 
     Window& _window;
     const PlayOptions& _play;
@@ -106,8 +115,32 @@ private:
     AdvertOverlay _advert;
     LogConsole _console;
     BattleMapScreen _battleMap;
+    PausedOverlay _pausedOverlay;
+    WindowSettings _settingsValues;
     bool _paused = false;
 };
+
+void PlaySession::ApplyWindowSettings() {
+    _window.SetFullscreen(_settingsValues.fullscreen);
+    _window.SetVsync(_settingsValues.vsync);
+    _window.SetUiScale(static_cast<float>(_settingsValues.uiScale) / 100.0f);
+}
+
+void PlaySession::SaveSettings() {
+    try {
+        _settingsValues.Stage(_game.Data().Prefs());
+        _game.Data().SaveToPrefs();
+    } catch (const PrefsError& e) {
+        // The game goes on; the next save (pause, purchase, quit) tries again.
+        Log::Error("Settings could not be saved: {}", e.what());
+    }
+}
+
+void PlaySession::ToggleLogConsole() {
+    auto* manager = _game.GetScene().FindComponent<DebugConsoleManager>();
+    if (!manager || !manager->canvas) return;
+    manager->canvas->SetActive(!manager->canvas->ActiveSelf());
+}
 
 void PlaySession::Draw(float deltaSeconds) {
     Scene& scene = _game.GetScene();
@@ -115,10 +148,15 @@ void PlaySession::Draw(float deltaSeconds) {
     _window.BeginUi();
     _canvases.Draw(scene, _renderer.ViewProjection(), Hud::OwnElements(scene));
     _hud.Draw(_game, _window.Fonts(), scene.FindComponent<FloatingJoystick>());
-    _settings.Draw(_game.Publishing(), _game.Data(), _window.Fonts());
+    const SettingsScreen::Changes changes = _settings.Draw(_game.Publishing(), _game.Data(), _settingsValues, _window.Fonts());
     _advert.Draw(_game.Publishing(), _window.Fonts());
     _console.Draw(scene);
+    _pausedOverlay.Draw(_paused, _game.Publishing().IsSettingsVisible(), _window.Fonts());
     _window.EndUi();
+    // Applied after the frame's UI is done: the UI scale may not change in the middle of one.
+    if (changes.window) ApplyWindowSettings();
+    if (changes.game || changes.window) SaveSettings();
+    if (changes.quit) _window.RequestClose();
 }
 
 int PlaySession::Run() {
@@ -139,6 +177,12 @@ int PlaySession::Run() {
             if (_paused) _input.Release();
             _game.Pause(_paused);  // going to the background saves
         }
+        if (_input.TakeConsoleToggle()) ToggleLogConsole();
+        // F11 toggles full screen in the window itself; the setting follows and is kept.
+        if (_window.IsFullscreen() != _settingsValues.fullscreen) {
+            _settingsValues.fullscreen = _window.IsFullscreen();
+            SaveSettings();
+        }
         if (_input.TakeSettingsToggle() && !_game.Publishing().Current()) {
             if (_game.Publishing().IsSettingsVisible()) {
                 _game.Publishing().HideSettings();
@@ -155,8 +199,12 @@ int PlaySession::Run() {
         // 3. The game. A counted run uses the fixed frame so its pictures repeat.
         const float delta = _play.frames > 0 ? RaftGame::FrameTime : std::clamp(realDelta, 0.0f, LongestFrame);
         const auto gameStart = FramePacer::Clock::now();
-        // In the background the game runs on only if it asked to (the director does).
-        if (!_paused || _game.GetScene().Application().runInBackground) _game.Frame(delta);  // also runs the advert clock
+        // A desktop game stands still behind other windows and under its settings screen, and
+        // says so; the director's wish to run in the background is a phone's, where the
+        // system stops the loop anyway.
+        // The first frame always runs: it starts every component (hiding what starts hidden).
+        const bool holding = frame > 0 && (_paused || _game.Publishing().IsSettingsVisible());
+        if (!holding) _game.Frame(delta);  // also runs the advert clock
         const double gameSeconds = SecondsSince(gameStart);
 
         // 4. The picture, unless nobody can see it.

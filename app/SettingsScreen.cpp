@@ -3,48 +3,73 @@
 #include "app/Window.h"
 #include "game/start/DataManager.h"
 #include "platform/services/PublishingService.h"
+#include "platform/services/WindowSettings.h"
 
 #include <imgui.h>
 
 namespace dw::app {
 namespace {
 
-constexpr float CardWidth = 380.0f;  // px
+constexpr float CardWidth = 420.0f;  // px at UI scale 1
 constexpr float SwitchWidth = 64.0f;
 constexpr float SwitchHeight = 32.0f;
+constexpr float SliderWidth = 200.0f;
+
+constexpr float DesignedFontSize = 18.0f;  // px the sizes above were drawn against
+
+// Sizes follow the text, so the UI size setting grows the switches with their labels.
+float Scaled(float px) { return px * ImGui::GetFontSize() / DesignedFontSize; }
 
 // A labelled on/off switch; true when it was flipped.
 bool Switch(const char* label, bool& on) {
+    const float width = Scaled(SwitchWidth), height = Scaled(SwitchHeight);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(label);
-    ImGui::SameLine(ImGui::GetContentRegionMax().x - SwitchWidth);
+    ImGui::SameLine(ImGui::GetContentRegionMax().x - width);
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::PushID(label);
-    const bool flipped = ImGui::InvisibleButton("switch", {SwitchWidth, SwitchHeight});
+    const bool flipped = ImGui::InvisibleButton("switch", {width, height});
     ImGui::PopID();
     if (flipped) on = !on;
     ImDrawList& d = *ImGui::GetWindowDrawList();
-    const float r = SwitchHeight * 0.5f;
-    d.AddRectFilled(at, {at.x + SwitchWidth, at.y + SwitchHeight}, on ? IM_COL32(92, 196, 104, 255) : IM_COL32(86, 98, 112, 255), r);
-    const float knobX = on ? at.x + SwitchWidth - r : at.x + r;
+    const float r = height * 0.5f;
+    d.AddRectFilled(at, {at.x + width, at.y + height}, on ? IM_COL32(92, 196, 104, 255) : IM_COL32(86, 98, 112, 255), r);
+    const float knobX = on ? at.x + width - r : at.x + r;
     d.AddCircleFilled({knobX, at.y + r}, r - 4.0f, IM_COL32(250, 248, 240, 255));
     return flipped;
 }
 
-void Bind(const char* label, BoolVariable& variable) {
+bool Bind(const char* label, BoolVariable& variable) {
     bool on = variable.Value();
-    if (Switch(label, on)) variable.SetValue(on);
+    if (!Switch(label, on)) return false;
+    variable.SetValue(on);
+    return true;
+}
+
+// A labelled slider in whole steps; true once a change is let go (or made by keyboard).
+bool Slider(const char* label, int& value, int min, int max, const char* format) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(label);
+    const float width = Scaled(SliderWidth);
+    ImGui::SameLine(ImGui::GetContentRegionMax().x - width);
+    ImGui::SetNextItemWidth(width);
+    ImGui::PushID(label);
+    ImGui::SliderInt("##slider", &value, min, max, format, ImGuiSliderFlags_AlwaysClamp);
+    ImGui::PopID();
+    return ImGui::IsItemDeactivatedAfterEdit();
 }
 
 }  // namespace
 
-void SettingsScreen::Draw(PublishingService& publishing, DataManager& data, const WindowFonts& fonts) {
-    if (!publishing.IsSettingsVisible()) return;
+SettingsScreen::Changes SettingsScreen::Draw(PublishingService& publishing, DataManager& data, WindowSettings& settings,
+                                             const WindowFonts& fonts) {
+    Changes changes;
+    if (!publishing.IsSettingsVisible()) return changes;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::GetBackgroundDrawList()->AddRectFilled({0, 0}, display, IM_COL32(0, 0, 0, 110));
 
     ImGui::SetNextWindowPos({display.x * 0.5f, display.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
-    ImGui::SetNextWindowSize({CardWidth, 0.0f});
+    ImGui::SetNextWindowSize({Scaled(CardWidth), 0.0f});
     ImGui::SetNextWindowFocus();
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
     if (ImGui::Begin("Settings", nullptr, flags)) {
@@ -54,13 +79,27 @@ void SettingsScreen::Draw(PublishingService& publishing, DataManager& data, cons
         ImGui::SetWindowFontScale(1.0f);
         ImGui::PopFont();
         ImGui::Separator();
-        Bind("Music", *data.music);
-        Bind("Sound", *data.sound);
-        Bind("Vibration", *data.vibration);
+        changes.game |= Bind("Music", *data.music);
+        changes.window |= Slider("Music volume", settings.musicVolume, 0, 100, "%d%%");
+        changes.game |= Bind("Sound", *data.sound);
+        changes.window |= Slider("Effects volume", settings.effectsVolume, 0, 100, "%d%%");
+        changes.game |= Bind("Vibration", *data.vibration);
+        ImGui::Separator();
+        changes.window |= Switch("Full screen", settings.fullscreen);
+        changes.window |= Switch("Vertical sync", settings.vsync);
+        changes.window |= Slider("UI size", settings.uiScale, WindowSettings::MinUiScale, WindowSettings::MaxUiScale, "%d%%");
         ImGui::Spacing();
-        if (ImGui::Button("Close", {-1.0f, 0.0f})) publishing.HideSettings();
+        const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
+        if (ImGui::Button("Close", {half, 0.0f})) publishing.HideSettings();
+        ImGui::SameLine();
+        ImGui::PushStyleColor(ImGuiCol_Button, IM_COL32(196, 72, 60, 255));
+        ImGui::PushStyleColor(ImGuiCol_ButtonHovered, IM_COL32(220, 92, 78, 255));
+        ImGui::PushStyleColor(ImGuiCol_ButtonActive, IM_COL32(170, 58, 48, 255));
+        if (ImGui::Button("Quit", {half, 0.0f})) changes.quit = true;
+        ImGui::PopStyleColor(3);
     }
     ImGui::End();
+    return changes;
 }
 
 }  // namespace dw::app

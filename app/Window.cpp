@@ -7,7 +7,12 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+// Last: Xlib's macros (None, Success, Status) would trip the headers above.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace dw::app {
@@ -142,8 +147,80 @@ void Window::LoadFonts(float pixelDensity) {
         Log::Warn("DejaVu Sans not found under /usr/share/fonts/truetype/dejavu; using ImGui's built-in font");
         _fonts.regular = _fonts.bold = io.Fonts->AddFontDefault();
     }
-    // Fonts are rasterised at the real pixel density and drawn at logical size.
-    io.FontGlobalScale = 1.0f / density;
+    _pixelDensity = density;
+    ApplyFontScale();
+}
+
+// Fonts are rasterised at the real pixel density and drawn at logical size, times the UI scale.
+void Window::ApplyFontScale() { ImGui::GetIO().FontGlobalScale = _uiScale / _pixelDensity; }
+
+void Window::SetUiScale(float scale) {
+    if (scale <= 0.0f || scale == _uiScale) return;
+    // Sizes of the style are scaled from the designed ones, never compounded.
+    ImGui::GetStyle().ScaleAllSizes(scale / _uiScale);
+    _uiScale = scale;
+    ApplyFontScale();
+}
+
+void Window::SetVsync(bool vsync) {
+    // Adaptive first (a late frame tears instead of waiting a whole refresh), then plain.
+    if (!vsync) {
+        SDL_GL_SetSwapInterval(0);  // some drivers (Xvfb's) have no interval to set: already off
+        return;
+    }
+    if (SDL_GL_SetSwapInterval(-1) == 0) return;
+    if (SDL_GL_SetSwapInterval(1) != 0) Log::Warn("Vertical sync could not be turned on: {}", SDL_GetError());
+}
+
+bool Window::HasWindowManager() const {
+    // Only X11 can be without one; Wayland compositors always manage their windows.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(_window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    // A window manager that follows the desktop conventions marks the root window with
+    // _NET_SUPPORTING_WM_CHECK; SDL's own full screen asks that manager to do the work.
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &items, &remaining, &data);
+    const bool found = status == Success && type == XA_WINDOW && items == 1;
+    if (data) XFree(data);
+    return found;
+}
+
+void Window::SetFullscreen(bool fullscreen) {
+    if (fullscreen == _fullscreen) return;
+    if (HasWindowManager()) {
+        if (SDL_SetWindowFullscreen(_window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            Log::Warn("Full screen could not be {}: {}", fullscreen ? "entered" : "left", SDL_GetError());
+            return;
+        }
+    } else if (fullscreen) {
+        // Nobody to honour a full-screen request: cover the display ourselves.
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(_window), 0), &display) != 0) {
+            Log::Warn("Full screen could not be entered: {}", SDL_GetError());
+            return;
+        }
+        SDL_GetWindowPosition(_window, &_windowedBounds.x, &_windowedBounds.y);
+        SDL_GetWindowSize(_window, &_windowedBounds.z, &_windowedBounds.w);
+        SDL_SetWindowBordered(_window, SDL_FALSE);
+        SDL_SetWindowPosition(_window, display.x, display.y);
+        SDL_SetWindowSize(_window, display.w, display.h);
+        _fullscreenByHand = true;
+    } else if (_fullscreenByHand) {
+        SDL_SetWindowSize(_window, _windowedBounds.z, _windowedBounds.w);
+        SDL_SetWindowPosition(_window, _windowedBounds.x, _windowedBounds.y);
+        SDL_SetWindowBordered(_window, SDL_TRUE);
+        _fullscreenByHand = false;
+    }
+    _fullscreen = fullscreen;
+    Log::Info("Window: {} ({}x{} px)", fullscreen ? "full screen" : "windowed", DrawableSize().x, DrawableSize().y);
 }
 
 void Window::PollEvents(const std::function<void(const SDL_Event&)>& onEvent) {
@@ -187,13 +264,6 @@ void Window::EndUi() {
 }
 
 void Window::Present() { SDL_GL_SwapWindow(_window); }
-
-void Window::ToggleFullscreen() {
-    const bool fullscreen = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(_window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        Log::Warn("Fullscreen could not be toggled: {}", SDL_GetError());
-    }
-}
 
 glm::ivec2 Window::DrawableSize() const {
     int width = 0, height = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include <functional>
 #include <stdexcept>
@@ -41,7 +42,16 @@ public:
     void EndUi();    // draws it over the scene in the back buffer
     void Present();  // shows the back buffer
 
-    void ToggleFullscreen();
+    // Desktop full screen: the window covers its display at the display's own resolution.
+    // Without a window manager to ask, the window is made borderless and moved over the
+    // display by hand.
+    void SetFullscreen(bool fullscreen);
+    void ToggleFullscreen() { SetFullscreen(!_fullscreen); }
+    bool IsFullscreen() const { return _fullscreen; }
+    void SetVsync(bool vsync);
+    // The UI's size against its natural size (1 = as designed).
+    void SetUiScale(float scale);
+    void RequestClose() { _closeRequested = true; }
 
     bool CloseRequested() const { return _closeRequested; }
     bool IsMinimised() const { return _minimised; }
@@ -58,6 +68,8 @@ private:
     static bool IsSoftwareRenderer();
     void Close();
     void LoadFonts(float pixelDensity);
+    void ApplyFontScale();
+    bool HasWindowManager() const;
 
     SDL_Window* _window = nullptr;
     void* _context = nullptr;  // SDL_GLContext
@@ -66,6 +78,11 @@ private:
     bool _closeRequested = false;
     bool _minimised = false;
     bool _focused = true;  // a new window starts in front
+    bool _fullscreen = false;
+    glm::ivec4 _windowedBounds{0};  // x, y, width, height before full screen by hand
+    bool _fullscreenByHand = false;  // no window manager: borderless and moved over the display
+    float _pixelDensity = 1.0f;     // drawable px per window px, when the fonts were made
+    float _uiScale = 1.0f;
     bool _sdlStarted = false;
     bool _uiStarted = false;
 };
