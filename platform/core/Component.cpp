@@ -19,6 +19,11 @@ void Component::SetEnabled(bool enabled) {
     if (_awoken && _gameObject->ActiveInHierarchy() && !_destroyed) scene().NotifyEnabled(*this, enabled);
 }
 
+void Component::SetTicks(uint8_t ticks) {
+    _ticks = ticks;
+    if (_gameObject && !_destroyed && (ticks & ~_tickLists)) scene().JoinTickLists(this);
+}
+
 SequenceHandle Component::StartSequence(Sequence sequence) {
     return scene().Sequences().Start(this, std::move(sequence));
 }

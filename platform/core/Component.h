@@ -71,15 +71,17 @@ public:
 
 protected:
     Component() = default;
-    // Call from the constructor: the per-frame hooks this component needs.
-    void SetTicks(uint8_t ticks) { _ticks = ticks; }
+    // The per-frame hooks this component needs; may change at any time.
+    void SetTicks(uint8_t ticks);
 
 private:
     friend class GameObject;
     friend class Scene;
 
     GameObject* _gameObject = nullptr;
+    uint64_t _serial = 0;        // creation order in the scene, from 1
     uint8_t _ticks = TickNone;
+    uint8_t _tickLists = TickNone;  // the scene's tick lists this component is in
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cstring>
 
 namespace dw {
 
@@ -104,30 +105,54 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     PropagateActive(wasActive);
 }
 
-glm::mat4 GameObject::LocalToWorld() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                  glm::scale(glm::mat4(1.0f), localScale);
-    return _parent ? _parent->LocalToWorld() * m : m;
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+const GameObject::WorldPlacement& GameObject::World() const {
+    const WorldPlacement* parent = _parent ? &_parent->World() : nullptr;
+    const uint64_t parentStamp = parent ? parent->stamp : 0;
+    WorldPlacement& w = _world;
+    if (w.stamp != 0 && w.fromParent == _parent && w.fromParentStamp == parentStamp &&
+        SameBits(w.fromPosition, localPosition) && SameBits(w.fromRotation, localRotation) &&
+        SameBits(w.fromScale, localScale)) {
+        return w;
+    }
+    w.fromPosition = localPosition;
+    w.fromRotation = localRotation;
+    w.fromScale = localScale;
+    w.fromParent = _parent;
+    w.fromParentStamp = parentStamp;
+    w.stamp = _scene.NextTransformStamp();
+    w.hasInverse = false;
+    // The same products in the same order as walking the chain each time, so the result is the
+    // same to the bit.
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
+                            glm::scale(glm::mat4(1.0f), localScale);
+    w.localToWorld = parent ? parent->localToWorld * local : local;
+    w.rotation = parent ? parent->rotation * localRotation : localRotation;
+    w.lossyScale = parent ? parent->lossyScale * localScale : localScale;
+    return w;
 }
 
-glm::mat4 GameObject::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
-
-glm::vec3 GameObject::Position() const { return glm::vec3(LocalToWorld()[3]); }
+const glm::mat4& GameObject::WorldToLocal() const {
+    const WorldPlacement& w = World();
+    if (!w.hasInverse) {
+        _world.worldToLocal = glm::inverse(w.localToWorld);
+        _world.hasInverse = true;
+    }
+    return _world.worldToLocal;
+}
 
 void GameObject::SetPosition(const glm::vec3& world) {
     localPosition = _parent ? glm::vec3(_parent->WorldToLocal() * glm::vec4(world, 1.0f)) : world;
 }
 
-glm::quat GameObject::Rotation() const {
-    return _parent ? _parent->Rotation() * localRotation : localRotation;
-}
-
 void GameObject::SetRotation(const glm::quat& world) {
     localRotation = _parent ? glm::inverse(_parent->Rotation()) * world : world;
-}
-
-glm::vec3 GameObject::LossyScale() const {
-    return _parent ? _parent->LossyScale() * localScale : localScale;
 }
 
 glm::vec3 GameObject::TransformPoint(const glm::vec3& local) const {

@@ -50,13 +50,15 @@ public:
     // (lossy) scale. A parent inside this object is refused with an error.
     void SetParent(GameObject* parent, bool worldPositionStays = true);
 
-    glm::mat4 LocalToWorld() const;
-    glm::mat4 WorldToLocal() const;
-    glm::vec3 Position() const;
+    // The world placement is worked out once and kept until the local placement or any parent's
+    // changes; reading it costs a check per parent level.
+    const glm::mat4& LocalToWorld() const { return World().localToWorld; }
+    const glm::mat4& WorldToLocal() const;
+    glm::vec3 Position() const { return glm::vec3(World().localToWorld[3]); }
     void SetPosition(const glm::vec3& world);
-    glm::quat Rotation() const;
+    glm::quat Rotation() const { return World().rotation; }
     void SetRotation(const glm::quat& world);
-    glm::vec3 LossyScale() const;
+    glm::vec3 LossyScale() const { return World().lossyScale; }
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 Forward() const;  // world +z of the object
@@ -103,6 +105,24 @@ private:
     std::unique_ptr<GameObject> DetachChild(GameObject* child);
     void PropagateActive(bool wasActive);
 
+    // The world placement and what it was built from. The local placement is a public field the
+    // game writes directly, so instead of a dirty flag the cache compares its inputs bit for bit:
+    // a hit gives exactly what building it again would.
+    struct WorldPlacement {
+        glm::vec3 fromPosition{0.0f};  // the local placement it was built from
+        glm::quat fromRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 fromScale{1.0f};
+        const GameObject* fromParent = nullptr;
+        uint64_t fromParentStamp = 0;  // the parent's stamp when it was built
+        uint64_t stamp = 0;            // 0: never built; a new number of the scene's at each build
+        bool hasInverse = false;       // worldToLocal is for this stamp
+        glm::mat4 localToWorld{1.0f};
+        glm::mat4 worldToLocal{1.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 lossyScale{1.0f};
+    };
+    const WorldPlacement& World() const;
+
     Scene& _scene;
     uint64_t _id;
     bool _activeSelf = true;
@@ -110,6 +130,7 @@ private:
     GameObject* _parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> _children;
     std::vector<std::unique_ptr<Component>> _components;
+    mutable WorldPlacement _world;
 };
 
 }  // namespace dw

@@ -113,7 +113,12 @@ std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* object) {
 }
 
 void Scene::OnComponentAdded(Component* component) {
+    component->_serial = _nextComponentSerial++;
     _components.push_back(component);
+    for (auto& [type, index] : _typeIndex) {
+        if (void* cast = index.cast(component)) index.entries.push_back({component, cast});
+    }
+    if (component->_ticks) JoinTickLists(component);
     if (_buildDepth > 0) {
         _pendingAwake.push_back(component);
     } else if (component->gameObject().ActiveInHierarchy()) {
@@ -199,12 +204,38 @@ bool Scene::IsBusy() const {
     return _inFrame || _flushing || _buildDepth > 0 || _wakeDepth > 0 || _sequences.IsStepping();
 }
 
+void Scene::FillIndex(TypeIndex& index) const {
+    for (Component* c : _components) {
+        if (void* cast = index.cast(c)) index.entries.push_back({c, cast});
+    }
+}
+
+std::vector<Component*>& Scene::TickList(Tick tick) {
+    switch (tick) {
+        case TickFixedUpdate: return _fixedUpdateList;
+        case TickLateUpdate: return _lateUpdateList;
+        default: return _updateList;
+    }
+}
+
+void Scene::JoinTickLists(Component* component) {
+    for (Tick tick : {TickUpdate, TickFixedUpdate, TickLateUpdate}) {
+        if (!(component->_ticks & tick) || (component->_tickLists & tick)) continue;
+        component->_tickLists |= tick;
+        // In creation order, wherever it comes: a list only ever grows in the middle by one.
+        std::vector<Component*>& list = TickList(tick);
+        auto at = std::upper_bound(list.begin(), list.end(), component->_serial,
+                                   [](uint64_t serial, const Component* c) { return serial < c->_serial; });
+        list.insert(at, component);
+    }
+}
+
 void Scene::RunStarts() {
     // A component starts once it is awake, enabled and its object is active; one that is not
     // yet waits for a later frame. One made by a Start starts in the next frame.
-    std::vector<Component*> due;
-    due.swap(_pendingStart);
-    for (Component* c : due) {
+    _startsDue.clear();
+    _startsDue.swap(_pendingStart);
+    for (Component* c : _startsDue) {
         if (c->_destroyed || c->_started) continue;
         if (!c->IsActiveAndEnabled()) {
             _pendingStart.push_back(c);
@@ -213,14 +244,21 @@ void Scene::RunStarts() {
         c->_started = true;
         c->Start();
     }
+    _startsDue.clear();
 }
 
 void Scene::RunTick(Tick tick) {
     // Components added during the pass first tick in the next frame. Nothing is deleted before
-    // the end of the frame, so the list only grows while we walk it.
-    const size_t count = _components.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = _components[i];
+    // the end of the frame; a component that asks for this hook during the pass joins the list
+    // at its place in creation order, and ticks in this pass if that place is still ahead.
+    std::vector<Component*>& list = TickList(tick);
+    const uint64_t end = _nextComponentSerial;
+    uint64_t last = 0;  // serial of the last component looked at
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i];
+        if (c->_serial <= last) continue;  // moved up by one that joined behind us
+        if (c->_serial >= end) break;
+        last = c->_serial;
         if (!(c->_ticks & tick) || c->_destroyed || !c->_started || !c->IsActiveAndEnabled()) continue;
         switch (tick) {
             case TickUpdate: c->Update(); break;
@@ -334,6 +372,12 @@ void Scene::EraseDeadComponents() {
     _componentsDied = false;
     auto dead = [](Component* c) { return c->_destroyed; };
     std::erase_if(_components, dead);
+    std::erase_if(_updateList, dead);
+    std::erase_if(_fixedUpdateList, dead);
+    std::erase_if(_lateUpdateList, dead);
+    for (auto& [type, index] : _typeIndex) {
+        std::erase_if(index.entries, [](const TypeIndex::Entry& e) { return e.component->_destroyed; });
+    }
     std::erase_if(_pendingStart, dead);
     std::erase_if(_pendingAwake, dead);
 }

@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace dw {
@@ -52,18 +54,22 @@ public:
     // The application went to the background or came back.
     void SendApplicationPause(bool paused);
 
+    // The first live component of type T (or derived from it) in creation order.
     template <class T>
     T* FindComponent() const {
-        for (Component* c : _components) {
-            if (auto* t = dynamic_cast<T*>(c); t && !IsDead(c)) return t;
+        for (const TypeIndex::Entry& e : IndexOf<T>().entries) {
+            if (!IsDead(e.component)) return static_cast<T*>(e.cast);
         }
         return nullptr;
     }
+    // Every live component of type T (or derived from it), in creation order.
     template <class T>
     std::vector<T*> FindComponents() const {
+        const TypeIndex& index = IndexOf<T>();
         std::vector<T*> found;
-        for (Component* c : _components) {
-            if (auto* t = dynamic_cast<T*>(c); t && !IsDead(c)) found.push_back(t);
+        found.reserve(index.entries.size());
+        for (const TypeIndex::Entry& e : index.entries) {
+            if (!IsDead(e.component)) found.push_back(static_cast<T*>(e.cast));
         }
         return found;
     }
@@ -90,6 +96,30 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+
+    // The components of one type that FindComponent(s) asked for, kept up to date as components
+    // come and go, so a lookup does not test every component in the scene.
+    struct TypeIndex {
+        struct Entry {
+            Component* component;
+            void* cast;  // the component as the indexed type
+        };
+        void* (*cast)(Component*) = nullptr;  // the component as the indexed type, or nullptr
+        std::vector<Entry> entries;           // in creation order
+    };
+    template <class T>
+    const TypeIndex& IndexOf() const {
+        auto [it, made] = _typeIndex.try_emplace(std::type_index(typeid(T)));
+        if (made) {
+            it->second.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+            FillIndex(it->second);
+        }
+        return it->second;
+    }
+    void FillIndex(TypeIndex& index) const;
+    void JoinTickLists(Component* component);
+    std::vector<Component*>& TickList(Tick tick);
+    uint64_t NextTransformStamp() { return ++_transformStamp; }
 
     std::unique_ptr<GameObject> DetachRoot(GameObject* object);
     void OnComponentAdded(Component* component);
@@ -118,8 +148,15 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> _roots;
     std::vector<Component*> _components;    // every live component, in creation order
+    // Components that have asked for each per-frame hook at some time, in creation order; the
+    // pass checks whether they still do.
+    std::vector<Component*> _updateList;
+    std::vector<Component*> _fixedUpdateList;
+    std::vector<Component*> _lateUpdateList;
+    mutable std::unordered_map<std::type_index, TypeIndex> _typeIndex;
     std::vector<Component*> _pendingAwake;  // added inside Build()
     std::vector<Component*> _pendingStart;
+    std::vector<Component*> _startsDue;     // RunStarts' working list, kept to spare an allocation
     std::vector<Ref<GameObject>> _destroyQueue;  // every marked object, children included
     struct DelayedDestroy {
         Ref<GameObject> object;
@@ -127,6 +164,8 @@ private:
     };
     std::vector<DelayedDestroy> _delayedDestroys;
     uint64_t _nextObjectId = 1;
+    uint64_t _nextComponentSerial = 1;
+    uint64_t _transformStamp = 0;  // the last stamp given to a world placement
     size_t _objectCount = 0;
     int _buildDepth = 0;
     int _wakeDepth = 0;            // > 0 while a Build wakes what it made

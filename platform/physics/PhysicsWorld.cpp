@@ -7,6 +7,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
+#include <box2d/b2_timer.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -445,3 +446,12 @@ void PhysicsWorld::Leave(Collider& collider) {
 }
 
 }  // namespace dw
+
+// Box2D times every step and island with gettimeofday for a profile the game never reads: a
+// twentieth of a headless frame. These take the place of the library's own timer (its calls to
+// it go through the dynamic linker, where the executable's definitions come first), so the step
+// is the same and the profile reads zero. They live here, not in a file of their own, so that
+// linking the physics always brings them in.
+b2Timer::b2Timer() : m_start_sec(0), m_start_usec(0) {}
+void b2Timer::Reset() {}
+float b2Timer::GetMilliseconds() const { return 0.0f; }

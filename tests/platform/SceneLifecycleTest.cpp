@@ -42,6 +42,8 @@ public:
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
 
+    void AskForTicks(uint8_t ticks) { SetTicks(ticks); }
+
     int updates = 0;
     int fixedUpdates = 0;
     int lateUpdates = 0;
@@ -285,6 +287,53 @@ TEST(SceneLifecycle, ComponentsAddedDuringAPassFirstTickNextFrame) {
     // The fixed steps came first in the frame, so that one was added first.
     EXPECT_EQ(Without(journal, "spawner"), (Journal{"fromFixed.Start", "fromUpdate.Start", "fromFixed.Update",
                                                     "fromUpdate.Update", "fromFixed.LateUpdate", "fromUpdate.LateUpdate"}));
+}
+
+// A component that asks for a hook during the pass gets it in this pass when it comes after the
+// one asking, as if every component were walked in creation order; else from the next frame.
+TEST(SceneLifecycle, TicksAskedForDuringAPassKeepCreationOrder) {
+    Journal journal;
+    Scene scene;
+    auto& before = scene.CreateObject("before").AddComponent<Probe>(journal, "before", TickNone);
+    auto& asker = scene.CreateObject("asker").AddComponent<Probe>(journal, "asker", TickUpdate);
+    auto& after = scene.CreateObject("after").AddComponent<Probe>(journal, "after", TickNone);
+    auto& quiet = scene.CreateObject("quiet").AddComponent<Probe>(journal, "quiet", TickUpdate);
+    scene.Frame(FrameTime);
+    asker.onUpdate = [&] {
+        before.AskForTicks(TickUpdate);
+        after.AskForTicks(TickUpdate);
+        quiet.AskForTicks(TickNone);
+    };
+    journal.clear();
+    scene.Frame(FrameTime);
+    EXPECT_EQ(Without(journal, "LateUpdate"), (Journal{"asker.Update", "after.Update"}));
+    asker.onUpdate = nullptr;
+    journal.clear();
+    scene.Frame(FrameTime);
+    EXPECT_EQ(Without(journal, "LateUpdate"), (Journal{"before.Update", "asker.Update", "after.Update"}));
+}
+
+// Lookups by type see what was added and stop seeing what was destroyed, in creation order,
+// also for a type asked for before any such component existed.
+TEST(SceneLifecycle, FindComponentsFollowsAddsAndDestroys) {
+    Journal journal;
+    Scene scene;
+    EXPECT_EQ(scene.FindComponent<Probe>(), nullptr);
+    GameObject& first = scene.CreateObject("first");
+    auto& a = first.AddComponent<Probe>(journal, "a");
+    GameObject& second = scene.CreateObject("second");
+    auto& b = second.AddComponent<Probe>(journal, "b");
+    auto& c = first.AddComponent<Probe>(journal, "c");
+    EXPECT_EQ(scene.FindComponents<Probe>(), (std::vector<Probe*>{&a, &b, &c}));
+    EXPECT_EQ(scene.FindComponents<Component>().size(), 3u);
+
+    scene.Destroy(&first);
+    EXPECT_EQ(scene.FindComponent<Probe>(), &a) << "a marked object lives until the end of the frame";
+    scene.Frame(FrameTime);
+    EXPECT_EQ(scene.FindComponents<Probe>(), (std::vector<Probe*>{&b}));
+    auto& d = scene.CreateObject("third").AddComponent<Probe>(journal, "d");
+    EXPECT_EQ(scene.FindComponents<Probe>(), (std::vector<Probe*>{&b, &d}));
+    EXPECT_EQ(scene.FindComponent<Probe>(), &b);
 }
 
 TEST(SceneLifecycle, InactiveObjectsNeitherStartNorTick) {

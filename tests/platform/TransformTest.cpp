@@ -2,9 +2,11 @@
 #include "platform/core/Scene.h"
 
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <functional>
 
 namespace dw {
 namespace {
@@ -133,6 +135,59 @@ TEST(Transform, ReparentingMovesOwnership) {
     crate.SetParent(nullptr);
     EXPECT_EQ(scene.Roots().size(), 3u);
     EXPECT_TRUE(right.Children().empty());
+}
+
+// The world placement walked up the chain from scratch, as it was worked out before it was kept.
+glm::mat4 FreshLocalToWorld(const GameObject& o) {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), o.localPosition) * glm::mat4_cast(o.localRotation) *
+                            glm::scale(glm::mat4(1.0f), o.localScale);
+    return o.Parent() ? FreshLocalToWorld(*o.Parent()) * local : local;
+}
+glm::quat FreshRotation(const GameObject& o) {
+    return o.Parent() ? FreshRotation(*o.Parent()) * o.localRotation : o.localRotation;
+}
+
+// The kept world placement must be exactly what walking the chain gives, after any change
+// anywhere above: the same seed must give the same save, bit for bit.
+TEST(Transform, KeptWorldPlacementFollowsEveryChangeAboveIt) {
+    struct Edit {
+        const char* name;
+        std::function<void(GameObject& raft, GameObject& deck, GameObject& crate, GameObject& shelf)> apply;
+    };
+    const Edit edits[] = {
+        {"nothing", [](GameObject&, GameObject&, GameObject&, GameObject&) {}},
+        {"the root moves", [](GameObject& raft, GameObject&, GameObject&, GameObject&) { raft.localPosition.x += 1.5f; }},
+        {"the root turns", [](GameObject& raft, GameObject&, GameObject&, GameObject&) { raft.localRotation = AboutY(33); }},
+        {"a parent scales", [](GameObject&, GameObject& deck, GameObject&, GameObject&) { deck.localScale = {2, 1, 0.5f}; }},
+        {"one axis of a parent", [](GameObject&, GameObject& deck, GameObject&, GameObject&) { deck.localPosition.y = 4; }},
+        {"the object itself", [](GameObject&, GameObject&, GameObject& crate, GameObject&) { crate.SetPosition({1, 2, 3}); }},
+        {"zero turns to minus zero", [](GameObject& raft, GameObject&, GameObject&, GameObject&) { raft.localPosition.z = -0.0f; }},
+        {"moved under another parent", [](GameObject&, GameObject&, GameObject& crate, GameObject& shelf) { crate.SetParent(&shelf, false); }},
+        {"moved to the root", [](GameObject&, GameObject&, GameObject& crate, GameObject&) { crate.SetParent(nullptr, false); }},
+    };
+    Scene scene;
+    GameObject& raft = scene.CreateObject("raft");
+    GameObject& deck = scene.CreateObject("deck", &raft);
+    deck.localPosition = {0, 1, 0};
+    deck.localRotation = AboutX(15);
+    GameObject& crate = scene.CreateObject("crate", &deck);
+    crate.localPosition = {2, 0, 1};
+    GameObject& lid = scene.CreateObject("lid", &crate);
+    lid.localPosition = {0, 0.5f, 0};
+    lid.localRotation = AboutY(-40);
+    GameObject& shelf = scene.CreateObject("shelf");
+    shelf.localPosition = {-3, 0, 0};
+    shelf.localScale = glm::vec3(3);
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        (void)lid.Position();  // the placement is kept from here
+        (void)lid.WorldToLocal();
+        edit.apply(raft, deck, crate, shelf);
+        EXPECT_EQ(lid.LocalToWorld(), FreshLocalToWorld(lid));
+        EXPECT_EQ(lid.WorldToLocal(), glm::inverse(FreshLocalToWorld(lid)));
+        EXPECT_EQ(lid.Rotation(), FreshRotation(lid));
+        EXPECT_EQ(lid.Position(), glm::vec3(FreshLocalToWorld(lid)[3]));
+    }
 }
 
 }  // namespace
