@@ -30,6 +30,8 @@ struct PlayOptions {
     std::optional<std::filesystem::path> screenshot;  // PNG of the last frame
     bool autoplay = false;                            // the autoplay demo steers
     bool openSettings = false;                        // start with the settings screen shown
+    bool openBattleMap = false;                       // start with the battle map shown
+    std::optional<int> battle;                        // start by picking this raft (0..4) on the map
 };
 
 // Exit codes of the driftwood executable.

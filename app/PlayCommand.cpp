@@ -11,6 +11,8 @@
 #include "app/Window.h"
 
 #include "game/autoplay/AutoPlayer.h"
+#include "game/battle/BattleMapController.h"
+#include "game/battle/EnemyInfoHandler.h"
 #include "game/content/RaftGame.h"
 #include "game/start/DataManager.h"
 #include "game/start/DebugConsoleManager.h"
@@ -21,6 +23,7 @@
 #include "platform/render/gl/SceneRenderer.h"
 #include "platform/services/DataPaths.h"
 #include "platform/services/WindowSettings.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/draw/CanvasDrawer.h"
 
 #include <imgui.h>
@@ -101,6 +104,12 @@ private:
     // Saves the whole game with the settings: a switch counts from the moment it is flipped.
     void SaveSettings();
     void ToggleLogConsole();
+    // What the window draws in its own way this frame, for the canvas drawer to skip.
+    std::vector<const Component*> DrawnByTheWindow();
+    bool IsBattleMapOpen() { return ReadBattleMap(_game.BattleMap()).open; }
+    void PickOnTheMap(int index);
+    void CloseBattleMap();
+    void OpenWhatWasAsked();
 
     Window& _window;
     const PlayOptions& _play;
@@ -146,8 +155,10 @@ void PlaySession::Draw(float deltaSeconds) {
     Scene& scene = _game.GetScene();
     _renderer.Render(scene, deltaSeconds, _window.DrawableSize());
     _window.BeginUi();
-    _canvases.Draw(scene, _renderer.ViewProjection(), Hud::OwnElements(scene));
+    _canvases.Draw(scene, _renderer.ViewProjection(), DrawnByTheWindow());
     _hud.Draw(_game, _window.Fonts(), scene.FindComponent<FloatingJoystick>());
+    _battleMap.Draw(ReadBattleMap(_game.BattleMap()), _window.Fonts(), [this](int index) { PickOnTheMap(index); },
+                    [this] { CloseBattleMap(); });
     const SettingsScreen::Changes changes = _settings.Draw(_game.Publishing(), _game.Data(), _settingsValues, _window.Fonts());
     _advert.Draw(_game.Publishing(), _window.Fonts());
     _console.Draw(scene);
@@ -157,6 +168,32 @@ void PlaySession::Draw(float deltaSeconds) {
     if (changes.window) ApplyWindowSettings();
     if (changes.game || changes.window) SaveSettings();
     if (changes.quit) _window.RequestClose();
+}
+
+std::vector<const Component*> PlaySession::DrawnByTheWindow() {
+    std::vector<const Component*> elements = Hud::OwnElements(_game.GetScene());
+    if (const BattleMapController* map = _game.BattleMap()) {
+        if (const auto* canvas = map->gameObject().GetComponent<Canvas>()) elements.push_back(canvas);
+    }
+    return elements;
+}
+
+void PlaySession::PickOnTheMap(int index) {
+    // The marker's own button: a beaten raft ignores it, the reward raft asks for an advert.
+    if (const BattleMapController* map = _game.BattleMap()) {
+        if (EnemyInfoHandler* marker = map->Marker(index)) marker->StartBattle();
+    }
+}
+
+void PlaySession::CloseBattleMap() {
+    if (const auto& event = _game.Events().closeBattleMap) event->Raise();
+}
+
+void PlaySession::OpenWhatWasAsked() {
+    if (_play.openBattleMap || _play.battle) {
+        if (const auto& event = _game.Events().openBattleMap) event->Raise();
+    }
+    if (_play.battle) PickOnTheMap(*_play.battle);
 }
 
 int PlaySession::Run() {
@@ -184,7 +221,9 @@ int PlaySession::Run() {
             SaveSettings();
         }
         if (_input.TakeSettingsToggle() && !_game.Publishing().Current()) {
-            if (_game.Publishing().IsSettingsVisible()) {
+            if (IsBattleMapOpen() && !_game.Publishing().IsSettingsVisible()) {
+                CloseBattleMap();  // Esc backs out of the map first
+            } else if (_game.Publishing().IsSettingsVisible()) {
                 _game.Publishing().HideSettings();
             } else {
                 _game.Publishing().ShowSettings();
@@ -195,6 +234,9 @@ int PlaySession::Run() {
         // 2. Input into the scene; the autoplay demo steers only when nobody else does.
         _input.Apply(_game.GetScene(), ImGui::GetIO().WantCaptureKeyboard || IsModalOpen());
         if (_play.autoplay && !IsSteeredByHand()) _pilot.Steer();
+
+        // The map and its markers are ready once the scene's first frame has run.
+        if (frame == 1) OpenWhatWasAsked();
 
         // 3. The game. A counted run uses the fixed frame so its pictures repeat.
         const float delta = _play.frames > 0 ? RaftGame::FrameTime : std::clamp(realDelta, 0.0f, LongestFrame);

@@ -41,6 +41,9 @@ int main(int argc, char** argv) {
     playCommand->add_option("--screenshot", play.screenshot, "Write the last frame to this PNG file");
     playCommand->add_flag("--autoplay", play.autoplay, "Let the autoplay demo walk the raft");
     playCommand->add_flag("--settings", play.openSettings, "Start with the settings screen open");
+    playCommand->add_flag("--battle-map", play.openBattleMap, "Start with the battle map open");
+    playCommand->add_option("--battle", play.battle, "Start by picking enemy raft N (0 to 4) on the battle map")
+        ->check(CLI::Range(0, 4));
 
     auto* prefsCommand = app.add_subcommand("prefs", "Show the saved keys and values");
     prefsCommand->require_subcommand(1);

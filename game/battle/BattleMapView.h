@@ -7,7 +7,7 @@
 
 namespace dw {
 
-class Scene;
+class BattleMapController;
 
 // What the battle map shows, read from the map's markers as they stand: plain data for the
 // window to draw and for tests to check. The texts are the markers' own.
@@ -30,5 +30,8 @@ struct BattleMapView {
     std::string crewText;      // the player's side: bots + the player
     std::vector<BattleMapMarkerView> markers;  // in map order
 };
+
+// The map as it stands this frame; closed when there is no map.
+BattleMapView ReadBattleMap(const BattleMapController* map);
 
 }  // namespace dw

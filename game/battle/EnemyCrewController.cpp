@@ -1,6 +1,7 @@
 #include "game/battle/EnemyCrewController.h"
 
 #include "game/battle/AttackController.h"
+#include "game/battle/CrewMeshController.h"
 #include "game/battle/EnemyRaftController.h"
 #include "game/player/CrewController.h"
 #include "game/player/WeaponController.h"
@@ -47,6 +48,8 @@ void EnemyCrewController::StartBattleSequence() {
     if (_isDead) return;
     if (AttackController* attack = attackController.Get()) attack->StartAttackProgress();
     if (GameObject* collider = battleCollider.Get()) collider->SetActive(true);
+    // Made after the battle began, the enemy gathers its meshes for the hit flash now.
+    if (auto* flash = gameObject().GetComponent<CrewMeshController>()) flash->OnBattleStart();
     _listenInput = true;
     StartSequence(EnemyBattleProgress());
 }

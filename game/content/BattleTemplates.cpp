@@ -8,6 +8,7 @@
 #include "game/battle/EnemyRaftController.h"
 #include "game/battle/HealthController.h"
 #include "game/content/ChapterTuning.h"
+#include "game/content/EffectTemplates.h"
 #include "game/content/FighterTemplates.h"
 #include "game/content/FighterTuning.h"
 #include "game/content/Look.h"
@@ -24,6 +25,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Animator.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/resources/TemplateRegistry.h"
 #include "platform/ui/Canvas.h"
@@ -109,7 +111,7 @@ void BuildEnemyCrew(GameObject& root, const ChapterTuning& tuning, const BattleC
     enemy.attackController = &fighter.attack;
     enemy.healthController = &fighter.health;
     enemy.deathController = &fighter.death;
-    enemy.deathParticle = HitEffectTemplate;
+    enemy.deathParticle = DeathPuffTemplate;
     fighter.attack.hitEvent = context.hitEvent;
     enemy.Listen(fighter.death.OnDeath, [&enemy](GameObject*) { enemy.OnDeath(); });
 }
@@ -160,11 +162,11 @@ void BuildEnemyRaft(GameObject& root, const ChapterTuning& tuning, const BattleC
     raft.treasureStack = &pile;
     raft.treasureCollider = pile.gameObject().GetComponent<Collider>();
 
-    // Where the sinking smoke is drawn; on while the raft goes down.
-    GameObject& smoke = AddPart(root, "Smoke", {0.0f, 0.5f, 0.0f});
-    AddLook(smoke, MeshShape::Sphere, {2.4f, 1.6f, 2.4f}, "Smoke", {0.35f, 0.35f, 0.38f}, {0.0f, 1.0f, 0.0f});
-    smoke.SetActive(false);
-    raft.smokeParticle = &smoke;
+    // The sinking smoke: off until the raft goes down, and it plays as it comes on.
+    ParticleEffect& smoke = AddSinkSmoke(root, {0.0f, 0.5f, 0.0f});
+    smoke.playOnAwake = true;
+    smoke.gameObject().SetActive(false);
+    raft.smokeParticle = &smoke.gameObject();
 
     raft.dataManager = context.dataManager;
     raft.sinkEvent = context.sinkEvent;

@@ -59,7 +59,8 @@ void CanvasDrawer::Draw(Scene& scene, const glm::mat4& viewProjection, const std
 
     std::vector<const Canvas*> canvases;
     for (const Canvas* canvas : scene.FindComponents<Canvas>()) {
-        if (canvas->IsActiveAndEnabled()) canvases.push_back(canvas);
+        const bool elsewhere = std::find(drawnElsewhere.begin(), drawnElsewhere.end(), canvas) != drawnElsewhere.end();
+        if (canvas->IsActiveAndEnabled() && !elsewhere) canvases.push_back(canvas);
     }
     // World canvases first (far ones under near ones), then screen canvases; sortOrder within each.
     auto depth = [&](const Canvas* c) {

@@ -31,7 +31,8 @@ public:
     CanvasDrawer(ImFont* regular, ImFont* bold) : _regular(regular), _bold(bold) {}
 
     // viewProjection maps world to clip space (the renderer's, mirror included). Elements in
-    // `drawnElsewhere` are left to whoever draws them in their own way (the HUD's gold counter).
+    // `drawnElsewhere` (texts, or whole canvases) are left to whoever draws them in their own way
+    // (the HUD's gold counter, the battle map screen).
     void Draw(Scene& scene, const glm::mat4& viewProjection, const std::vector<const Component*>& drawnElsewhere = {});
 
     // True when a press at `pointer` (px) lands on an element that keeps it from the game
