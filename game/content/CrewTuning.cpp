@@ -1,6 +1,7 @@
 #include "game/content/CrewTuning.h"
 
 #include "game/content/StackLayout.h"
+#include "game/start/SaveLimits.h"
 #include "platform/json/DataFile.h"
 
 #include <string>
@@ -13,7 +14,7 @@ CrewTuning CrewTuning::Load(const std::filesystem::path& dataDirectory, int crew
 
     const DataNode hire = file.Object("hire");
     // A price of 0 would be sent away unpaid by the platform without a hire, so every member costs a coin.
-    tuning.hire.crewPriceList = hire.IntArray("crewPriceList", 1, 1000000);
+    tuning.hire.crewPriceList = hire.IntArray("crewPriceList", 1, MaxPrice);
     if (static_cast<int>(tuning.hire.crewPriceList.size()) < crewPlaces) {
         hire.Fail("crewPriceList", "has " + std::to_string(tuning.hire.crewPriceList.size()) +
                                        " prices, but the raft has " + std::to_string(crewPlaces) +
@@ -25,7 +26,7 @@ CrewTuning CrewTuning::Load(const std::filesystem::path& dataDirectory, int crew
     tuning.hire.offerGold = ReadStackLayout(hire.Object("offerGold"), 100000);
     tuning.hire.spawnPoint = hire.Vec3("spawnPoint");
     tuning.hire.leavePoint = hire.Vec3("leavePoint");
-    tuning.hire.crewColor = hire.Vec3("crewColor");
+    tuning.hire.crewColor = hire.Vec3("crewColor", 0.0f, 1.0f);
 
     const DataNode bot = file.Object("bot");
     tuning.bot.movementSpeed = bot.Float("movementSpeed", 0.01f, 100.0f);

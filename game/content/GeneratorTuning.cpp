@@ -1,6 +1,7 @@
 #include "game/content/GeneratorTuning.h"
 
 #include "game/content/StackLayout.h"
+#include "game/start/SaveLimits.h"
 #include "platform/json/DataFile.h"
 
 #include <map>
@@ -57,7 +58,7 @@ GeneratorTuning GeneratorTuning::Load(const std::filesystem::path& dataDirectory
     tuning.coinPile = ReadStackLayout(file.Object("coinPile"));
 
     // A price of 0 would read as an upgrade already paid.
-    tuning.upgradeCost = file.IntArray("upgradeCost", 1, 1000000);
+    tuning.upgradeCost = file.IntArray("upgradeCost", 1, MaxPrice);
     for (const DataNode& node : file.Array("recipes", 1)) {
         tuning.recipes.push_back(ReadRecipe(node, tuning.ingredientPile.itemLimit));
     }

@@ -29,7 +29,7 @@ PlayerTuning PlayerTuning::Load(const std::filesystem::path& dataDirectory) {
     tuning.goldStack = ReadStackLayout(file.Object("goldStack"), 100000);
 
     const DataNode trash = file.Object("trashBin");
-    tuning.trashMaxScale = trash.Vec3("maxScale");
+    tuning.trashMaxScale = trash.Vec3("maxScale", 0.01f, 100.0f);
     tuning.trashAnimationDuration = trash.Float("animationDuration", 0.0f, 10.0f);
     tuning.trashTriggerRadius = trash.Float("triggerRadius", 0.1f, 10.0f);
     tuning.trashStack = ReadStackLayout(trash.Object("stack"), 100000);

@@ -33,8 +33,8 @@ StackLayout ReadStackLayout(const DataNode& node, int maxItems) {
     stack.arcHeight = node.Float("arcHeight", 0.0f, 10.0f);
     const DataNode grid = node.Object("grid");
     stack.direction = ReadDirection(grid, "direction");
-    stack.groundSize = grid.Vec2("groundSize");
-    if (stack.groundSize.x < 1 || stack.groundSize.y < 1 || !IsWhole(stack.groundSize.x) || !IsWhole(stack.groundSize.y)) {
+    stack.groundSize = grid.Vec2("groundSize", 1.0f, 100.0f);
+    if (!IsWhole(stack.groundSize.x) || !IsWhole(stack.groundSize.y)) {
         grid.Fail("groundSize", "both sizes must be whole numbers of at least 1");
     }
     stack.space = grid.Vec3("space");

@@ -2,6 +2,7 @@
 
 #include "game/stations/ClientController.h"
 #include "game/content/StackLayout.h"
+#include "game/start/SaveLimits.h"
 #include "platform/json/DataFile.h"
 
 #include <set>
@@ -21,7 +22,7 @@ FactoryTuning ReadFactory(const DataNode& node) {
     if (!RawGoods.count(factory.itemType)) {
         node.Fail("itemType", "\"" + factory.itemType + "\" is not a raw good (Fish, Wood or Metal)");
     }
-    factory.color = node.Vec3("color");
+    factory.color = node.Vec3("color", 0.0f, 1.0f);
     factory.generateInterval = node.Float("generateInterval", 0.05f, 600.0f);
     factory.itemGenerateDelay = node.Float("itemGenerateDelay", 0.0f, 600.0f);
     // An item is started only while the pile has room; it still finds room when it lands
@@ -79,8 +80,8 @@ std::vector<ProductLevelData> StationTuning::LoadOrders(const std::filesystem::p
     std::vector<ProductLevelData> levels;
     for (const DataNode& node : file.Array("levels", 1)) {
         ProductLevelData level;
-        level.minPaymentAmount = node.Int("minPaymentAmount", 0, 100000);
-        level.maxPaymentAmount = node.Int("maxPaymentAmount", 0, 100000);
+        level.minPaymentAmount = node.Int("minPaymentAmount", 0, MaxPayment);
+        level.maxPaymentAmount = node.Int("maxPaymentAmount", 0, MaxPayment);
         if (level.maxPaymentAmount < level.minPaymentAmount) {
             node.Fail("maxPaymentAmount", "must be at least minPaymentAmount (" +
                                               std::to_string(level.minPaymentAmount) + ")");
@@ -95,8 +96,8 @@ std::vector<ProductLevelData> StationTuning::LoadOrders(const std::filesystem::p
             }
             // An arriving item counts off the first row of its type, so a second row would never fill.
             if (!types.insert(limit.type).second) limitNode.Fail("type", "\"" + limit.type + "\" is ordered twice");
-            limit.minAmount = limitNode.Int("minAmount", 0, 1000);
-            limit.maxAmount = limitNode.Int("maxAmount", 0, 1000);
+            limit.minAmount = limitNode.Int("minAmount", 0, MaxOrderAmount);
+            limit.maxAmount = limitNode.Int("maxAmount", 0, MaxOrderAmount);
             if (limit.maxAmount < limit.minAmount) {
                 limitNode.Fail("maxAmount", "must be at least minAmount (" + std::to_string(limit.minAmount) + ")");
             }

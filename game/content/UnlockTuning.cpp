@@ -12,10 +12,7 @@ UnlockTuning UnlockTuning::Load(const std::filesystem::path& dataDirectory) {
     // A zero interval would step the fill every frame, which is allowed; a negative one is a typo.
     tuning.fillInterval = file.Float("fillInterval", 0.0f, 10.0f);
     tuning.fillAmount = file.Float("fillAmount", 0.001f, 1.0f);
-    tuning.targetScale = file.Vec3("targetScale");
-    if (tuning.targetScale.x <= 0 || tuning.targetScale.y <= 0 || tuning.targetScale.z <= 0) {
-        file.Fail("targetScale", "every component must be above 0");
-    }
+    tuning.targetScale = file.Vec3("targetScale", 0.01f, 100.0f);
     tuning.animationDuration = file.Float("animationDuration", 0.0f, 10.0f);
     tuning.stack = ReadStackLayout(file.Object("stack"));
     return tuning;

@@ -4,6 +4,7 @@
 #include "game/player/StackController.h"
 #include "game/player/StackItem.h"
 #include "game/start/DataManager.h"
+#include "game/start/SaveLimits.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -88,14 +89,19 @@ void OwnerController::AddGold(StackItem* item) {
     if (coins && coins->AddItem(item)) return;
     // The coin has already left its giver: rather than lose it, count it now.
     Log::Error("Player \"{}\": the gold stack refused a coin; it is counted at once", gameObject().name);
-    if (gold) gold->SetValue(gold->Value() + 1);
+    CountCoin();
     item->gameObject().SetActive(false);
     scene().Destroy(&item->gameObject());
 }
 
+// The counter stops at MaxGold rather than wrap to a debt.
+void OwnerController::CountCoin() {
+    if (gold && gold->Value() < MaxGold) gold->SetValue(gold->Value() + 1);
+}
+
 void OwnerController::OnGoldAdded(StackItem* item) {
     if (!item) return;
-    if (gold) gold->SetValue(gold->Value() + 1);
+    CountCoin();
     if (StackController* coins = goldStack.Get()) coins->RemoveItem(item);
     item->gameObject().SetActive(false);
     scene().Destroy(&item->gameObject());

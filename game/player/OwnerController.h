@@ -66,6 +66,7 @@ public:
     void OnValidate(std::vector<std::string>& errors) const override;
 
 private:
+    void CountCoin();
     void Spawn();
     Sequence RespawnProgress(float delay);  // s
 

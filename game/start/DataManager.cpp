@@ -1,7 +1,10 @@
 #include "game/start/DataManager.h"
 
+#include "game/start/SaveLimits.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
+
+#include <algorithm>
 
 namespace dw {
 namespace {
@@ -46,6 +49,9 @@ std::shared_ptr<T> DataManager::LoadRecord(const char* key) {
     const std::string text = StoredText(_prefs, key);
     try {
         *record = FromJsonText<T>(text);
+        Clamps clamps;
+        LimitLoaded(*record, clamps);
+        if (!clamps.empty()) KeepClamped(key, text, clamps);
     } catch (const Json::exception& error) {
         Log::Error("Saved \"{}\" cannot be read ({}); kept in prefs_damaged, starting it fresh", key,
                    error.what());
@@ -60,17 +66,37 @@ void DataManager::SaveRecord(const char* key, const std::shared_ptr<T>& record) 
     _prefs.SetString(key, ToJsonText(record));
 }
 
+// A value past what the game makes is brought back within it; the text as it was stays in
+// prefs_damaged, so nothing of it is lost even where the clamp is wrong.
+void DataManager::KeepClamped(const char* key, const std::string& stored, const std::vector<std::string>& clamps) {
+    std::string reason = "clamped:";
+    for (const std::string& clamp : clamps) reason += " " + clamp + ";";
+    Log::Error("Saved \"{}\" holds values past what the game makes; kept in prefs_damaged and read as {}", key,
+               ShortPiece(reason));
+    _prefs.KeepDamaged(key, stored, reason);
+}
+
+int DataManager::LoadLimitedInt(const char* key, int min, int max) {
+    const int stored = _prefs.GetInt(key, 0);
+    if (stored >= min && stored <= max) return stored;
+    const int clamped = std::clamp(stored, min, max);
+    KeepClamped(key, std::to_string(stored), {std::string(key) + " " + std::to_string(stored) + " -> " + std::to_string(clamped)});
+    return clamped;
+}
+
 void DataManager::LoadFromPrefs() {
     // Settings and onboarding are on only for a stored 1; the trash bin counts as used for
     // anything but 0.
     sound->SetValue(_prefs.GetInt(SoundKey, On) == On);
     vibration->SetValue(_prefs.GetInt(VibrationKey, On) == On);
     music->SetValue(_prefs.GetInt(MusicKey, On) == On);
-    playerLevel->SetValue(_prefs.GetInt(PlayerLevelKey, 0));
-    clientLevel->SetValue(_prefs.GetInt(ClientLevelKey, 0));
+    // A level past the last step or order level reads as the last: the tutorial and the stores
+    // already treat it so. Gold below 0 was never owned; past MaxGold it cannot be counted.
+    playerLevel->SetValue(LoadLimitedInt(PlayerLevelKey, 0, MaxLevel));
+    clientLevel->SetValue(LoadLimitedInt(ClientLevelKey, 0, MaxLevel));
     onBoarding = _prefs.GetInt(OnBoardingKey, On) == On;
     didUsedTrashBin = _prefs.GetInt(DidUseTrashBinKey, Off) != Off;
-    playerGoldAmount->SetValue(_prefs.GetInt(PlayerGoldAmountKey, 0));
+    playerGoldAmount->SetValue(LoadLimitedInt(PlayerGoldAmountKey, 0, MaxGold));
 
     groundGoldStack = LoadRecord<StackData>(GroundGoldStackKey);
     chapterStatus = LoadRecord<ChapterStatus>(ChapterStatusKey);

@@ -130,6 +130,9 @@ public:
 private:
     template <class T>
     std::shared_ptr<T> LoadRecord(const char* key);
+    // An integer key clamped into [min, max] (absent reads as 0), the stored value kept aside when out.
+    int LoadLimitedInt(const char* key, int min, int max);
+    void KeepClamped(const char* key, const std::string& stored, const std::vector<std::string>& clamps);
     template <class T>
     void SaveRecord(const char* key, const std::shared_ptr<T>& record);
 

@@ -1,5 +1,6 @@
 #include "game/start/UnlockPointHolder.h"
 
+#include "game/start/SaveLimits.h"
 #include "platform/json/DataFile.h"
 
 #include <set>
@@ -30,7 +31,7 @@ UnlockPointHolder UnlockPointHolder::Load(const std::filesystem::path& dataDirec
         UnlockPointData& data = *point->data;
         data.slotID = node.Int("slotID", 0, slotCount - 1);
         if (!usedSlots.insert(data.slotID).second) node.Fail("slotID", "slot " + std::to_string(data.slotID) + " is used by another point");
-        data.unlockGoldAmount = node.Int("unlockGoldAmount", 1, 1000000);
+        data.unlockGoldAmount = node.Int("unlockGoldAmount", 1, MaxPrice);
         data.unlockItemKey = node.String("unlockItemKey");
         if (!StationKeys.count(data.unlockItemKey)) node.Fail("unlockItemKey", "\"" + data.unlockItemKey + "\" is not a station");
         data.rewarded = node.Bool("rewarded");

@@ -29,7 +29,10 @@ const Json& DataNode::Member(const std::string& field) const {
 
 int DataNode::Int(const std::string& field, int min, int max) const {
     const Json& v = Member(field);
-    if (!v.is_number_integer()) Fail(field, "expected a whole number, found " + v.dump());
+    if (!v.is_number_integer()) Fail(field, "expected a whole number, found " + QuoteShort(v));
+    // A number past the signed 64-bit range arrives unsigned; read it as such before comparing.
+    if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(max))
+        Fail(field, QuoteShort(v) + " is out of range [" + std::to_string(min) + ", " + std::to_string(max) + "]");
     const auto value = v.get<long long>();
     if (value < min || value > max)
         Fail(field, std::to_string(value) + " is out of range [" + std::to_string(min) + ", " + std::to_string(max) + "]");
@@ -38,11 +41,11 @@ int DataNode::Int(const std::string& field, int min, int max) const {
 
 float DataNode::Float(const std::string& field, float min, float max) const {
     const Json& v = Member(field);
-    if (!v.is_number()) Fail(field, "expected a number, found " + v.dump());
+    if (!v.is_number()) Fail(field, "expected a number, found " + QuoteShort(v));
     const auto value = v.get<double>();
     if (!std::isfinite(value) || value < min || value > max) {
         std::ostringstream range;
-        range << value << " is out of range [" << min << ", " << max << "]";
+        range << QuoteShort(v) << " is out of range [" << min << ", " << max << "]";
         Fail(field, range.str());
     }
     return static_cast<float>(value);
@@ -50,13 +53,13 @@ float DataNode::Float(const std::string& field, float min, float max) const {
 
 bool DataNode::Bool(const std::string& field) const {
     const Json& v = Member(field);
-    if (!v.is_boolean()) Fail(field, "expected true or false, found " + v.dump());
+    if (!v.is_boolean()) Fail(field, "expected true or false, found " + QuoteShort(v));
     return v.get<bool>();
 }
 
 std::string DataNode::String(const std::string& field, bool allowEmpty) const {
     const Json& v = Member(field);
-    if (!v.is_string()) Fail(field, "expected a text, found " + v.dump());
+    if (!v.is_string()) Fail(field, "expected a text, found " + QuoteShort(v));
     auto text = v.get<std::string>();
     if (!allowEmpty && text.empty()) Fail(field, "must not be empty");
     return text;
@@ -64,24 +67,31 @@ std::string DataNode::String(const std::string& field, bool allowEmpty) const {
 
 namespace {
 template <size_t N>
-std::array<float, N> Numbers(const DataNode& node, const Json& v, const std::string& field) {
-    if (!v.is_array() || v.size() != N) node.Fail(field, "expected " + std::to_string(N) + " numbers, found " + v.dump());
+std::array<float, N> Numbers(const DataNode& node, const Json& v, const std::string& field, float min, float max) {
+    if (!v.is_array() || v.size() != N) node.Fail(field, "expected " + std::to_string(N) + " numbers, found " + QuoteShort(v));
     std::array<float, N> out{};
     for (size_t i = 0; i < N; ++i) {
-        if (!v[i].is_number()) node.Fail(field, "expected " + std::to_string(N) + " numbers, found " + v.dump());
-        out[i] = v[i].get<float>();
+        if (!v[i].is_number()) node.Fail(field, "expected " + std::to_string(N) + " numbers, found " + QuoteShort(v));
+        // Compared as read: a double past the float range has no float to convert to.
+        const auto value = v[i].get<double>();
+        if (!std::isfinite(value) || value < min || value > max) {
+            std::ostringstream range;
+            range << QuoteShort(v[i]) << " is out of range [" << min << ", " << max << "]";
+            node.Fail(field + "[" + std::to_string(i) + "]", range.str());
+        }
+        out[i] = static_cast<float>(value);
     }
     return out;
 }
 }  // namespace
 
-glm::vec2 DataNode::Vec2(const std::string& field) const {
-    auto n = Numbers<2>(*this, Member(field), field);
+glm::vec2 DataNode::Vec2(const std::string& field, float min, float max) const {
+    auto n = Numbers<2>(*this, Member(field), field, min, max);
     return {n[0], n[1]};
 }
 
-glm::vec3 DataNode::Vec3(const std::string& field) const {
-    auto n = Numbers<3>(*this, Member(field), field);
+glm::vec3 DataNode::Vec3(const std::string& field, float min, float max) const {
+    auto n = Numbers<3>(*this, Member(field), field, min, max);
     return {n[0], n[1], n[2]};
 }
 
@@ -106,22 +116,33 @@ std::vector<int> DataNode::IntArray(const std::string& field, int min, int max) 
     std::vector<int> out;
     for (const DataNode& element : Array(field)) {
         const Json& v = element.Raw();
-        if (!v.is_number_integer()) element.Fail("", "expected a whole number, found " + v.dump());
+        if (!v.is_number_integer()) element.Fail("", "expected a whole number, found " + QuoteShort(v));
+        const bool tooLarge =
+            v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(max);
         const auto value = v.get<long long>();
-        if (value < min || value > max) element.Fail("", std::to_string(value) + " is out of range");
+        if (tooLarge || value < min || value > max)
+            element.Fail("", QuoteShort(v) + " is out of range [" + std::to_string(min) + ", " + std::to_string(max) + "]");
         out.push_back(static_cast<int>(value));
     }
     return out;
 }
 
 DataNode LoadDataFile(const std::filesystem::path& path) {
-    const std::string file = path.filename().string();
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) throw DataError(path.string() + ": cannot be read");
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) throw DataError(path.string() + ": cannot be read (" + error.message() + ")");
+    if (size > MaxDataFileBytes) {
+        throw DataError(path.string() + ": " + std::to_string(size) + " bytes, more than a data file may hold (" +
+                        std::to_string(MaxDataFileBytes) + ")");
+    }
+    std::string text(static_cast<size_t>(size), '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) throw DataError(path.string() + ": cannot be read");
     auto root = std::make_shared<Json>();
     try {
-        *root = Json::parse(in);
-    } catch (const Json::parse_error& e) {
+        *root = ParseJsonText(text);
+    } catch (const Json::exception& e) {
         throw DataError(path.string() + ": not valid JSON (" + e.what() + ")");
     }
     return DataNode(root, root.get(), path.string(), "");

@@ -15,6 +15,12 @@
 
 namespace dw {
 
+// Positions, offsets and sizes in data files stay within the sea around the raft; the physics
+// library aborts on coordinates far past it.
+constexpr float MaxWorldCoordinate = 10000.0f;  // metres
+// Data files are a few kilobytes; a huge one is not ours.
+constexpr size_t MaxDataFileBytes = 4 * 1024 * 1024;  // bytes
+
 // A designer data file is wrong. The message names the file, the field and the reason.
 class DataError : public std::runtime_error {
 public:
@@ -39,8 +45,9 @@ public:
                 float max = std::numeric_limits<float>::max()) const;
     bool Bool(const std::string& field) const;
     std::string String(const std::string& field, bool allowEmpty = false) const;
-    glm::vec2 Vec2(const std::string& field) const;
-    glm::vec3 Vec3(const std::string& field) const;
+    // Each component finite and within [min, max]; by default within the raft's world.
+    glm::vec2 Vec2(const std::string& field, float min = -MaxWorldCoordinate, float max = MaxWorldCoordinate) const;
+    glm::vec3 Vec3(const std::string& field, float min = -MaxWorldCoordinate, float max = MaxWorldCoordinate) const;
     DataNode Object(const std::string& field) const;
     // The elements of an array field; each element's path reads "field[i]".
     std::vector<DataNode> Array(const std::string& field, size_t minCount = 0) const;

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "platform/json/JsonText.h"
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace dw {
-
-using Json = nlohmann::ordered_json;
 
 // Compact JSON text of a record: no spaces, members in declaration order.
 template <class T>
@@ -17,11 +18,11 @@ std::string ToJsonText(const T& record) {
 }
 
 // Parses a record from its text. Members missing from the text keep the fresh record's value;
-// unknown members are ignored. Throws nlohmann::json::exception on a text that is not the record.
+// unknown members are ignored. Throws Json::exception on a text that is not the record.
 template <class T>
-T FromJsonText(const std::string& text) {
+T FromJsonText(std::string_view text) {
     T record{};
-    Json::parse(text).get_to(record);
+    ParseJsonText(text).get_to(record);
     return record;
 }
 
@@ -44,9 +45,37 @@ struct adl_serializer<std::shared_ptr<T>> {
 };
 }  // namespace nlohmann
 
+namespace dw {
+
+// Reads one member of a record. A whole-number field takes only a whole number its type can
+// hold: the library would wrap 4294967298 to 2 and turn 1e12 into whatever the conversion
+// gives; an enumeration is read as its underlying integer the same way.
+template <class T>
+void ReadMember(const Json& j, T& field, const char* name) {
+    if constexpr (std::is_enum_v<T>) {
+        std::underlying_type_t<T> value{};
+        ReadMember(j, value, name);
+        field = static_cast<T>(value);
+    } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        if (!j.is_number_integer()) {
+            throw JsonTextError(302, std::string(name) + " must be a whole number, found " + QuoteShort(j));
+        }
+        const bool fits = j.is_number_unsigned()
+                              ? j.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<T>::max())
+                              : j.get<long long>() >= static_cast<long long>(std::numeric_limits<T>::min()) &&
+                                    j.get<long long>() <= static_cast<long long>(std::numeric_limits<T>::max());
+        if (!fits) throw JsonTextError(406, std::string(name) + " " + QuoteShort(j) + " does not fit its field");
+        field = j.get<T>();
+    } else {
+        j.get_to(field);
+    }
+}
+
+}  // namespace dw
+
 #define DW_JSON_WRITE_MEMBER(field) j[#field] = r.field;
 #define DW_JSON_READ_MEMBER(field) \
-    if (auto it = j.find(#field); it != j.end()) it->get_to(r.field);
+    if (auto it = j.find(#field); it != j.end()) ::dw::ReadMember(*it, r.field, #field);
 
 // Defines the JSON form of a record from its saved fields, listed in declaration order.
 // Fields left out of the list (a record's `view`) are never written.

@@ -9,8 +9,8 @@ namespace dw::test {
 // A fresh directory under the system's temp dir, removed with everything in it at scope end.
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "driftwood-test-XXXXXX").string();
+    explicit TempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
+        std::string pattern = (parent / "driftwood-test-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         _path = pattern;
     }
