@@ -40,11 +40,11 @@ DesignedRaft ReadRaft(const DataNode& node, int crewPlaces) {
     }
     for (size_t i = 0; i < crew.size(); ++i) {
         const std::string field = "crew[" + std::to_string(i) + "]";
-        if (!crew[i].is_string()) node.Fail(field, "expected a weapon name, found " + crew[i].dump());
+        if (!crew[i].is_string()) node.Fail(field, "expected a weapon name, found " + QuoteShort(crew[i]));
         auto found = Weapons.find(crew[i].get<std::string>());
         if (found == Weapons.end()) {
             node.Fail(field, "expected \"None\", \"Sword\", \"SwordShield\" or \"SwordShieldHelmet\", found " +
-                                 crew[i].dump());
+                                 QuoteShort(crew[i]));
         }
         raft.crew.push_back(found->second);
     }

@@ -3,6 +3,7 @@
 // the stored text kept in prefs_damaged) and a data file loads or stops with a short DataError
 // naming the file. The table of results is printed, one line per value.
 
+#include "game/content/ChapterTuning.h"
 #include "game/content/CrewTuning.h"
 #include "game/content/FighterTuning.h"
 #include "game/content/GeneratorTuning.h"
@@ -301,6 +302,7 @@ TEST(HostileValuesTest, FiftyMegabyteTextsAreKeptAsideUnread) {
 const std::map<std::string, std::function<void(const std::filesystem::path&)>>& DataLoaders() {
     static const std::map<std::string, std::function<void(const std::filesystem::path&)>> loaders = {
         {RaftLayout::FileName, [](const std::filesystem::path& dir) { RaftLayout::Load(dir); }},
+        {ChapterTuning::FileName, [](const std::filesystem::path& dir) { ChapterTuning::Load(dir); }},
         {"GameSettings.json", [](const std::filesystem::path& dir) { GameSettings::Load(dir); }},
         {PlayerTuning::FileName, [](const std::filesystem::path& dir) { PlayerTuning::Load(dir); }},
         {StationTuning::FileName, [](const std::filesystem::path& dir) { StationTuning::Load(dir); }},
