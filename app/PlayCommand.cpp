@@ -118,7 +118,7 @@ private:
     gl::SceneRenderer _renderer;
     ui::CanvasDrawer _canvases;
     InputMapper _input;
-    AutoPlayer _pilot{_game.GetScene(), &_game.Publishing()};
+    AutoPlayer _pilot{_game.GetScene(), &_game.Publishing(), _game.Fighters()};
     Hud _hud;
     SettingsScreen _settings;
     AdvertOverlay _advert;

@@ -36,7 +36,7 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
     try {
         RaftGame game(options);
         std::optional<AutoPlayer> brain;
-        if (sim.autoplay) brain.emplace(game.GetScene(), &game.Publishing());
+        if (sim.autoplay) brain.emplace(game.GetScene(), &game.Publishing(), game.Fighters());
 
         // Gold that reached the counter: what clients paid, plus the floor coins.
         long long earned = 0;
@@ -51,9 +51,10 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
             if (brain) brain->Steer();
             game.Frame(RaftGame::FrameTime);
             if (showProgress && frame % framesPerProgress == 0) {
-                std::printf("[%6.0f s] tutorial step %d, gold %d, earned %lld, stations %d%s%s\n",
+                std::printf("[%6.0f s] tutorial step %d, gold %d, earned %lld, stations %d, crew %zu, chapter %d%s%s\n",
                             game.GetScene().GetTime().time, game.Data().playerLevel->Value(),
                             game.Data().playerGoldAmount->Value(), earned, game.StationCount(),
+                            game.Data().crew->list.size(), game.Data().chapterStatus->chapterNumber,
                             brain ? ", " : "", brain ? brain->Goal().c_str() : "");
                 std::fflush(stdout);
             }

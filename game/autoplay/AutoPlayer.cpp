@@ -1,5 +1,18 @@
 #include "game/autoplay/AutoPlayer.h"
 
+#include "game/battle/BattleMapController.h"
+#include "game/battle/BattleUIHandler.h"
+#include "game/battle/BotCrewController.h"
+#include "game/battle/EnemyCrewController.h"
+#include "game/battle/EnemyInfoHandler.h"
+#include "game/battle/EnemyRaftController.h"
+#include "game/content/FighterTuning.h"
+#include "game/player/WeaponController.h"
+#include "game/start/DataManager.h"
+#include "game/start/GameManager.h"
+#include "game/stations/BattleTrigger.h"
+#include "platform/ui/UIElements.h"
+
 #include "game/player/CrewController.h"
 #include "game/player/FreeStackController.h"
 #include "game/player/OwnerController.h"
@@ -80,6 +93,22 @@ std::map<std::string, int> GeneratorNeeds(const WeaponGenerator& generator) {
     return needs;
 }
 
+// A fighter's weight in a brawl: what it can take times what it deals.
+float Strength(int health, int damage) { return static_cast<float>(std::max(health, 0)) * static_cast<float>(std::max(damage, 1)); }
+
+float StrengthOf(const WeaponController* weapon) {
+    if (!weapon) return Strength(100, 10);
+    return Strength(weapon->healthPool.Value(), weapon->damage.Value());
+}
+
+float StrengthOf(const FighterStats& stats, WeaponType weapon) {
+    int health = stats.baseHealth, damage = stats.baseDamage;
+    if (weapon != WeaponType::None) damage += WeaponController::WeaponDamageBonus;
+    if (weapon == WeaponType::SwordShield) health += WeaponController::ShieldHealthBonus;
+    if (weapon == WeaponType::SwordShieldHelmet) health += WeaponController::HelmetHealthBonus;
+    return Strength(health, damage);
+}
+
 bool IsBagFull(const OwnerController& player) {
     auto* crew = player.crewController.Get();
     auto* bag = crew ? crew->bagStack.Get() : nullptr;
@@ -88,7 +117,8 @@ bool IsBagFull(const OwnerController& player) {
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(Scene& scene, const PublishingService* publishing) : _scene(scene), _publishing(publishing) {}
+AutoPlayer::AutoPlayer(Scene& scene, const PublishingService* publishing, std::shared_ptr<const FighterTuning> fighters)
+    : _scene(scene), _publishing(publishing), _fighters(std::move(fighters)) {}
 
 void AutoPlayer::Steer() {
     if (!_joystick) _joystick = _scene.FindComponent<FloatingJoystick>();
@@ -112,6 +142,7 @@ void AutoPlayer::Steer() {
 }
 
 void AutoPlayer::Think(OwnerController& player) {
+    PickOnTheMap();
     Target next;
     if (PickTarget(player, next)) {
         _target = next;
@@ -134,6 +165,13 @@ bool AutoPlayer::PickTarget(OwnerController& player, Target& out) {
         return true;
     };
 
+    // A battle running leads everything: the stations are paused meanwhile.
+    if (const GameManager* director = GameManager::Instance;
+        director && (director->IsBattleRunning() || director->isTargetSelected)) {
+        PickFightTarget(player, *director, out);
+        return true;
+    }
+
     // Gold lying on the floor is free: pick it up first.
     for (FreeStackController* pile : _scene.FindComponents<FreeStackController>()) {
         if (pile->stack && !pile->stack->items.empty()) return choose("picking up floor gold", pile->gameObject());
@@ -154,6 +192,8 @@ bool AutoPlayer::PickTarget(OwnerController& player, Target& out) {
         if (platform->InsideOwner() != &player || !offer || !offer->data) continue;
         if (gold > 0 && offer->data->payment > 0) return choose("hiring crew", platform->gameObject());
     }
+
+    if (PickBattleTrigger(player, out)) return true;
 
     // Goods that a client wants: take them to that store.
     const std::vector<StoreController*> stores = _scene.FindComponents<StoreController>();
@@ -253,6 +293,155 @@ bool AutoPlayer::PickTarget(OwnerController& player, Target& out) {
     if (bestFactory) return choose("waiting at " + bestFactory->data->itemData.type, bestFactory->gameObject());
     if (!stores.empty()) return choose("waiting for clients", stores.front()->gameObject());
     return false;
+}
+
+}  // namespace dw
+
+namespace dw {
+
+// --- battles ---
+
+bool AutoPlayer::WatchesAdverts() const {
+    return _publishing && _publishing->Mode() == AdsMode::Shown;
+}
+
+float AutoPlayer::CrewStrength() const {
+    float strength = 0.0f;
+    if (auto* player = _scene.FindComponent<OwnerController>()) {
+        const CrewController* crew = player->crewController.Get();
+        strength += StrengthOf(crew ? crew->weaponController.Get() : nullptr);
+    }
+    for (BotCrewController* bot : _scene.FindComponents<BotCrewController>()) {
+        const CrewController* crew = bot->crew.Get();
+        if (!crew || crew->IsDeath) continue;
+        strength += StrengthOf(crew->weaponController.Get());
+    }
+    return strength;
+}
+
+float AutoPlayer::EnemyStrength(const EnemyRaftData& raft) const {
+    float strength = 0.0f;
+    for (const auto& enemy : raft.crewData) {
+        const WeaponType weapon = enemy ? enemy->weapon.type : WeaponType::None;
+        strength += _fighters ? StrengthOf(_fighters->enemy, weapon) : Strength(100, 10);
+    }
+    return strength;
+}
+
+int AutoPlayer::WeakestRaft() const {
+    const BattleMapController* map = BattleMapController::Instance;
+    if (!map || !map->dataManager) return -1;
+    const ChapterStatus& status = *map->dataManager->chapterStatus;
+    int weakest = -1;
+    float weakestStrength = std::numeric_limits<float>::max();
+    for (const auto& ref : map->Markers()) {
+        const EnemyInfoHandler* marker = ref.Get();
+        if (!marker || marker->IsDefeated() || marker->index >= static_cast<int>(status.enemyRaftData.size())) continue;
+        // The reward raft opens only by a watched advert.
+        if (marker->IsRewarded() && !WatchesAdverts()) continue;
+        const float strength = EnemyStrength(*status.enemyRaftData[static_cast<size_t>(marker->index)]);
+        if (strength < weakestStrength) {
+            weakestStrength = strength;
+            weakest = marker->index;
+        }
+    }
+    return weakest;
+}
+
+bool AutoPlayer::PickBattleTrigger(OwnerController& player, Target& out) {
+    BattleTrigger* trigger = _scene.FindComponent<BattleTrigger>();
+    const BattleMapController* map = BattleMapController::Instance;
+    if (!trigger || !map || !map->dataManager) return false;
+    int armed = 0;
+    for (BotCrewController* bot : _scene.FindComponents<BotCrewController>()) {
+        const CrewController* crew = bot->crew.Get();
+        if (crew && !crew->IsDeath && crew->data && crew->data->weapon.type != WeaponType::None) ++armed;
+    }
+    if (armed == 0) return false;
+    const int raft = WeakestRaft();
+    if (raft < 0) return false;
+    const auto& record = map->dataManager->chapterStatus->enemyRaftData[static_cast<size_t>(raft)];
+    if (CrewStrength() < EnemyStrength(*record) * OutmatchedRatio) return false;
+
+    if (trigger->inBattleTrigger && trigger->inBattleTrigger->Value()) {
+        UIButton* button = trigger->battleButton.Get();
+        const auto* fader = map->gameObject().GetComponent<BattleUIHandler>();
+        if (button && button->interactable && !(fader && fader->IsMapEnabled())) button->Press();
+    }
+    out.name = "going to battle";
+    out.place = &trigger->gameObject();
+    out.point = StandPoint(trigger->gameObject());
+    (void)player;
+    return true;
+}
+
+void AutoPlayer::PickOnTheMap() {
+    BattleMapController* map = BattleMapController::Instance;
+    const auto* fader = map ? map->gameObject().GetComponent<BattleUIHandler>() : nullptr;
+    if (!fader || !fader->IsMapEnabled()) return;
+    const GameManager* director = GameManager::Instance;
+    if (director && director->isTargetSelected) return;  // the chosen marker is filling up
+    const int raft = WeakestRaft();
+    if (EnemyInfoHandler* marker = raft >= 0 ? map->Marker(raft) : nullptr) {
+        if (UIButton* fight = marker->gameObject().GetComponentInChildren<UIButton>()) {
+            fight->Press();
+            return;
+        }
+    }
+    // Nothing it may fight: close the map again.
+    std::vector<UIButton*> buttons;
+    map->gameObject().GetComponentsInChildren(buttons);
+    for (UIButton* button : buttons) {
+        if (button->gameObject().name == "CloseButton") button->Press();
+    }
+}
+
+void AutoPlayer::PickFightTarget(OwnerController& player, const GameManager& director, Target& out) const {
+    GameObject* home = player.spawnPosition.Get();
+    auto stay = [&](const std::string& name, GameObject* place) {
+        out.name = name;
+        out.place = place ? place : &player.gameObject();
+        out.point = place ? place->Position() : player.gameObject().Position();
+    };
+    EnemyRaftController* raft = director.EnemyRaft();
+    const GameObject* camera = director.battleSequenceCamera.Get();
+    if (!raft || !raft->data || raft->IsSinking() || (camera && camera->ActiveSelf())) {
+        stay("watching the enemy raft", home);
+        return;
+    }
+    if (raft->data->crewData.empty()) {
+        if (raft->treasureStack && !raft->data->treasure.itemData.empty()) {
+            stay("collecting the treasure", &raft->treasureStack->gameObject());
+            return;
+        }
+        stay("sailing home with the treasure", home);
+        return;
+    }
+    if (!director.isTargetSelected) {
+        stay("falling back", home);
+        return;
+    }
+    // Joins the crew on the enemy deck while healthy and while a bot is there to take the blows.
+    const CrewController* crew = player.crewController.Get();
+    const WeaponController* weapon = crew ? crew->weaponController.Get() : nullptr;
+    const float pool = weapon ? static_cast<float>(std::max(weapon->healthPool.Value(), 1)) : 100.0f;
+    const float health = static_cast<float>(player.health.Value()) / pool;
+    const bool botsFight = director.dataManager && !director.dataManager->crew->list.empty();
+    if (!botsFight || health < RetreatHealth) {
+        stay("holding the deck", home);
+        return;
+    }
+    const glm::vec3 here = player.gameObject().Position();
+    GameObject* nearest = nullptr;
+    float nearestDistance = std::numeric_limits<float>::max();
+    for (EnemyCrewController* enemy : raft->Crew()) {
+        const float d = FlatDistance(here, enemy->gameObject().Position());
+        if (d < nearestDistance) {
+            nearestDistance = d;
+            nearest = &enemy->gameObject();
+        }
+    }
+    stay("fighting", nearest ? nearest : home);
 }
 
 }  // namespace dw

@@ -2,6 +2,7 @@
 
 #include "game/battle/AttackController.h"
 #include "game/battle/BattleMapController.h"
+#include "game/battle/BattleUIHandler.h"
 #include "game/battle/DeathController.h"
 #include "game/battle/EnemyCrewController.h"
 #include "game/battle/EnemyInfoHandler.h"
@@ -25,6 +26,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Animator.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/resources/TemplateRegistry.h"
@@ -33,6 +35,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <string>
 
 namespace dw {
@@ -270,15 +273,12 @@ BattleMapController& BuildBattleMap(Scene& scene, const ChapterTuning& tuning, c
     auto& map = root.AddComponent<BattleMapController>();
     if (auto event = context.closeBattleMapEvent) map.Listen(closeButton.onClick, [event] { event->Raise(); });
 
-    // FIXME: the map shows and hides at once; its canvas fade belongs to the map's UI handler.
-    Ref<CanvasGroup> shown = &group;
+    // The map's canvas fades in and out; its markers come and go with it.
+    auto& fader = root.AddComponent<BattleUIHandler>();
+    Ref<BattleUIHandler> canvasFade = &fader;
     Ref<BattleMapController> self = &map;
-    auto setOpen = [shown, self](bool open) {
-        if (CanvasGroup* g = shown.Get()) {
-            g->alpha = open ? 1.0f : 0.0f;
-            g->interactable = open;
-            g->blocksRaycasts = open;
-        }
+    auto setOpen = [canvasFade, self](bool open) {
+        if (BattleUIHandler* f = canvasFade.Get()) open ? f->EnableMap() : f->DisableMap();
         if (BattleMapController* m = self.Get()) m->SetMapActive(open);
     };
     if (auto event = context.openBattleMapEvent) {
@@ -330,9 +330,37 @@ BattleMapController& BuildBattleMap(Scene& scene, const ChapterTuning& tuning, c
     return map;
 }
 
-void BuildBattleStage(GameObject& raft, GameManager& director, const ChapterTuning& tuning) {
+void BuildBattleStage(GameObject& raft, GameManager& director, const ChapterTuning& tuning, glm::vec3 deckSize) {
     Scene& scene = raft.GetScene();
     const BattleStage& stage = tuning.stage;
+
+    // The side toward the enemy opens only where the enemy's deck lies against it: a gate as
+    // wide as that deck, with rails either side, so nobody walks out onto the sea.
+    if (GameObject* side = raft.FindChild("RailWest")) {
+        const float halfZ = deckSize.z / 2;
+        const float gateHalf = std::min(tuning.enemyRaft.deckSize.z / 2, halfZ);
+        const float gateZ = std::clamp(stage.enemyRaftParkPoint.z, -halfZ + gateHalf, halfZ - gateHalf);
+        const glm::vec3 at = side->localPosition;
+        auto* gate = side->GetComponent<Collider>();
+        if (gate) gate->size.y = 2 * gateHalf;
+        if (auto* look = side->GetComponent<MeshRenderer>()) look->size.z = 2 * gateHalf;
+        side->localPosition = {at.x, at.y, gateZ};
+        const float thickness = gate ? gate->size.x : RailThickness;
+        const struct {
+            const char* name;
+            float from, to;  // m along z
+        } rails[] = {{"RailWestNorth", gateZ + gateHalf, halfZ}, {"RailWestSouth", -halfZ, gateZ - gateHalf}};
+        for (const auto& rail : rails) {
+            if (rail.to - rail.from < 0.01f) continue;
+            GameObject& wall = AddPart(raft, rail.name, {at.x, at.y, (rail.from + rail.to) / 2});
+            auto& collider = wall.AddComponent<Collider>();
+            collider.shape = Collider::Shape::Box;
+            collider.size = {thickness, rail.to - rail.from};
+            AddLook(wall, MeshShape::Box, {thickness, RailHeight, rail.to - rail.from}, "Rail", {0.45f, 0.30f, 0.18f},
+                    {0.0f, RailHeight / 2, 0.0f});
+        }
+        director.boatLeftCollider = side;
+    }
 
     GameObject& lineUp = AddPart(raft, "BattleStackPoint", stage.lineUpPoint);
     lineUp.localRotation = glm::quatLookAt(-stage.lineUpFacing, glm::vec3(0.0f, 1.0f, 0.0f));

@@ -2,6 +2,8 @@
 
 #include "platform/observable/Event.h"
 
+#include <glm/vec3.hpp>
+
 #include <memory>
 
 namespace dw {
@@ -40,7 +42,8 @@ void RegisterBattleTemplates(TemplateRegistry& registry, const ChapterTuning& tu
 BattleMapController& BuildBattleMap(Scene& scene, const ChapterTuning& tuning, const BattleContext& context);
 
 // The battle's places around the player's raft, given to the director: the line-up point with
-// its grid, the enemy raft's park and spawn points and the approach camera.
-void BuildBattleStage(GameObject& raft, GameManager& director, const ChapterTuning& tuning);
+// its grid, the enemy raft's park and spawn points, the approach camera, and the gate in the
+// raft's west rail ("RailWest", cut down to the enemy deck's width) that opens while they are docked.
+void BuildBattleStage(GameObject& raft, GameManager& director, const ChapterTuning& tuning, glm::vec3 deckSize);
 
 }  // namespace dw

@@ -220,8 +220,7 @@ void RaftGame::BuildScene() {
             for (CrewMeshController* flash : scene.FindComponents<CrewMeshController>()) flash->OnBattleStart();
         });
 
-        BuildBattleStage(raft, director, _chapterTuning);
-        director.boatLeftCollider = raft.FindChild("RailWest");
+        BuildBattleStage(raft, director, _chapterTuning, _layout.deckSize);
         director.owner = _player;
         director.battleStartedEvent = _events.battleStarted;
         director.battleEndEvent = _events.battleEnded;

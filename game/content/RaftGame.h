@@ -99,6 +99,7 @@ public:
     const RaftEvents& Events() const { return _events; }
     const RaftLayout& Layout() const { return _layout; }
     const GameSettings& Settings() const { return _settings; }
+    std::shared_ptr<const FighterTuning> Fighters() const { return _fighterTuning; }
     // Stations standing on the raft now (unlock points not counted).
     int StationCount() const;
 

@@ -50,6 +50,8 @@ public:
     static constexpr double EndWait = 3.0;                // s from the end of the fight to battleEndEvent
     static constexpr double FarmingWait = 1.0;            // s from battleEndEvent to the crew farming again
     static constexpr float LineUpStopDistance = 0.2f;     // m, how near a bot gets to its cell
+    static constexpr double GateCloseTimeout = 8.0;       // s after a battle a member has to walk back aboard
+    static constexpr const char* OwnDeckTag = "RaftSpace";
 
     Ref<MeshRenderer> waterShader;              // the sea surface
     std::shared_ptr<DataManager> dataManager;
@@ -98,6 +100,8 @@ private:
     Sequence CrewBattlePositionProgress(Ref<BotCrewController> bot, int cell);
     Sequence EnemyRaftSinkProgress();
     Sequence StopBattle();
+    Sequence CloseTheGateProgress();
+    bool IsAboard(const GameObject& member) const;
     bool IsLost() const;
     bool IsWon() const;
     void SendBackToSpawnPoints();

@@ -12,6 +12,9 @@
 #include "game/start/DataManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/Analytics.h"
@@ -227,8 +230,45 @@ Sequence GameManager::EnemyRaftSinkProgress() {
     if (EnemyRaftController* raft = _enemyRaft.Get()) raft->SinkTheShip();
 }
 
-Sequence GameManager::StopBattle() {
+bool GameManager::IsAboard(const GameObject& member) const {
+    const PhysicsWorld* physics = PhysicsWorld::Of(scene());
+    if (!physics) return true;
+    for (const Collider* collider : physics->OverlapSphere(member.Position(), 0.05f)) {
+        if (collider->gameObject().tag == OwnDeckTag) return true;
+    }
+    return false;
+}
+
+Sequence GameManager::CloseTheGateProgress() {
+    // The side closes once every member is back aboard; one still out at sea after a while is
+    // carried home, so nobody is left outside the rails.
+    const double until = time().time + GateCloseTimeout;
+    co_await Until([this, until] {
+        if (time().time >= until) return true;
+        for (BotCrewController* bot : Bots(*dataManager)) {
+            if (!IsAboard(bot->gameObject())) return false;
+        }
+        return true;
+    });
+    for (BotCrewController* bot : Bots(*dataManager)) {
+        if (IsAboard(bot->gameObject())) continue;
+        GameObject* home = dataManager->GetCrewSpawnPoint(bot->data ? bot->data->botSpawnID : 0);
+        if (!home) continue;
+        Log::Info("Crew member \"{}\" was still off the raft when the battle ended; it is carried home", bot->gameObject().name);
+        if (auto* body = bot->gameObject().GetComponent<Rigidbody>()) {
+            body->MovePosition(home->Position());
+        } else {
+            bot->gameObject().SetPosition(home->Position());
+        }
+    }
+    if (OwnerController* player = owner.Get(); player && !player->IsOnRaft && !IsAboard(player->gameObject())) {
+        player->Respawn();
+    }
     if (GameObject* side = boatLeftCollider.Get()) side->SetActive(true);
+}
+
+Sequence GameManager::StopBattle() {
+    StartSequence(CloseTheGateProgress());
     isTargetSelected = false;
     if (OwnerController* player = owner.Get()) {
         if (AttackController* attack = player->attackController.Get()) attack->StopProgress();
