@@ -37,8 +37,9 @@ struct PlayOptions {
 // Exit codes of the driftwood executable.
 enum ExitCode : int {
     ExitOk = 0,
-    ExitFailure = 1,   // the store could not be read or written, a key is missing, no window opened
-    ExitUsage = 2,     // a wrong flag, or a broken designer data file
+    ExitFailure = 1,    // the store could not be read or written, no window opened
+    ExitUsage = 2,      // a wrong flag, or a broken designer data file
+    ExitNoSuchKey = 3,  // prefs get: the save has no such key
 };
 
 int RunSim(const CommonOptions& common, const SimOptions& sim);

@@ -32,6 +32,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -324,6 +326,29 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     return RunInWindow(*window, common, play);
 }
 
+namespace {
+
+// The headless demo is something to watch, not the player's game: unless --data-dir names a
+// save, it plays on a scratch directory that is removed when it ends.
+int RunHeadlessDemo(const CommonOptions& common, const SimOptions& demo) {
+    if (common.dataDir) return RunSim(common, demo);
+    std::string pattern = (std::filesystem::temp_directory_path() / "driftwood-demo-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "driftwood: cannot make a scratch directory for the demo in %s\n",
+                     std::filesystem::temp_directory_path().c_str());
+        return ExitFailure;
+    }
+    CommonOptions scratch = common;
+    scratch.dataDir = pattern;
+    std::printf("driftwood: the demo plays on a scratch save in %s, removed when it ends\n", pattern.c_str());
+    const int code = RunSim(scratch, demo);
+    std::error_code ignored;
+    std::filesystem::remove_all(pattern, ignored);
+    return code;
+}
+
+}  // namespace
+
 int RunWindowOrHeadless(const CommonOptions& common, const SimOptions& sim) {
     // Without a window the autoplay demo plays, so there is something to watch in the log.
     SimOptions demo = sim;
@@ -334,14 +359,14 @@ int RunWindowOrHeadless(const CommonOptions& common, const SimOptions& sim) {
             window = std::make_unique<Window>("Driftwood", WindowWidth, WindowHeight);
         } catch (const WindowError& e) {
             std::printf("driftwood: %s; running the autoplay demo headless for %.0f s instead\n", e.what(), demo.seconds);
-            return RunSim(common, demo);
+            return RunHeadlessDemo(common, demo);
         }
         return RunInWindow(*window, common, PlayOptions{});
     }
     std::printf("driftwood: no display (DISPLAY and WAYLAND_DISPLAY are unset); running the autoplay demo headless "
                 "for %.0f s\n",
                 demo.seconds);
-    return RunSim(common, demo);
+    return RunHeadlessDemo(common, demo);
 }
 
 }  // namespace dw::app

@@ -9,7 +9,7 @@
 namespace dw::app {
 namespace {
 
-// Opens an existing store only: looking at a store must never create one.
+// Opens an existing store read-only: looking at a store must never create or change one.
 std::unique_ptr<PrefsStore> OpenExisting(const CommonOptions& common) {
     const auto dir = ResolveSaveDirectory(common.dataDir);
     if (!std::filesystem::exists(dir / PrefsStore::FileName)) {
@@ -17,7 +17,7 @@ std::unique_ptr<PrefsStore> OpenExisting(const CommonOptions& common) {
         return nullptr;
     }
     try {
-        return std::make_unique<PrefsStore>(dir);
+        return std::make_unique<PrefsStore>(dir, PrefsStore::Access::ReadOnly);
     } catch (const PrefsError& e) {
         std::fprintf(stderr, "driftwood: %s\n", e.what());
         return nullptr;
@@ -26,11 +26,15 @@ std::unique_ptr<PrefsStore> OpenExisting(const CommonOptions& common) {
 
 }  // namespace
 
+// A row the game cannot read is shown as such, with the reason, and left where it is.
 int RunPrefsDump(const CommonOptions& common) {
     auto store = OpenExisting(common);
     if (!store) return ExitFailure;
     for (const auto& entry : store->Entries()) {
         std::printf("%s\t%s\t%s\n", entry.key.c_str(), entry.type.c_str(), entry.value.c_str());
+    }
+    for (const auto& row : store->Unreadable()) {
+        std::printf("%s\tunreadable\t%s\n", row.key.c_str(), row.reason.c_str());
     }
     return ExitOk;
 }
@@ -44,8 +48,15 @@ int RunPrefsGet(const CommonOptions& common, const std::string& key) {
             return ExitOk;
         }
     }
+    for (const auto& row : store->Unreadable()) {
+        if (row.key == key) {
+            std::fprintf(stderr, "driftwood: key \"%s\" in %s is unreadable (%s)\n", key.c_str(), store->Path().c_str(),
+                         row.reason.c_str());
+            return ExitFailure;
+        }
+    }
     std::fprintf(stderr, "driftwood: no key \"%s\" in %s\n", key.c_str(), store->Path().c_str());
-    return ExitFailure;
+    return ExitNoSuchKey;
 }
 
 }  // namespace dw::app

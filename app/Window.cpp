@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 namespace dw::app {
@@ -58,6 +59,10 @@ Window::Window(const std::string& title, int width, int height) {
 }
 
 void Window::Open(const std::string& title, int width, int height) {
+    // Without a Wayland compositor SDL's Wayland probe only prints a stray error about
+    // XDG_RUNTIME_DIR; X11 or an offscreen surface is all there is. SDL_VIDEODRIVER still wins.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!wayland || !*wayland) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,offscreen", SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         throw WindowError(std::string("no display to open a window on (") + SDL_GetError() + ")");
     }

@@ -4,13 +4,66 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
 
 namespace {
 
+// Says "not a number" for what is no number at all (NaN included) and "not in range" for a
+// number outside [min, max], before CLI11 converts the text.
+CLI::Validator NumberIn(double min, double max) {
+    return CLI::Validator(
+        [min, max](std::string& input) -> std::string {
+            char* end = nullptr;
+            const double value = std::strtod(input.c_str(), &end);
+            if (input.empty() || end != input.c_str() + input.size() || std::isnan(value)) {
+                return "\"" + input + "\" is not a number";
+            }
+            if (!(value >= min && value <= max)) {
+                return "\"" + input + "\" is not in range [" + CLI::detail::to_string(min) + ", " +
+                       CLI::detail::to_string(max) + "]";
+            }
+            return {};
+        },
+        "NUMBER in [" + CLI::detail::to_string(min) + ", " + CLI::detail::to_string(max) + "]");
+}
+
+// A whole number in [min, max]; a minus sign, a fraction or digits past 64 bits are refused
+// rather than wrapped or cut.
+CLI::Validator WholeNumberIn(uint64_t min, uint64_t max) {
+    return CLI::Validator(
+        [min, max](std::string& input) -> std::string {
+            const std::string range = "[" + std::to_string(min) + ", " + std::to_string(max) + "]";
+            const char* first = input.c_str();
+            const char* last = first + input.size();
+            const bool negative = !input.empty() && input[0] == '-';
+            uint64_t value = 0;
+            const auto [end, error] = std::from_chars(negative ? first + 1 : first, last, value);
+            if (input.empty() || end != last || error == std::errc::invalid_argument) {
+                return "\"" + input + "\" is not a whole number";
+            }
+            if (negative || error == std::errc::result_out_of_range || value < min || value > max) {
+                return "\"" + input + "\" is not in range " + range;
+            }
+            return {};
+        },
+        "INTEGER in [" + std::to_string(min) + ", " + std::to_string(max) + "]");
+}
+
+const CLI::Validator NotEmpty(
+    [](std::string& input) -> std::string { return input.empty() ? std::string("must not be empty") : std::string(); },
+    "not empty");
+
 void AddCommonOptions(CLI::App& command, dw::app::CommonOptions& common) {
-    command.add_option("--data-dir", common.dataDir, "Directory of the saved game (default: $XDG_DATA_HOME/driftwood)");
-    command.add_option("--seed", common.seed, "Seed of the shared random generator");
+    command.add_option("--data-dir", common.dataDir, "Directory of the saved game (default: $XDG_DATA_HOME/driftwood)")
+        ->check(NotEmpty);
+    command.add_option("--seed", common.seed, "Seed of the shared random generator")
+        ->check(WholeNumberIn(0, std::numeric_limits<uint64_t>::max()));
     command.add_option("--ads", common.ads, "How adverts behave: shown, none (none ready) or fail")
         ->check(CLI::IsMember({"shown", "none", "fail"}));
     command.add_option("--sample", common.samples, "An A/B sample the player belongs to (repeatable)");
@@ -24,20 +77,21 @@ int main(int argc, char** argv) {
 
     CLI::App app{"Driftwood: walk the raft, carry goods, build stations, hire a crew."};
     app.require_subcommand(0, 1);
+    app.set_version_flag("--version", std::string("driftwood ") + DRIFTWOOD_VERSION);
     CommonOptions common;
     SimOptions sim;
     AddCommonOptions(app, common);
 
     auto* simCommand = app.add_subcommand("sim", "Run the raft game headless and print a summary");
     AddCommonOptions(*simCommand, common);
-    simCommand->add_option("--seconds", sim.seconds, "Simulated seconds to run")->check(CLI::Range(0.0, 1e7));
+    simCommand->add_option("--seconds", sim.seconds, "Simulated seconds to run")->check(NumberIn(0.0, 1e7));
     simCommand->add_flag("--autoplay", sim.autoplay, "Let the autoplay demo play");
 
     PlayOptions play;
     auto* playCommand = app.add_subcommand("play", "Play the raft game in a window");
     AddCommonOptions(*playCommand, common);
     playCommand->add_option("--frames", play.frames, "Frames to run, then quit (default: until the window is closed)")
-        ->check(CLI::Range(0LL, 1'000'000'000LL));
+        ->check(WholeNumberIn(0, 1'000'000'000));
     playCommand->add_option("--screenshot", play.screenshot, "Write the last frame to this PNG file");
     playCommand->add_flag("--autoplay", play.autoplay, "Let the autoplay demo walk the raft");
     playCommand->add_flag("--settings", play.openSettings, "Start with the settings screen open");
@@ -60,6 +114,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         app.exit(e);

@@ -66,13 +66,17 @@ std::string Join(const std::vector<std::string>& names) {
 
 }  // namespace
 
-PrefsStore::PrefsStore(const std::filesystem::path& dataDir) : _path(dataDir / FileName) {
-    std::error_code error;
-    std::filesystem::create_directories(dataDir, error);
-    if (error) Fail("cannot make the data directory", error.message());
+PrefsStore::PrefsStore(const std::filesystem::path& dataDir, Access access)
+    : _path(dataDir / FileName), _access(access) {
+    const bool readOnly = access == Access::ReadOnly;
+    if (!readOnly) {
+        std::error_code error;
+        std::filesystem::create_directories(dataDir, error);
+        if (error) Fail("cannot make the data directory", error.message());
+    }
 
-    if (sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (sqlite3_open_v2(_path.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
         std::string detail = _db ? sqlite3_errmsg(_db) : "out of memory";
         Close();
         Fail("cannot open the file", detail);
@@ -80,9 +84,11 @@ PrefsStore::PrefsStore(const std::filesystem::path& dataDir) : _path(dataDir / F
     try {
         sqlite3_busy_timeout(_db, BusyTimeoutMs);
         CheckShape();
-        SetUpJournal();
-        CreateTables();
-        PrepareStatements();
+        if (!readOnly) {
+            SetUpJournal();
+            CreateTables();
+            PrepareStatements();
+        }
         LoadRows();
     } catch (...) {
         Close();
@@ -223,7 +229,15 @@ void PrefsStore::LoadRows() {
     }
     if (rc != SQLITE_DONE) Fail("cannot read the saved keys");
     rows.reset();
-    if (!unreadable.empty()) MoveAside(unreadable);
+    if (_access == Access::ReadOnly) {
+        _unreadable = std::move(unreadable);
+    } else if (!unreadable.empty()) {
+        MoveAside(unreadable);
+    }
+}
+
+void PrefsStore::RequireWritable(const char* what) const {
+    if (_access == Access::ReadOnly) Fail(what, "the store is open read-only");
 }
 
 // A row the game cannot read (a hand edit, another program) would be overwritten by the next
@@ -273,13 +287,20 @@ std::string PrefsStore::GetString(const std::string& key, const std::string& def
     return value && !value->isInt ? value->text : defaultValue;
 }
 
-void PrefsStore::SetInt(const std::string& key, int value) { _staged[key] = Value{true, value, {}}; }
+void PrefsStore::SetInt(const std::string& key, int value) {
+    RequireWritable("cannot write a key");
+    _staged[key] = Value{true, value, {}};
+}
 
 void PrefsStore::SetString(const std::string& key, const std::string& value) {
+    RequireWritable("cannot write a key");
     _staged[key] = Value{false, 0, value};
 }
 
-void PrefsStore::DeleteKey(const std::string& key) { _staged[key] = std::nullopt; }
+void PrefsStore::DeleteKey(const std::string& key) {
+    RequireWritable("cannot delete a key");
+    _staged[key] = std::nullopt;
+}
 
 void PrefsStore::Save() {
     if (_staged.empty()) return;
@@ -336,6 +357,7 @@ std::vector<PrefsStore::Entry> PrefsStore::Entries() const {
 
 void PrefsStore::KeepDamaged(const std::string& key, const std::string& text,
                              const std::string& reason) {
+    RequireWritable("cannot keep a damaged text");
     BindText(_keepDamaged, 1, key);
     BindText(_keepDamaged, 2, text);
     BindText(_keepDamaged, 3, reason);

@@ -27,9 +27,15 @@ class PrefsStore {
 public:
     static constexpr const char* FileName = "prefs.sqlite3";
 
+    enum class Access {
+        ReadWrite,  // the game: creates what is missing, moves unreadable rows aside
+        ReadOnly,   // a look at the store: the file must exist, nothing in it changes
+    };
+
     // Opens or creates the store in dataDir (made if missing). Throws PrefsError. A row it cannot
-    // read (unknown type, a value of the other kind) moves to prefs_damaged and reads as absent.
-    explicit PrefsStore(const std::filesystem::path& dataDir);
+    // read (unknown type, a value of the other kind) moves to prefs_damaged and reads as absent;
+    // read-only, it stays where it is and is listed by Unreadable(). Read-only, every write throws.
+    explicit PrefsStore(const std::filesystem::path& dataDir, Access access = Access::ReadWrite);
     ~PrefsStore();
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
@@ -64,6 +70,8 @@ public:
         std::string reason;
     };
     std::vector<DamagedEntry> Damaged() const;
+    // The rows of prefs a read-only store could not read and left in place; empty read-write.
+    const std::vector<DamagedEntry>& Unreadable() const { return _unreadable; }
 
     const std::filesystem::path& Path() const { return _path; }
 
@@ -88,7 +96,11 @@ private:
     [[noreturn]] void Fail(const std::string& what) const;
     [[noreturn]] void Fail(const std::string& what, const std::string& detail) const;
 
+    void RequireWritable(const char* what) const;
+
     std::filesystem::path _path;
+    Access _access = Access::ReadWrite;
+    std::vector<DamagedEntry> _unreadable;  // read-only: rows left unread in prefs
     sqlite3* _db = nullptr;
     sqlite3_stmt* _upsert = nullptr;       // INSERT OR REPLACE one key
     sqlite3_stmt* _delete = nullptr;       // DELETE one key

@@ -12,6 +12,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace dw {
 namespace {
@@ -102,8 +105,9 @@ TEST_F(CommandLineTest, PrefsGetPrintsTheRawValueAndDumpPrintsEveryKey) {
     EXPECT_NE(dump.out.find("login\tint\t0\n"), std::string::npos) << dump.out;
     EXPECT_NE(dump.out.find("storeData\ttext\t{\"list\":[]}\n"), std::string::npos) << dump.out;
 
+    // 1 is for a save that cannot be read; a key it does not have is another answer.
     auto missing = Run({"prefs", "get", "noSuchKey", "--data-dir", save.Path().string()});
-    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.exitCode, 3);
     EXPECT_NE(missing.err.find("noSuchKey"), std::string::npos);
 }
 
@@ -128,6 +132,14 @@ TEST_F(CommandLineTest, UsageErrorsExitWithCodeTwoAndHelpWithZero) {
         {{"prefs"}, 2},
         {{"prefs", "get"}, 2},
         {{"fly"}, 2},
+        {{"sim", "--seconds", "nan"}, 2},  // ran "-9223372036854775808 frames"
+        {{"sim", "--seconds", "inf"}, 2},
+        {{"sim", "--seed", "-1"}, 2},  // wrapped silently
+        {{"sim", "--seed", "99999999999999999999"}, 2},
+        {{"sim", "--seed", "1.5"}, 2},
+        {{"sim", "--data-dir", ""}, 2},  // used the player's save
+        {{"play", "--frames", "-1"}, 2},
+        {{"play", "--frames", "ten"}, 2},
     };
     for (const auto& c : cases) {
         auto run = Run(c.args);
@@ -138,6 +150,77 @@ TEST_F(CommandLineTest, UsageErrorsExitWithCodeTwoAndHelpWithZero) {
             EXPECT_FALSE(run.err.empty()) << line << ": a usage error says what is wrong";
         }
     }
+}
+
+TEST_F(CommandLineTest, AWrongNumberSaysWhetherItIsNoNumberOrOutOfRange) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"sim", "--seconds", "abc"}, "not a number"},
+        {{"sim", "--seconds", "nan"}, "not a number"},
+        {{"sim", "--seconds", "-3"}, "not in range"},
+        {{"sim", "--seed", "-1"}, "not in range"},
+        {{"sim", "--seed", "99999999999999999999"}, "not in range"},
+        {{"sim", "--seed", "x"}, "not a whole number"},
+        {{"sim", "--data-dir", ""}, "must not be empty"},
+    };
+    for (const auto& c : cases) {
+        auto run = Run(c.args);
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.args.back() << ": " << run.err;
+    }
+}
+
+TEST_F(CommandLineTest, VersionPrintsTheNameAndNumber) {
+    auto run = Run({"--version"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("driftwood ", 0), 0u) << run.out;
+}
+
+TEST_F(CommandLineTest, TheBareHeadlessDemoLeavesThePlayersSaveAlone) {
+    const auto home = scratch.Path() / "home";
+    const auto run = Run({}, "DISPLAY= WAYLAND_DISPLAY= XDG_DATA_HOME='" + home.string() + "' TMPDIR='" +
+                                 scratch.Path().string() + "' HOME='" + home.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(home / "driftwood")) << run.out;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
+        EXPECT_EQ(entry.path().filename().string().rfind("driftwood-demo-", 0), std::string::npos)
+            << "the scratch save is removed: " << entry.path();
+    }
+}
+
+TEST_F(CommandLineTest, PlayWithoutADisplayPrintsNoStrayError) {
+    const auto run = Run({"play", "--frames", "2", "--data-dir", save.Path().string()},
+                         "env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER");
+    EXPECT_EQ(run.err.find("XDG_RUNTIME_DIR"), std::string::npos) << run.err;
+}
+
+TEST_F(CommandLineTest, LookingAtTheStoreChangesNothingAndShowsUnreadableRows) {
+    ASSERT_EQ(Run({"sim", "--seconds", "0.5", "--data-dir", save.Path().string()}).exitCode, 0);
+    const auto file = save.Path() / "prefs.sqlite3";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs(key, type, value) VALUES('odd', 'float', 1.5)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string before = bytes();
+
+    auto dump = Run({"prefs", "dump", "--data-dir", save.Path().string()});
+    EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_NE(dump.out.find("odd\tunreadable\t"), std::string::npos) << dump.out;
+    auto get = Run({"prefs", "get", "odd", "--data-dir", save.Path().string()});
+    EXPECT_EQ(get.exitCode, 1) << get.err;
+    EXPECT_NE(get.err.find("unreadable"), std::string::npos) << get.err;
+
+    EXPECT_TRUE(bytes() == before) << "a look at the store wrote to it";
+    EXPECT_EQ(Store().count("odd"), 1u) << "the row is still in prefs";
 }
 
 TEST_F(CommandLineTest, BrokenDesignerDataStopsWithTheFileTheFieldAndCodeTwo) {
