@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
@@ -17,6 +20,14 @@ struct GridCase {
     int index;
     glm::ivec3 cord;    // layer, row, column
     glm::vec3 offset;
+
+    // "Y 3x2 item 4": the stacking axis, the ground size and the index.
+    std::string Name() const {
+        const char* axis = direction == QueueDirection::X ? "X" : direction == QueueDirection::Y ? "Y" : "Z";
+        return std::string(axis) + "_" + std::to_string(static_cast<int>(groundSize.x)) + "x" +
+               std::to_string(static_cast<int>(groundSize.y)) + "_Item" + std::to_string(index);
+    }
+    friend void PrintTo(const GridCase& c, std::ostream* out) { *out << c.Name(); }
 };
 
 class GridControllerTest : public ::testing::Test {
@@ -66,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{{2, 2}, Spaced, QueueDirection::X, 7, {1, 1, 1}, {0.3f, 0.5f, 0.6f}},
         GridCase{{2, 2}, Spaced, QueueDirection::Z, 7, {1, 1, 1}, {0.5f, 0.6f, 0.3f}},
         GridCase{{2, 2}, Spaced, QueueDirection::X, 5, {1, 0, 1}, {0.3f, 0, 0.6f}},
-        GridCase{{2, 2}, Spaced, QueueDirection::Z, 5, {1, 0, 1}, {0, 0.6f, 0.3f}}));
+        GridCase{{2, 2}, Spaced, QueueDirection::Z, 5, {1, 0, 1}, {0, 0.6f, 0.3f}}),
+    [](const auto& testCase) { return testCase.param.Name(); });
 
 // Regression: a zero groundSize from content divided by zero and took the game down.
 TEST_F(GridControllerTest, BrokenGroundSizeReadsAsOneCellAndIsReported) {

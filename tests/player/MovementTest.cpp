@@ -3,8 +3,11 @@
 #include "game/player/PositionConstraintWithLerp.h"
 #include "platform/render/Animator.h"
 #include "tests/support/PlayerFixture.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <glm/geometric.hpp>
 
@@ -16,6 +19,7 @@ using test::PlayerFixture;
 struct TiltCase {
     float tilt;         // joystick x, 0..1
     float speedParam;   // the animator's "speed"
+    friend void PrintTo(const TiltCase& c, std::ostream* out) { *out << "tilt " << c.tilt << ", speed " << c.speedParam; }
 };
 
 class MovementTiltTest : public PlayerFixture, public ::testing::WithParamInterface<TiltCase> {};
@@ -38,7 +42,8 @@ TEST_P(MovementTiltTest, AnyTiltReachesTopSpeedAndTheAnimatorShowsTheTilt) {
     EXPECT_FLOAT_EQ(owner.gameObject().Position().y, startHeight) << "height is the object's own";
 }
 
-INSTANTIATE_TEST_SUITE_P(Tilts, MovementTiltTest, ::testing::Values(TiltCase{1.0f, 1.0f}, TiltCase{0.5f, 0.5f}));
+INSTANTIATE_TEST_SUITE_P(Tilts, MovementTiltTest, ::testing::Values(TiltCase{1.0f, 1.0f}, TiltCase{0.5f, 0.5f}),
+                         [](const auto& testCase) { return "Tilt" + std::to_string(static_cast<int>(testCase.param.tilt * 100)) + "Percent"; });
 
 class MovementTest : public PlayerFixture {};
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <glm/gtc/constants.hpp>
 
 #include <algorithm>
@@ -183,6 +185,9 @@ TEST_F(StackControllerTest, RemovingTheBottomMovesLandedItemsAtOnceAndRetargetsF
 struct InitCase {
     bool received;       // as saved
     int expectedStacked; // OnStacked raised while rebuilding
+    friend void PrintTo(const InitCase& c, std::ostream* out) {
+        *out << (c.received ? "saved received" : "saved loose") << ", " << c.expectedStacked << " stacked";
+    }
 };
 
 class StackControllerInitTest : public StackFixture, public ::testing::WithParamInterface<InitCase> {};
@@ -223,7 +228,8 @@ TEST_P(StackControllerInitTest, RebuildsItemsAtTheirPlacesAtOnceWithTheSameRecor
 }
 
 INSTANTIATE_TEST_SUITE_P(SavedReceivedFlag, StackControllerInitTest,
-                         ::testing::Values(InitCase{false, 3}, InitCase{true, 0}));
+                         ::testing::Values(InitCase{false, 3}, InitCase{true, 0}),
+                         [](const auto& testCase) { return testCase.param.received ? "Received" : "NotYetReceived"; });
 
 TEST_F(StackControllerTest, InitDropsARecordWithoutTemplateAndNamesIt) {
     StackController& stack = MakeStack();
@@ -299,6 +305,7 @@ TEST_F(StackControllerTest, ClearDestroysLandedItemsAndLetsFlyingOnesLandUnrecor
 struct PopCase {
     bool shouldScale;
     float peak;  // highest local scale seen, the item's own being 0.5 under a stack scaled 2
+    friend void PrintTo(const PopCase& c, std::ostream* out) { *out << (c.shouldScale ? "pops" : "no pop") << ", peak " << c.peak; }
 };
 
 class StackControllerPopTest : public StackFixture, public ::testing::WithParamInterface<PopCase> {};
@@ -323,7 +330,8 @@ TEST_P(StackControllerPopTest, LandingPopReturnsToTheItemsOwnScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pop, StackControllerPopTest,
-                         ::testing::Values(PopCase{true, 0.75f}, PopCase{false, 0.5f}));
+                         ::testing::Values(PopCase{true, 0.75f}, PopCase{false, 0.5f}),
+                         [](const auto& testCase) { return testCase.param.shouldScale ? "Pops" : "DoesNotPop"; });
 
 // Regression: a landing listener that adds to the same stack grew UpdateItems while the pass
 // still held an entry, which then pointed into freed memory.
@@ -372,6 +380,7 @@ struct AnchorCase {
     bool anchorIsOwnObject;
     bool anchorMissing;
     size_t errors;
+    friend void PrintTo(const AnchorCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class StackControllerValidateTest : public StackFixture, public ::testing::WithParamInterface<AnchorCase> {};

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <string>
 
@@ -32,6 +34,7 @@ struct StoredCase {
     std::string name;
     std::function<void(PrefsStore&)> store;
     std::function<void(WindowSettings&)> expect;  // applied to the defaults
+    friend void PrintTo(const StoredCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class WindowSettingsStoredTest : public ::testing::TestWithParam<StoredCase> {};

@@ -17,8 +17,11 @@
 #include "tests/support/PlayerFixture.h"
 #include "tests/support/StationFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <algorithm>
 #include <fstream>
@@ -102,6 +105,9 @@ struct PaymentCase {
     int gold;
     std::vector<float> divisors;  // of itemDeliveryDelay, one per coin taken
     int missingAfter;             // the offer's price left once the gold is spent
+    friend void PrintTo(const PaymentCase& c, std::ostream* out) {
+        *out << c.gold << " gold, " << c.divisors.size() << " coins, " << c.missingAfter << " left";
+    }
 };
 
 class CrewHRPaymentTest : public CrewHRTest, public ::testing::WithParamInterface<PaymentCase> {};
@@ -147,7 +153,8 @@ TEST_P(CrewHRPaymentTest, EachCoinWaitsTheDeliveryDelayOverWhatTheGoldCanCover) 
 
 INSTANTIATE_TEST_SUITE_P(Gold, CrewHRPaymentTest,
                          ::testing::Values(PaymentCase{100, {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, 0},  // ~2.93 × delay
-                                           PaymentCase{3, {4, 3, 2}, 7}));
+                                           PaymentCase{3, {4, 3, 2}, 7}),
+                         [](const auto& testCase) { return "Gold" + std::to_string(testCase.param.gold); });
 
 // A save at any moment holds a paid hire exactly once: as the paid offer until the member is
 // made, as the member from then on. The next offer costs the next price, and comes no sooner
@@ -187,6 +194,7 @@ struct SavedOfferCase {
     int savedPayment;
     int hiredAfter;
     bool offerKept;
+    friend void PrintTo(const SavedOfferCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class CrewHRSavedOfferTest : public CrewHRTest, public ::testing::WithParamInterface<SavedOfferCase> {};
@@ -211,11 +219,13 @@ TEST_P(CrewHRSavedOfferTest, SavedOfferComesBackWithWhatIsStillMissing) {
 INSTANTIATE_TEST_SUITE_P(Load, CrewHRSavedOfferTest,
                          ::testing::Values(SavedOfferCase{"paid but not hired: the hire happens", 0, 1, false},
                                            SavedOfferCase{"damaged, paid past the price: counts as paid", -3, 1, false},
-                                           SavedOfferCase{"partly paid: waits with its remaining price", 7, 0, true}));
+                                           SavedOfferCase{"partly paid: waits with its remaining price", 7, 0, true}),
+                         [](const auto& testCase) { return test::CaseName(testCase.param.name); });
 
 struct LimitCase {
     int hired;
     int price;  // 0: no offer
+    friend void PrintTo(const LimitCase& c, std::ostream* out) { *out << c.hired << " hired, price " << c.price; }
 };
 
 class CrewHRLimitTest : public CrewHRTest, public ::testing::WithParamInterface<LimitCase> {};
@@ -240,7 +250,8 @@ TEST_P(CrewHRLimitTest, OffersArePricedByCrewHiredAndStopAtTheCrewLimit) {
     EXPECT_EQ(record->crews.front()->payment, c.price);
 }
 
-INSTANTIATE_TEST_SUITE_P(Crew, CrewHRLimitTest, ::testing::Values(LimitCase{0, 10}, LimitCase{1, 20}, LimitCase{2, 0}));
+INSTANTIATE_TEST_SUITE_P(Crew, CrewHRLimitTest, ::testing::Values(LimitCase{0, 10}, LimitCase{1, 20}, LimitCase{2, 0}),
+                         [](const auto& testCase) { return std::to_string(testCase.param.hired) + "Hired"; });
 
 // The autoplay brain, with real physics and the real player, hires a member it can afford by
 // walking onto the platform with the joystick alone, and stays until the offer is paid.

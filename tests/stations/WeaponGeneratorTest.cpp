@@ -8,8 +8,11 @@
 #include "platform/services/PublishingService.h"
 #include "platform/ui/UIElements.h"
 #include "tests/support/StationFixture.h"
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <fstream>
 #include <string>
@@ -123,6 +126,9 @@ struct TimingCase {
     float interval;  // s
     double notYet;   // s from Init
     double made;     // s from Init
+    friend void PrintTo(const TimingCase& c, std::ostream* out) {
+        *out << "interval " << c.interval << " s, not yet at " << c.notYet << " s, made by " << c.made << " s";
+    }
 };
 
 class WeaponGeneratorTimingTest : public WeaponGeneratorTest, public ::testing::WithParamInterface<TimingCase> {
@@ -146,7 +152,8 @@ TEST_P(WeaponGeneratorTimingTest, BoxAppearsHalfwayThroughTheGenerateAnimation) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Interval, WeaponGeneratorTimingTest,
-                         ::testing::Values(TimingCase{1.0f, 2.9, 3.15}, TimingCase{2.0f, 3.4, 3.65}));
+                         ::testing::Values(TimingCase{1.0f, 2.9, 3.15}, TimingCase{2.0f, 3.4, 3.65}),
+                         [](const auto& testCase) { return "Every" + std::to_string(static_cast<int>(testCase.param.interval * 1000)) + "ms"; });
 
 TEST_F(WeaponGeneratorTest, BoxGoesOnlyToWeakerWeapons) {
     struct Case {
