@@ -8,6 +8,7 @@
 #include "game/battle/AttackController.h"
 #include "game/battle/CrewMeshController.h"
 #include "game/battle/DeathController.h"
+#include "game/battle/EnemyCrewController.h"
 #include "game/battle/HealthBarController.h"
 #include "game/battle/HealthController.h"
 #include "game/battle/TargetPointer.h"
@@ -89,6 +90,9 @@ void RegisterHitEffect(TemplateRegistry& registry, float duration) {
     });
 }
 
+constexpr glm::vec4 CrewBarColor{0.36f, 0.86f, 0.32f, 1.0f};
+constexpr glm::vec4 EnemyBarColor{0.92f, 0.22f, 0.16f, 1.0f};
+
 UISlider& AddSlider(GameObject& canvas, const char* name, glm::vec4 fill) {
     GameObject& object = canvas.GetScene().CreateObject(name, &canvas);
     object.AddComponent<RectTransform>().size = {80.0f, 10.0f};
@@ -110,7 +114,7 @@ void RegisterHealthBar(TemplateRegistry& registry, const FighterContext& context
 
         // The back slider is drawn first: it shows, in pale red, the health just lost.
         UISlider& back = AddSlider(root, "BackSlider", {0.95f, 0.85f, 0.75f, 1.0f});
-        UISlider& front = AddSlider(root, "FrontSlider", {0.9f, 0.2f, 0.15f, 1.0f});
+        UISlider& front = AddSlider(root, "FrontSlider", EnemyBarColor);
         front.backgroundColor = {0.0f, 0.0f, 0.0f, 0.0f};
 
         auto& bar = root.AddComponent<HealthBarController>();
@@ -205,6 +209,10 @@ void LinkHealthBar(GameObject& fighter, GameObject& bar) {
     if (auto* weapon = fighter.GetComponentInChildren<WeaponController>()) controller->baseHealth = weapon->baseHealth;
     follow->target = &health->gameObject();
     controller->Listen(death->OnDeath, [controller](GameObject* dead) { controller->OnDeath(dead); });
+    // The two sides read apart in a brawl: the player's crew in green, the enemy in red.
+    if (UISlider* front = controller->frontSlider.Get()) {
+        front->fillColor = fighter.GetComponentInChildren<EnemyCrewController>() ? EnemyBarColor : CrewBarColor;
+    }
 }
 
 }  // namespace dw
