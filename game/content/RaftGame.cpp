@@ -4,6 +4,7 @@
 #include "game/battle/BattleMapController.h"
 #include "game/battle/CrewMeshController.h"
 #include "game/battle/DamageUIEffect.h"
+#include "game/battle/DragToMoveScreen.h"
 #include "game/battle/TargetPointer.h"
 #include "game/content/BattleTemplates.h"
 #include "game/content/CrewTemplates.h"
@@ -14,6 +15,7 @@
 #include "game/content/PlayerTemplate.h"
 #include "game/content/StackLayout.h"
 #include "game/content/StationTemplates.h"
+#include "game/content/TemplateParts.h"
 #include "game/content/UnlockPointTemplate.h"
 #include "game/player/GridController.h"
 #include "game/player/OwnerController.h"
@@ -39,6 +41,38 @@ namespace dw {
 
 namespace {
 constexpr float WallThickness = 0.4f;  // m, the raft's rails
+constexpr float DragHintFade = 0.4f;   // s
+
+// "Drag anywhere to move" low on the screen of a new game. It fades away at the first press, or
+// once the guide's first step is done for a player who moves by keys or stick.
+GameObject& BuildDragHint(Scene& scene, const std::shared_ptr<GameEvent<>>& firstPress,
+                          const std::shared_ptr<IntVariable>& playerLevel) {
+    GameObject& hint = scene.CreateObject("DragToMove");
+    hint.AddComponent<Canvas>().space = Canvas::Space::Screen;
+    auto& group = hint.AddComponent<CanvasGroup>();
+    group.interactable = false;
+    group.blocksRaycasts = false;
+    auto& rect = Place(hint, {380.0f, 56.0f}, {0.0f, -70.0f});
+    rect.anchor = {0.5f, 1.0f};
+    hint.AddComponent<UIImage>().color = {0.09f, 0.15f, 0.22f, 0.8f};
+    GameObject& label = scene.CreateObject("Label", &hint);
+    Place(label, rect.size, rect.offset).anchor = rect.anchor;
+    auto& text = label.AddComponent<UIText>();
+    text.text = "Drag anywhere to move";
+    text.fontSize = 24.0f;
+    text.bold = true;
+    text.color = {1.0f, 0.93f, 0.7f, 1.0f};
+    auto& screen = hint.AddComponent<DragToMoveScreen>();
+    screen.canvasGroup = &group;
+    screen.fadeDuration = DragHintFade;
+    if (firstPress) screen.Listen(*firstPress, [&screen] { screen.DisableScreen(); });
+    if (playerLevel) {
+        screen.Listen(playerLevel->changed, [&screen](int level) {
+            if (level > 0) screen.DisableScreen();
+        });
+    }
+    return hint;
+}
 }
 
 RaftGame::RaftGame(RaftGameOptions options)
@@ -151,6 +185,7 @@ BattleContext RaftGame::MakeBattleContext() {
 
 void RaftGame::BuildScene() {
     Scene& scene = *_scene;
+    Ref<GameObject> dragHint;
     scene.Build([&] {
         // The director comes first so that it wakes before everything else.
         GameObject& directorObject = scene.CreateObject("GameManager");
@@ -231,7 +266,11 @@ void RaftGame::BuildScene() {
         director.analytics = &_analytics;
         director.publishing = &_publishing;
         _director = &director;
+
+        dragHint = &BuildDragHint(scene, _events.firstPress, _dataManager->playerLevel);
     });
+    // The data is loaded now: only a new game keeps the hint.
+    if (dragHint && _dataManager->playerLevel->Value() > 0) scene.Destroy(dragHint.Get());
 }
 
 void RaftGame::BuildRaft(GameObject& raft) {
