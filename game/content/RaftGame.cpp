@@ -61,7 +61,7 @@ GameObject& BuildDragHint(Scene& scene, const std::shared_ptr<GameEvent<>>& firs
     text.text = "Drag anywhere to move";
     text.fontSize = 24.0f;
     text.bold = true;
-    text.color = {1.0f, 0.93f, 0.7f, 1.0f};
+    text.color = {0.94f, 0.97f, 1.0f, 1.0f};
     auto& screen = hint.AddComponent<DragToMoveScreen>();
     screen.canvasGroup = &group;
     screen.fadeDuration = DragHintFade;
