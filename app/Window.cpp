@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/gl/GlApi.h"
+#include "platform/ui/AppIcon.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace dw::app {
 namespace {
@@ -104,11 +106,22 @@ bool Window::OpenSurface(const std::string& title, int width, int height, int sa
     _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) throw WindowError(std::string("the window could not be opened: ") + SDL_GetError());
+    SetIcon();
     _context = SDL_GL_CreateContext(_window);
     if (!_context) return false;
     SDL_GL_MakeCurrent(_window, _context);
     _samples = samples;
     return true;
+}
+
+void Window::SetIcon() {
+    constexpr int IconSize = 64;  // px; the window manager scales it
+    std::vector<uint8_t> pixels = ui::PaintAppIcon(IconSize);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), IconSize, IconSize, 32, IconSize * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;  // a window without an icon still plays
+    SDL_SetWindowIcon(_window, icon);
+    SDL_FreeSurface(icon);
 }
 
 void Window::CloseSurface() {

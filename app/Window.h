@@ -65,6 +65,7 @@ private:
     // The window and its context; false when no context with these samples can be had.
     bool OpenSurface(const std::string& title, int width, int height, int samples);
     void CloseSurface();
+    void SetIcon();
     static bool IsSoftwareRenderer();
     void Close();
     void LoadFonts(float pixelDensity);
