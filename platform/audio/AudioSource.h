@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/audio/AudioDevice.h"
+#include "platform/core/Component.h"
+
+#include <memory>
+
+namespace dw {
+
+class AudioClip;
+
+// A clip playing from a scene object, on the device that was current when it first played. Its
+// volume and pitch reach the device the moment they are set.
+class AudioSource : public Component {
+public:
+    std::shared_ptr<const AudioClip> clip;
+    bool loop = false;
+
+    float Volume() const { return _volume; }
+    void SetVolume(float volume);  // 0..1, clamped
+    float Pitch() const { return _pitch; }
+    void SetPitch(float pitch);    // playback speed, 1 as made
+
+    // From the clip's beginning.
+    void Play();
+    void Stop();
+    bool IsPlaying() const;
+    double Time() const;  // s into the clip
+
+    void OnDestroy() override;
+
+private:
+    std::shared_ptr<AudioDevice> _device;  // kept alive while this source lives on it
+    AudioDevice::SourceId _source = 0;
+    float _volume = 1.0f;
+    float _pitch = 1.0f;
+};
+
+}  // namespace dw
