@@ -23,6 +23,8 @@ struct CommonOptions {
 struct SimOptions {
     double seconds = 60;
     bool autoplay = false;  // the autoplay demo steers
+    std::optional<std::filesystem::path> cueLog;    // every feedback cue as a JSON line
+    std::optional<std::filesystem::path> audioOut;  // WAV of the mix of the frames run
 };
 
 struct PlayOptions {
@@ -32,6 +34,8 @@ struct PlayOptions {
     bool openSettings = false;                        // start with the settings screen shown
     bool openBattleMap = false;                       // start with the battle map shown
     std::optional<int> battle;                        // start by picking this raft (0..4) on the map
+    std::optional<std::filesystem::path> cueLog;      // every feedback cue as a JSON line
+    std::optional<std::filesystem::path> audioOut;    // WAV of the mix instead of the speakers
 };
 
 // Exit codes of the driftwood executable.

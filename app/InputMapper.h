@@ -42,6 +42,9 @@ public:
 
     static constexpr float StickDeadZone = 0.2f;  // of full tilt, ignored on a gamepad stick
 
+    // The game controllers plugged in now (for their rumble).
+    const std::vector<SDL_GameController*>& Controllers() const { return _controllers; }
+
 private:
     FloatingJoystick* Joystick(Scene& scene);
     glm::vec2 StickDirection() const;

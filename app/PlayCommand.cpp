@@ -2,18 +2,22 @@
 #include "app/BattleMapScreen.h"
 #include "app/Commands.h"
 #include "app/FramePacer.h"
+#include "app/GamepadRumble.h"
 #include "app/Hud.h"
 #include "app/InputMapper.h"
 #include "app/LogConsole.h"
 #include "app/PausedOverlay.h"
 #include "app/Screenshot.h"
 #include "app/SettingsScreen.h"
+#include "app/SoundOutput.h"
 #include "app/Window.h"
 
 #include "game/autoplay/AutoPlayer.h"
 #include "game/battle/BattleMapController.h"
 #include "game/battle/EnemyInfoHandler.h"
 #include "game/content/RaftGame.h"
+#include "game/feedback/CueLog.h"
+#include "game/feedback/SoundManager.h"
 #include "game/start/DataManager.h"
 #include "game/start/DebugConsoleManager.h"
 #include "platform/core/Log.h"
@@ -65,9 +69,13 @@ bool CheckScreenshotPath(const std::optional<std::filesystem::path>& file) {
     return true;
 }
 
-RaftGameOptions GameOptions(const std::filesystem::path& saveDir, const CommonOptions& common, bool autoplay) {
+RaftGameOptions GameOptions(const std::filesystem::path& saveDir, const CommonOptions& common, bool autoplay,
+                            std::shared_ptr<CueLog> cueLog) {
     RaftGameOptions options = MakeGameOptions(common);
     options.saveDirectory = saveDir;
+    // A player at the window hears the game: unless --sample says otherwise, the data's samples.
+    options.defaultSamplesFor = "window";
+    options.cueLog = std::move(cueLog);
     // A person closes adverts here, and a rewarded one pays only when watched to the end; the
     // autoplay demo has nobody to close them, so they close themselves.
     options.autoCloseAdverts = autoplay;
@@ -77,16 +85,18 @@ RaftGameOptions GameOptions(const std::filesystem::path& saveDir, const CommonOp
 // Everything that lives inside the window, torn down before it.
 class PlaySession {
 public:
-    PlaySession(Window& window, const CommonOptions& common, const PlayOptions& play)
+    PlaySession(Window& window, const CommonOptions& common, const PlayOptions& play, std::shared_ptr<CueLog> cueLog)
         : _window(window),
           _play(play),
           _saveDir(ResolveSaveDirectory(common.dataDir)),
-          _game(GameOptions(_saveDir, common, play.autoplay)),
+          _game(GameOptions(_saveDir, common, play.autoplay, std::move(cueLog))),
           _canvases(window.Fonts().regular, window.Fonts().bold),
           _settingsValues(WindowSettings::Load(_game.Data().Prefs())) {
         if (play.openSettings) _game.Publishing().ShowSettings();
         ApplyWindowSettings();
+        _game.GetHaptics().SetOutput(&_rumble);
     }
+    ~PlaySession() { _game.GetHaptics().SetOutput(nullptr); }
 
     int Run();
 
@@ -120,6 +130,7 @@ private:
     gl::SceneRenderer _renderer;
     ui::CanvasDrawer _canvases;
     InputMapper _input;
+    GamepadRumble _rumble{_input};
     AutoPlayer _pilot{_game.GetScene(), &_game.Publishing(), _game.Fighters()};
     Hud _hud;
     SettingsScreen _settings;
@@ -248,8 +259,14 @@ int PlaySession::Run() {
         // system stops the loop anyway.
         // The first frame always runs: it starts every component (hiding what starts hidden).
         const bool holding = frame > 0 && (_paused || _game.Publishing().IsSettingsVisible());
-        if (!holding) _game.Frame(delta);  // also runs the advert clock
+        if (!holding) {
+            _game.Frame(delta);  // also runs the advert clock
+        } else {
+            // Sounds go on while the world holds, so a switch flipped in the settings is heard at once.
+            SoundManager::Frame(delta);
+        }
         const double gameSeconds = SecondsSince(gameStart);
+        _rumble.Update();
 
         // 4. The picture, unless nobody can see it.
         const auto pictureStart = FramePacer::Clock::now();
@@ -290,10 +307,25 @@ int PlaySession::Run() {
 }
 
 int RunInWindow(Window& window, const CommonOptions& common, const PlayOptions& play) {
+    // Before the game: the banks' samples are made for the device that is there when it starts.
+    SoundOutput sound;
+    std::string error;
+    if (!sound.Open(play.audioOut, true, play.cueLog, error)) {
+        std::fprintf(stderr, "driftwood: %s\n", error.c_str());
+        return ExitFailure;
+    }
     try {
         // On the heap: the game and the renderer's buffers are no small stack frame.
-        auto session = std::make_unique<PlaySession>(window, common, play);
-        return session->Run();
+        auto session = std::make_unique<PlaySession>(window, common, play, sound.Cues());
+        int result = session->Run();
+        session.reset();
+        if (!sound.Finish(error)) {
+            std::fprintf(stderr, "driftwood: %s\n", error.c_str());
+            result = ExitFailure;
+        } else if (const std::string written = sound.Summary(); !written.empty()) {
+            std::printf("play: %s\n", written.c_str());
+        }
+        return result;
     } catch (const DataError& e) {
         std::fprintf(stderr, "driftwood: broken designer data: %s\n", e.what());
         return ExitUsage;
@@ -316,6 +348,12 @@ bool HasDisplay() {
 
 int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     if (!CheckScreenshotPath(play.screenshot)) return ExitUsage;
+    std::string error;
+    if (!SoundOutput::CheckPath("--cue-log", play.cueLog, error) ||
+        !SoundOutput::CheckPath("--audio-out", play.audioOut, error)) {
+        std::fprintf(stderr, "driftwood: %s\n", error.c_str());
+        return ExitUsage;
+    }
     std::unique_ptr<Window> window;
     try {
         window = std::make_unique<Window>("Driftwood", WindowWidth, WindowHeight);

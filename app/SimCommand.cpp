@@ -1,4 +1,5 @@
 #include "app/Commands.h"
+#include "app/SoundOutput.h"
 
 #include "game/autoplay/AutoPlayer.h"
 #include "game/content/RaftGame.h"
@@ -31,7 +32,20 @@ RaftGameOptions MakeGameOptions(const CommonOptions& common) {
 // The raft game without a window: whole frames of 1/60 s until the time is up, then the scene
 // ends (which saves) and one summary line tells how it went.
 int RunSim(const CommonOptions& common, const SimOptions& sim) {
-    const RaftGameOptions options = MakeGameOptions(common);
+    std::string error;
+    if (!SoundOutput::CheckPath("--cue-log", sim.cueLog, error) || !SoundOutput::CheckPath("--audio-out", sim.audioOut, error)) {
+        std::fprintf(stderr, "driftwood: %s\n", error.c_str());
+        return ExitUsage;
+    }
+    // Headless, sound goes nowhere unless it is mixed into a file: no audio device is opened.
+    SoundOutput sound;
+    if (!sound.Open(sim.audioOut, false, sim.cueLog, error)) {
+        std::fprintf(stderr, "driftwood: %s\n", error.c_str());
+        return ExitFailure;
+    }
+    RaftGameOptions options = MakeGameOptions(common);
+    options.defaultSamplesFor = "headless";
+    options.cueLog = sound.Cues();
     const auto wallStart = std::chrono::steady_clock::now();
     try {
         RaftGame game(options);
@@ -66,6 +80,7 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
         const size_t floorCoins = game.GroundStack() ? game.GroundStack()->data->itemData.size() : 0;
         earnings.Disconnect();
         game.End();
+        const bool soundWritten = sound.Finish(error);
 
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         const double speed = wall > 0 ? simulated / wall : 0;
@@ -73,6 +88,11 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
                     "tutorial step %d, gold %d, earned %lld, stations %d, floor coins %zu; saved to %s\n",
                     simulated, frames, wall, speed, step, gold, earned, stations, floorCoins,
                     options.saveDirectory.c_str());
+        if (!soundWritten) {
+            std::fprintf(stderr, "driftwood: %s\n", error.c_str());
+            return ExitFailure;
+        }
+        if (const std::string written = sound.Summary(); !written.empty()) std::printf("sim: %s\n", written.c_str());
         return ExitOk;
     } catch (const DataError& e) {
         std::fprintf(stderr, "driftwood: broken designer data: %s\n", e.what());

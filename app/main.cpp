@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
     AddCommonOptions(*simCommand, common);
     simCommand->add_option("--seconds", sim.seconds, "Simulated seconds to run")->check(NumberIn(0.0, 1e7));
     simCommand->add_flag("--autoplay", sim.autoplay, "Let the autoplay demo play");
+    simCommand->add_option("--cue-log", sim.cueLog, "Write every sound, music and haptic cue to this file, a JSON line each");
+    simCommand->add_option("--audio-out", sim.audioOut, "Mix the run's sound into this WAV file");
 
     PlayOptions play;
     auto* playCommand = app.add_subcommand("play", "Play the raft game in a window");
@@ -98,6 +100,8 @@ int main(int argc, char** argv) {
     playCommand->add_flag("--battle-map", play.openBattleMap, "Start with the battle map open");
     playCommand->add_option("--battle", play.battle, "Start by picking enemy raft N (0 to 4) on the battle map")
         ->check(CLI::Range(0, 4));
+    playCommand->add_option("--cue-log", play.cueLog, "Write every sound, music and haptic cue to this file, a JSON line each");
+    playCommand->add_option("--audio-out", play.audioOut, "Mix the sound into this WAV file instead of the speakers");
 
     auto* prefsCommand = app.add_subcommand("prefs", "Show the saved keys and values");
     prefsCommand->require_subcommand(1);

@@ -186,6 +186,7 @@ void BuildBot(GameObject& root, const CrewTuning& tuning, const CrewContext& con
     crew.weaponController = &fighter.weapon;
     bot.particleTemplate = DeathPuffTemplate;
     bot.attackController = &fighter.attack;
+    fighter.attack.hitEvent = context.hitEvent;
     bot.Listen(fighter.death.OnDeath, [&bot](GameObject*) { bot.OnDeath(); });
 }
 

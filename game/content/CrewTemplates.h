@@ -7,6 +7,7 @@
 namespace dw {
 
 class DataManager;
+class GameObject;
 class PublishingService;
 class TemplateRegistry;
 struct CrewTuning;
@@ -21,6 +22,7 @@ struct CrewContext {
     std::shared_ptr<GameEvent<>> battleStartedEvent;   // the platform pauses and sends its offers off
     std::shared_ptr<GameEvent<>> battleEndEvent;       // the platform calls its offers back and resumes
     std::shared_ptr<const FighterTuning> fighter;      // the member's weapon, attack, health and death; none: no fighter
+    std::shared_ptr<GameEvent<GameObject*>> hitEvent;  // raised by the member's landed blows, with the struck object
 };
 
 // The hiring platform "CrewHR", its offers "CrewHRItem" (a stack item of that type, with its

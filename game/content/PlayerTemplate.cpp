@@ -164,6 +164,14 @@ OwnerController& LinkPlayer(GameObject& player, const PlayerLinks& links) {
     owner->firstTimeClickEvent = links.firstTimeClickEvent;
     owner->spawnPosition = links.spawnPosition;
     if (links.health) owner->health = IntReference(links.health);
+    if (auto event = links.itemTransferEvent) {
+        // What lands in the bag or on the coin pile has changed hands: the feedback cues hear it.
+        const auto raise = [event](StackItem* item) { event->Raise(item); };
+        if (owner->goldStack) owner->Listen(owner->goldStack->onAddItem, raise);
+        if (owner->crewController && owner->crewController->bagStack) {
+            owner->Listen(owner->crewController->bagStack->onAddItem, raise);
+        }
+    }
     return *owner;
 }
 

@@ -13,6 +13,7 @@ class GameObject;
 class GoldView;
 class OwnerController;
 class StackController;
+class StackItem;
 class TemplateRegistry;
 struct FighterTuning;
 struct PlayerTuning;
@@ -31,6 +32,7 @@ struct PlayerLinks {
     std::shared_ptr<GameEvent<>> firstTimeClickEvent;  // raised on the first press of a run
     GameObject* spawnPosition = nullptr;               // where the character appears
     std::shared_ptr<IntVariable> health;               // the shared player-health variable, if any
+    std::shared_ptr<GameEvent<StackItem*>> itemTransferEvent;  // raised for every item landing on the character
 };
 OwnerController& LinkPlayer(GameObject& player, const PlayerLinks& links);
 

@@ -8,6 +8,7 @@
 #include "game/battle/TargetPointer.h"
 #include "game/content/BattleTemplates.h"
 #include "game/content/CrewTemplates.h"
+#include "game/content/FeedbackTemplates.h"
 #include "game/content/FighterTemplates.h"
 #include "game/content/GeneratorTemplates.h"
 #include "game/content/ItemTemplates.h"
@@ -17,6 +18,10 @@
 #include "game/content/StationTemplates.h"
 #include "game/content/TemplateParts.h"
 #include "game/content/UnlockPointTemplate.h"
+#include "game/feedback/HapticManager.h"
+#include "game/feedback/ParticleController.h"
+#include "game/feedback/SoundBanks.h"
+#include "game/feedback/SoundManager.h"
 #include "game/player/GridController.h"
 #include "game/player/OwnerController.h"
 #include "game/player/StackController.h"
@@ -27,6 +32,7 @@
 #include "game/stations/BattleTrigger.h"
 #include "game/stations/WeaponGenerator.h"
 #include "game/tutorial/OnBoardingController.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Random.h"
 #include "platform/input/FloatingJoystick.h"
 #include "platform/physics/Collider.h"
@@ -88,6 +94,7 @@ RaftGame::RaftGame(RaftGameOptions options)
       _chapterTuning(ChapterTuning::Load(_options.dataDirectory)),
       _prefs(std::make_unique<PrefsStore>(_options.saveDirectory)),
       _analytics(_options.saveDirectory),
+      _sounds(std::make_shared<SoundBanks>(SoundBanks::Load(_options.dataDirectory))),
       _dataManager(std::make_shared<DataManager>(*_prefs)) {
     // Everything that can be wrong with the designer data is found before the save is touched.
     _dataManager->unlockPointHolder =
@@ -95,7 +102,15 @@ RaftGame::RaftGame(RaftGameOptions options)
     Random::Seed(_options.seed);
     _publishing.SetAdsMode(_options.ads);
     _publishing.SetAutoClose(_options.autoCloseAdverts);
-    for (const auto& sample : _options.samples) _publishing.AddSample(sample);
+    const auto samples = _options.samples.empty() && !_options.defaultSamplesFor.empty()
+                             ? PublishingService::DefaultSamples(_options.dataDirectory, _options.defaultSamplesFor)
+                             : _options.samples;
+    for (const auto& sample : samples) _publishing.AddSample(sample);
+
+    SoundManager::SetBanks(_sounds);
+    SoundManager::Seed(_options.seed);
+    // A device that really plays gets every bank's samples made now, on worker threads.
+    if (Audio::Device()->NeedsSamples()) _sounds->PrepareAll();
 
     RegisterTemplates();
     _scene = std::make_unique<Scene>(&_templates);
@@ -107,6 +122,7 @@ RaftGame::~RaftGame() { End(); }
 
 void RaftGame::RegisterTemplates() {
     RegisterItemTemplates(_templates);
+    RegisterFeedbackTemplates(_templates);
     RegisterPlayerTemplates(_templates, _playerTuning, _fighterTuning, _events.playerHealth);
 
     FighterContext fighters;
@@ -125,6 +141,7 @@ void RaftGame::RegisterTemplates() {
     crew.battleStartedEvent = _events.battleStarted;
     crew.battleEndEvent = _events.battleEnded;
     crew.fighter = _fighterTuning;
+    crew.hitEvent = _events.hit;
     RegisterCrewTemplates(_templates, _crewTuning, crew);
     // Before the scene: the director's wake-up builds the saved crew and hiring platforms.
     RegisterCrewInitializers(*_dataManager);
@@ -180,6 +197,7 @@ BattleContext RaftGame::MakeBattleContext() {
     battles.closeBattleMapEvent = _events.closeBattleMap;
     battles.openBattleMapEvent = _events.openBattleMap;
     battles.crewGenerateEvent = _events.crewGenerated;
+    battles.hitEvent = _events.hit;
     return battles;
 }
 
@@ -221,7 +239,9 @@ void RaftGame::BuildScene() {
             links.dataManager = _dataManager;
             links.firstTimeClickEvent = _events.firstPress;
             links.spawnPosition = &spawn;
+            links.itemTransferEvent = _events.itemTransferred;
             _player = &LinkPlayer(*player, links);
+            if (_player->attackController) _player->attackController->hitEvent = _events.hit;
         }
         // The ring under whatever the player strikes.
         if (GameObject* marker = scene.Instantiate(TargetPointerTemplate)) {
@@ -248,6 +268,7 @@ void RaftGame::BuildScene() {
 
         BuildUi();
         _battleMap = &BuildBattleMap(scene, _chapterTuning, MakeBattleContext());
+        BuildFeedback();
 
         // Every fighter on the raft gathers its meshes for the hit flash as a battle starts,
         // weapons included.
@@ -359,6 +380,35 @@ void RaftGame::BuildUi() {
     });
 }
 
+void RaftGame::BuildFeedback() {
+    Scene& scene = *_scene;
+    auto& cues = scene.CreateObject("HapticManager").AddComponent<HapticManager>();
+    cues.health = _events.playerHealth;
+    cues.battleMode = _events.inBattleTrigger;
+    cues.unlockEvent = _events.slotUnlocked;
+    cues.itemTransferEvent = _events.itemTransferred;
+    cues.generateItemEvent = _events.itemGenerated;
+    cues.unlockTriggerEvent = _events.unlockPointEntered;
+    cues.battleStartEvent = _events.battleStarted;
+    cues.wholeEnemyDieEvent = _events.wholeCrewDied;
+    cues.sinkEvent = _events.enemyRaftSinking;
+    cues.hitEvent = _events.hit;
+    cues.crewGenerateEvent = _events.crewGenerated;
+    cues.orderCompleteEvent = _events.orderComplete;
+    cues.music = _dataManager->music;
+    cues.sound = _dataManager->sound;
+    cues.vibration = _dataManager->vibration;
+    cues.publishing = &_publishing;
+    cues.haptics = &_haptics;
+    cues.cueLog = _options.cueLog.get();
+
+    auto& particles = scene.CreateObject("ParticleController").AddComponent<ParticleController>();
+    Ref<ParticleController> particleRef = &particles;
+    particles.Listen(*_events.slotUnlocked, [particleRef](int slotID) {
+        if (particleRef) particleRef->PlayUnlockParticle(slotID);
+    });
+}
+
 int RaftGame::StationCount() const {
     const auto& d = *_dataManager;
     return static_cast<int>(d.store->list.size() + d.factory->list.size() + d.hr->list.size() +
@@ -368,6 +418,8 @@ int RaftGame::StationCount() const {
 void RaftGame::Frame(float deltaSeconds) {
     if (!_scene) return;
     _publishing.Update(deltaSeconds);
+    // Sounds first: what the game asks for in this frame starts loading, and is heard, next frame.
+    SoundManager::Frame(deltaSeconds);
     _scene->Frame(deltaSeconds);
 }
 

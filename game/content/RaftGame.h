@@ -16,6 +16,7 @@
 #include "platform/observable/Variable.h"
 #include "platform/resources/TemplateRegistry.h"
 #include "platform/services/Analytics.h"
+#include "platform/services/Haptics.h"
 #include "platform/services/PublishingService.h"
 
 #include <cstdint>
@@ -27,12 +28,14 @@
 namespace dw {
 
 class BattleMapController;
+class CueLog;
 class DataManager;
 class GameManager;
 class OnBoardingController;
 class OwnerController;
 class PhysicsWorld;
 class PrefsStore;
+class SoundBanks;
 class StackController;
 class StackItem;
 
@@ -42,6 +45,10 @@ struct RaftGameOptions {
     uint64_t seed = 1;                                     // the shared random generator's seed
     AdsMode ads = AdsMode::Shown;                          // how the publishing stand-in answers
     std::vector<std::string> samples;                      // A/B samples the player belongs to
+    // When samples is empty: the data's default samples for this front end ("window" or
+    // "headless"); empty takes none.
+    std::string defaultSamplesFor;
+    std::shared_ptr<CueLog> cueLog;                        // every feedback cue, when set
     bool autoCloseAdverts = true;                          // headless: adverts close themselves
 };
 
@@ -55,12 +62,14 @@ struct RaftEvents {
     std::shared_ptr<GameEvent<>> orderComplete = std::make_shared<GameEvent<>>("orderComplete");
     std::shared_ptr<GameEvent<>> cantSell = std::make_shared<GameEvent<>>("cantSell");
     std::shared_ptr<GameEvent<StackItem*>> itemGenerated = std::make_shared<GameEvent<StackItem*>>("itemGenerated");
+    std::shared_ptr<GameEvent<StackItem*>> itemTransferred = std::make_shared<GameEvent<StackItem*>>("itemTransferred");
     std::shared_ptr<GameEvent<>> firstPress = std::make_shared<GameEvent<>>("firstPress");
     std::shared_ptr<GameEvent<>> crewGenerated = std::make_shared<GameEvent<>>("crewGenerated");
     std::shared_ptr<GameEvent<>> openBattleMap = std::make_shared<GameEvent<>>("openBattleMap");
     std::shared_ptr<GameEvent<>> closeBattleMap = std::make_shared<GameEvent<>>("closeBattleMap");
     std::shared_ptr<GameEvent<>> wholeCrewDied = std::make_shared<GameEvent<>>("wholeCrewDied");  // an enemy raft's last enemy
     std::shared_ptr<GameEvent<>> enemyRaftSinking = std::make_shared<GameEvent<>>("enemyRaftSinking");
+    std::shared_ptr<GameEvent<GameObject*>> hit = std::make_shared<GameEvent<GameObject*>>("hit");  // any landed blow
     std::shared_ptr<BoolVariable> inBattleTrigger = MakeVariable<bool>("inBattleTrigger", false);
     std::shared_ptr<BoolVariable> isBattleMode = MakeVariable<bool>("isBattleMode", false);
     std::shared_ptr<IntVariable> playerHealth = MakeVariable<int>("playerHealth", 100);
@@ -96,6 +105,8 @@ public:
     OnBoardingController* Tutorial() const { return _tutorial.Get(); }
     BattleMapController* BattleMap() const { return _battleMap.Get(); }
     PublishingService& Publishing() { return _publishing; }
+    Haptics& GetHaptics() { return _haptics; }
+    const SoundBanks& Sounds() const { return *_sounds; }
     const RaftEvents& Events() const { return _events; }
     const RaftLayout& Layout() const { return _layout; }
     const GameSettings& Settings() const { return _settings; }
@@ -109,6 +120,7 @@ private:
     void BuildRaft(GameObject& raft);
     void BuildUi();
     BattleContext MakeBattleContext();
+    void BuildFeedback();
 
     RaftGameOptions _options;
     RaftLayout _layout;
@@ -123,6 +135,8 @@ private:
     std::unique_ptr<PrefsStore> _prefs;
     Analytics _analytics;
     PublishingService _publishing;
+    Haptics _haptics;
+    std::shared_ptr<SoundBanks> _sounds;
     RaftEvents _events;
     std::shared_ptr<DataManager> _dataManager;
     TemplateRegistry _templates;

@@ -1,10 +1,27 @@
 #include "platform/services/PublishingService.h"
 
 #include "platform/core/Log.h"
+#include "platform/json/DataFile.h"
 
 #include <utility>
 
 namespace dw {
+
+std::vector<std::string> PublishingService::DefaultSamples(const std::filesystem::path& dataDirectory,
+                                                          const std::string& frontEnd) {
+    constexpr size_t MaxSampleName = 64;
+    const DataNode file = LoadDataFile(dataDirectory / DefaultsFile);
+    const DataNode defaults = file.Object("defaultSamples");
+    std::vector<std::string> samples;
+    if (!defaults.Has(frontEnd)) return samples;
+    for (const DataNode& entry : defaults.Array(frontEnd)) {
+        if (!entry.Raw().is_string()) entry.Fail("", "expected a sample name, found " + entry.Raw().dump());
+        auto name = entry.Raw().get<std::string>();
+        if (name.empty() || name.size() > MaxSampleName) entry.Fail("", "a sample name is 1 to 64 characters");
+        samples.push_back(std::move(name));
+    }
+    return samples;
+}
 
 void PublishingService::ShowInterstitial(std::function<void()> onComplete, float /*delay*/, bool /*force*/) {
     if (_mode != AdsMode::Shown || _current) {

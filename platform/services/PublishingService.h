@@ -1,9 +1,11 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace dw {
 
@@ -29,6 +31,12 @@ public:
     AdsMode Mode() const { return _mode; }
     // Headless runs close adverts by themselves after AutoCloseSeconds, watched to the end.
     void SetAutoClose(bool autoClose) { _autoClose = autoClose; }
+
+    static constexpr const char* DefaultsFile = "publishing.json";
+    // The samples a player on this front end ("window", "headless") is in when the command line
+    // names none: there is no remote A/B service on the desktop. DataError when the file is wrong.
+    static std::vector<std::string> DefaultSamples(const std::filesystem::path& dataDirectory,
+                                                   const std::string& frontEnd);
 
     void AddSample(const std::string& sample) { _samples.insert(sample); }
     bool IsInSample(const std::string& sample) const { return _samples.count(sample) != 0; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/content/RaftGame.h"
+#include "game/feedback/CueLog.h"
 #include "game/start/DataManager.h"
 #include "tests/support/TempDir.h"
 
@@ -23,6 +24,7 @@ protected:
         options.samples = std::move(samples);
         options.ads = ads;
         options.seed = seed;
+        options.cueLog = cueLog;
         game = std::make_unique<RaftGame>(options);
         return *game;
     }
@@ -45,6 +47,7 @@ protected:
     }
 
     TempDir save;
+    std::shared_ptr<CueLog> cueLog;  // hears the feedback cues of every run started, when set
     std::unique_ptr<RaftGame> game;
 };
 
