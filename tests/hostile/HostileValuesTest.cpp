@@ -11,6 +11,7 @@
 #include "game/content/RaftLayout.h"
 #include "game/content/StationTuning.h"
 #include "game/content/UnlockTuning.h"
+#include "game/feedback/SoundBanks.h"
 #include "game/start/DataManager.h"
 #include "game/start/GameSettings.h"
 #include "game/start/SaveLimits.h"
@@ -18,6 +19,7 @@
 #include "platform/core/Log.h"
 #include "platform/json/DataFile.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/services/PublishingService.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -312,6 +314,12 @@ const std::map<std::string, std::function<void(const std::filesystem::path&)>>& 
         {FighterTuning::FileName, [](const std::filesystem::path& dir) { FighterTuning::Load(dir); }},
         {CrewTuning::FileName, [](const std::filesystem::path& dir) { CrewTuning::Load(dir, 6); }},
         {UnlockPointHolder::FileName, [](const std::filesystem::path& dir) { UnlockPointHolder::Load(dir, 11); }},
+        {SoundBanks::FileName, [](const std::filesystem::path& dir) { SoundBanks::Load(dir); }},
+        {PublishingService::DefaultsFile,
+         [](const std::filesystem::path& dir) {
+             PublishingService::DefaultSamples(dir, "window");
+             PublishingService::DefaultSamples(dir, "headless");
+         }},
     };
     return loaders;
 }
