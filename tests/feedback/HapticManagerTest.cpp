@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,8 @@ struct EventCase {
     std::vector<std::string> cues;
 };
 
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
+
 class HapticEventTest : public HapticManagerTest, public ::testing::WithParamInterface<EventCase> {};
 
 TEST_P(HapticEventTest, GivesItsCuesInOrder) {
@@ -181,6 +184,8 @@ struct HealthCase {
     std::vector<std::string> cues;
 };
 
+void PrintTo(const HealthCase& c, std::ostream* os) { *os << "health " << c.from << " to " << c.to << (c.vibration ? "" : ", vibration off"); }
+
 class HealthCueTest : public HapticManagerTest, public ::testing::WithParamInterface<HealthCase> {};
 
 TEST_P(HealthCueTest, FollowsTheHealthTable) {
@@ -207,6 +212,8 @@ struct RateLimitCase {
     std::function<void(HapticManagerTest&)> raise;
     std::string sound;
 };
+
+void PrintTo(const RateLimitCase& c, std::ostream* os) { *os << c.sound; }
 
 class RateLimitTest : public HapticManagerTest, public ::testing::WithParamInterface<RateLimitCase> {};
 

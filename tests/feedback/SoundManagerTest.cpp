@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <ostream>
 
 namespace dw {
 namespace {
@@ -21,6 +22,10 @@ struct VariantCase {
     int chosen;
     size_t drawsTaken;
 };
+
+void PrintTo(const VariantCase& c, std::ostream* os) {
+    *os << c.variants << " variants, " << c.draws.size() << " draws scripted, expecting " << c.chosen;
+}
 
 class VariantRuleTest : public test::SoundFixture, public ::testing::WithParamInterface<VariantCase> {};
 
