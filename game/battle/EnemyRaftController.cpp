@@ -99,7 +99,8 @@ void EnemyRaftController::SinkTheShip() {
     glm::vec3 down = self.Position();
     down.y -= sinkDepth;
     Ref<GameObject> raft = &self;
-    tweens.Move(self, down, sinkDuration).OnComplete([raft] {
+    // Slow at first, then faster as it fills: the tilt reads before the deck goes under.
+    tweens.Move(self, down, sinkDuration).SetEase(Ease::InQuad).OnComplete([raft] {
         if (GameObject* gone = raft.Get()) gone->GetScene().Destroy(gone);
     });
 }

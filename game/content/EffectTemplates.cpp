@@ -34,7 +34,8 @@ void RegisterEffectTemplates(TemplateRegistry& registry) {
 ParticleEffect& AddSinkSmoke(GameObject& owner, glm::vec3 position) {
     GameObject& object = AddPart(owner, "SmokeParticle", position);
     auto& smoke = object.AddComponent<ParticleEffect>();
-    smoke.rate = 8.0f;
+    smoke.burst = 10;  // a gust as the raft starts to go
+    smoke.rate = 10.0f;
     smoke.duration = 0.0f;  // until the raft is gone
     smoke.lifetime = 3.0f;
     smoke.emitRadius = 1.2f;
