@@ -21,6 +21,7 @@
 #include "game/start/DataManager.h"
 #include "game/start/DebugConsoleManager.h"
 #include "platform/core/Log.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/input/FloatingJoystick.h"
 #include "platform/json/DataFile.h"
 #include "platform/prefs/PrefsStore.h"
@@ -146,6 +147,8 @@ void PlaySession::ApplyWindowSettings() {
     _window.SetFullscreen(_settingsValues.fullscreen);
     _window.SetVsync(_settingsValues.vsync);
     _window.SetUiScale(static_cast<float>(_settingsValues.uiScale) / 100.0f);
+    Audio::SetChannelVolume(AudioChannel::Music, static_cast<float>(_settingsValues.musicVolume) / 100.0f);
+    Audio::SetChannelVolume(AudioChannel::Effects, static_cast<float>(_settingsValues.effectsVolume) / 100.0f);
 }
 
 void PlaySession::SaveSettings() {

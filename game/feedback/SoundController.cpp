@@ -44,6 +44,7 @@ void SoundController::Update() {
         End();
         return;
     }
+    source->RefreshGain();
     const float volume = source->Volume();
     if (volume == _volumeTarget) return;
     const float step = time().deltaTime * _fadeSpeed;

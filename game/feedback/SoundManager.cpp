@@ -122,6 +122,7 @@ void SoundManager::Complete(const std::string& key, const SoundTemplate* sound, 
     auto& source = object.AddComponent<AudioSource>();
     source.clip = sound->clip;
     source.loop = sound->loop;
+    source.channel = sound->loop ? AudioChannel::Music : AudioChannel::Effects;
     source.SetVolume(sound->volume);
     source.SetPitch(sound->pitch);
     auto& controller = object.AddComponent<SoundController>();

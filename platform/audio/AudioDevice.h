@@ -38,11 +38,17 @@ public:
     virtual void Update(float deltaSeconds) = 0;
 };
 
+// The two volumes a player sets apart.
+enum class AudioChannel { Music, Effects };
+
 // The device everything plays on. Until one is set it is a silent device that keeps time, so a
 // headless run never opens (or even loads) an audio library.
 namespace Audio {
 std::shared_ptr<AudioDevice> Device();
 void SetDevice(std::shared_ptr<AudioDevice> device);
+// 0..1, times every source's own volume on that channel; playing sources follow within a frame.
+void SetChannelVolume(AudioChannel channel, float volume);
+float ChannelVolume(AudioChannel channel);
 }  // namespace Audio
 
 }  // namespace dw

@@ -8,7 +8,15 @@ namespace dw {
 
 void AudioSource::SetVolume(float volume) {
     _volume = std::clamp(volume, 0.0f, 1.0f);
-    if (_source) _device->SetGain(_source, _volume);
+    RefreshGain();
+}
+
+void AudioSource::RefreshGain() {
+    if (!_source) return;
+    const float gain = _volume * Audio::ChannelVolume(channel);
+    if (gain == _gain) return;
+    _gain = gain;
+    _device->SetGain(_source, gain);
 }
 
 void AudioSource::SetPitch(float pitch) {
@@ -23,7 +31,8 @@ void AudioSource::Play() {
         _source = _device->CreateSource(clip);
         if (!_source) return;  // the device refused: the sound reads as over
     }
-    _device->SetGain(_source, _volume);
+    _gain = -1.0f;
+    RefreshGain();
     _device->SetPitch(_source, _pitch);
     _device->SetLooping(_source, loop);
     _device->Play(_source);

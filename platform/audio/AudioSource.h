@@ -15,6 +15,7 @@ class AudioSource : public Component {
 public:
     std::shared_ptr<const AudioClip> clip;
     bool loop = false;
+    AudioChannel channel = AudioChannel::Effects;  // whose volume slider scales it
 
     float Volume() const { return _volume; }
     void SetVolume(float volume);  // 0..1, clamped
@@ -26,14 +27,19 @@ public:
     void Stop();
     bool IsPlaying() const;
     double Time() const;  // s into the clip
+    // Passes a change of the channel's volume on to the device.
+    void RefreshGain();
 
     void OnDestroy() override;
+
+    AudioDevice::SourceId SourceId() const { return _source; }  // on the device it plays on; 0 before Play
 
 private:
     std::shared_ptr<AudioDevice> _device;  // kept alive while this source lives on it
     AudioDevice::SourceId _source = 0;
     float _volume = 1.0f;
     float _pitch = 1.0f;
+    float _gain = -1.0f;  // what the device was last given: volume times the channel's
 };
 
 }  // namespace dw

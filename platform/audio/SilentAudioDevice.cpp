@@ -15,6 +15,15 @@ AudioDevice::SourceId SilentAudioDevice::CreateSource(std::shared_ptr<const Audi
     return id;
 }
 
+void SilentAudioDevice::SetGain(SourceId source, float gain) {
+    if (auto it = _sources.find(source); it != _sources.end()) it->second.gain = gain;
+}
+
+float SilentAudioDevice::Gain(SourceId source) const {
+    auto it = _sources.find(source);
+    return it == _sources.end() ? 0.0f : it->second.gain;
+}
+
 void SilentAudioDevice::SetPitch(SourceId source, float pitch) {
     if (auto it = _sources.find(source); it != _sources.end()) it->second.pitch = pitch;
 }
@@ -78,6 +87,16 @@ void SetDevice(std::shared_ptr<AudioDevice> device) {
     std::lock_guard lock(deviceMutex);
     Current() = std::move(device);
 }
+
+namespace {
+float channelVolumes[2] = {1.0f, 1.0f};  // by AudioChannel
+}
+
+void SetChannelVolume(AudioChannel channel, float volume) {
+    channelVolumes[static_cast<int>(channel)] = std::clamp(volume, 0.0f, 1.0f);
+}
+
+float ChannelVolume(AudioChannel channel) { return channelVolumes[static_cast<int>(channel)]; }
 
 }  // namespace Audio
 

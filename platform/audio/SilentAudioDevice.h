@@ -16,7 +16,7 @@ public:
 
     SourceId CreateSource(std::shared_ptr<const AudioClip> clip) override;
     void DestroySource(SourceId source) override { _sources.erase(source); }
-    void SetGain(SourceId, float) override {}
+    void SetGain(SourceId source, float gain) override;
     void SetPitch(SourceId source, float pitch) override;
     void SetLooping(SourceId source, bool looping) override;
     void Play(SourceId source) override;
@@ -26,12 +26,14 @@ public:
     void Update(float deltaSeconds) override;
 
     size_t SourceCount() const { return _sources.size(); }
+    float Gain(SourceId source) const;  // what a real device would have been told
 
 private:
     struct Source {
         double length = 0;    // s
         double offset = 0;    // s
         float pitch = 1;
+        float gain = 1;
         bool looping = false;
         bool playing = false;
     };

@@ -164,6 +164,24 @@ TEST_F(SoundManagerTest, AnEffectEndsWhenItHasPlayedAndTellsItsCallerOnce) {
     EXPECT_EQ(finished, 1);
 }
 
+TEST_F(SoundManagerTest, EachChannelsVolumeScalesItsPlayingSoundsWithinAFrame) {
+    banks->Add("sea_music", test::ToneBank(1, 30.0, true, 0.5f));
+    banks->Add("hit", test::ToneBank(1, 30.0, false, 0.8f));
+    SoundManager::PlayMusic("sea_music");
+    SoundManager::PlaySoundEffect("hit");
+    Frames(1);
+    const auto gain = [&](const std::string& key) { return device->Gain(SoundManager::GetSound(key)->source->SourceId()); };
+    EXPECT_FLOAT_EQ(gain("sea_music"), 0.5f);
+    EXPECT_FLOAT_EQ(gain("hit"), 0.8f);
+    Audio::SetChannelVolume(AudioChannel::Music, 0.5f);
+    Audio::SetChannelVolume(AudioChannel::Effects, 0.0f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(gain("sea_music"), 0.25f);
+    EXPECT_FLOAT_EQ(gain("hit"), 0.0f);
+    EXPECT_NE(SoundManager::GetSound("hit"), nullptr) << "a muted channel is quiet, not ended";
+    EXPECT_FLOAT_EQ(SoundManager::GetSound("hit")->source->Volume(), 0.8f);
+}
+
 TEST_F(SoundManagerTest, AMissingBankIsLoggedWithItsKeyAndNothingPlays) {
     Log::ClearRecent();
     bool created = false;

@@ -55,6 +55,8 @@ protected:
         SoundManager::Reset();
         SoundManager::SetBanks(nullptr);
         Audio::SetDevice(nullptr);
+        Audio::SetChannelVolume(AudioChannel::Music, 1.0f);
+        Audio::SetChannelVolume(AudioChannel::Effects, 1.0f);
     }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) SoundManager::Frame(Frame);
