@@ -92,6 +92,7 @@ void RegisterHitEffect(TemplateRegistry& registry, float duration) {
 
 constexpr glm::vec4 CrewBarColor{0.36f, 0.86f, 0.32f, 1.0f};
 constexpr glm::vec4 EnemyBarColor{0.92f, 0.22f, 0.16f, 1.0f};
+constexpr glm::vec4 PlayerBarColor{1.0f, 0.78f, 0.18f, 1.0f};
 
 UISlider& AddSlider(GameObject& canvas, const char* name, glm::vec4 fill) {
     GameObject& object = canvas.GetScene().CreateObject(name, &canvas);
@@ -193,26 +194,44 @@ Fighter AddFighter(GameObject& body, const FighterTuning& tuning, FighterSide si
     return Fighter{weapon, attack, healthController, death, baseDamage, baseHealth, damage, health, healthPool, hitFlash};
 }
 
-void LinkHealthBar(GameObject& fighter, GameObject& bar) {
+namespace {
+
+HealthBarController* LinkBar(GameObject& fighter, GameObject& bar, DeathController*& death) {
     auto* health = fighter.GetComponentInChildren<HealthController>();
-    auto* death = health ? health->gameObject().GetComponent<DeathController>() : nullptr;
+    death = health ? health->gameObject().GetComponent<DeathController>() : nullptr;
     auto* controller = bar.GetComponent<HealthBarController>();
     auto* follow = bar.GetComponent<PositionConstraintWithLerp>();
     if (!health || !death || !controller || !follow) {
         Log::Error("LinkHealthBar: \"{}\" needs a HealthController with a DeathController beside it, and \"{}\" must be "
                    "built from the \"{}\" template",
                    fighter.name, bar.name, HealthBarTemplate);
-        return;
+        return nullptr;
     }
     controller->health = health->health;
     controller->healthPool = health->healthPool;
     if (auto* weapon = fighter.GetComponentInChildren<WeaponController>()) controller->baseHealth = weapon->baseHealth;
     follow->target = &health->gameObject();
+    return controller;
+}
+
+void Paint(HealthBarController& bar, glm::vec4 color) {
+    if (UISlider* front = bar.frontSlider.Get()) front->fillColor = color;
+}
+
+}  // namespace
+
+void LinkHealthBar(GameObject& fighter, GameObject& bar) {
+    DeathController* death = nullptr;
+    HealthBarController* controller = LinkBar(fighter, bar, death);
+    if (!controller) return;
     controller->Listen(death->OnDeath, [controller](GameObject* dead) { controller->OnDeath(dead); });
     // The two sides read apart in a brawl: the player's crew in green, the enemy in red.
-    if (UISlider* front = controller->frontSlider.Get()) {
-        front->fillColor = fighter.GetComponentInChildren<EnemyCrewController>() ? EnemyBarColor : CrewBarColor;
-    }
+    Paint(*controller, fighter.GetComponentInChildren<EnemyCrewController>() ? EnemyBarColor : CrewBarColor);
+}
+
+void LinkPlayerHealthBar(GameObject& player, GameObject& bar) {
+    DeathController* death = nullptr;
+    if (HealthBarController* controller = LinkBar(player, bar, death)) Paint(*controller, PlayerBarColor);
 }
 
 }  // namespace dw

@@ -68,5 +68,8 @@ Fighter AddFighter(GameObject& body, const FighterTuning& tuning, FighterSide si
 // Gives a built "HealthBar" a fighter's health and pool, makes it follow the fighter's health
 // component and go when the fighter dies. Fits DataManager::RegisterHealthBarWiring.
 void LinkHealthBar(GameObject& fighter, GameObject& bar);
+// The same for the player, whose bar stays through a death (the player comes back) and is gold,
+// so the player finds themselves in a brawl.
+void LinkPlayerHealthBar(GameObject& player, GameObject& bar);
 
 }  // namespace dw

@@ -243,11 +243,15 @@ void RaftGame::BuildScene() {
             _player = &LinkPlayer(*player, links);
             if (_player->attackController) _player->attackController->hitEvent = _events.hit;
         }
-        // The ring under whatever the player strikes.
+        // The ring under whatever the player strikes, and the player's own bar in battles.
         if (GameObject* marker = scene.Instantiate(TargetPointerTemplate)) {
             if (auto* pointer = marker->GetComponent<TargetPointer>(); pointer && _player) {
                 pointer->attackController = _player->gameObject().GetComponent<AttackController>();
             }
+        }
+        if (GameObject* bar = _player ? scene.Instantiate(HealthBarTemplate) : nullptr) {
+            bar->name = "PlayerHealthBar";
+            LinkPlayerHealthBar(_player->gameObject(), *bar);
         }
         if (GameObject* bin = scene.Instantiate("TrashBin", &raft)) {
             bin->localPosition = _layout.trashBin;

@@ -1,10 +1,13 @@
 #include "game/battle/AttackController.h"
 #include "game/battle/BattleMapView.h"
 #include "game/battle/CrewMeshController.h"
+#include "game/battle/HealthBarController.h"
 #include "game/battle/TargetPointer.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIElements.h"
 #include "tests/support/BattleFixture.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +115,22 @@ TEST_F(BattleViewTest, BothCrewsFlashWhenHurtInARealFightAndTheRingMarksThePlaye
     ASSERT_TRUE(RunUntil([&] { return Player().attackController->Target() != nullptr; }, 3.0));
     Frames(1);
     EXPECT_TRUE(pointer->pointer->ActiveSelf());
+}
+
+TEST_F(BattleViewTest, ThePlayersBarOutlivesADeathAndShowsAgainInTheNextFight) {
+    StartWithCrew({WeaponType::Sword});
+    HealthBarController* bar = nullptr;
+    for (HealthBarController* each : game->GetScene().FindComponents<HealthBarController>()) {
+        if (each->gameObject().name == "PlayerHealthBar") bar = each;
+    }
+    ASSERT_NE(bar, nullptr);
+    Ref<GameObject> barObject = &bar->gameObject();
+    PickAndDock(0);
+    EXPECT_EQ(bar->canvasGroup->alpha, 1.0f) << "shown in the battle";
+    Fell(*Player().gameObject().GetComponent<HealthController>());
+    Seconds(3.0);
+    ASSERT_TRUE(barObject) << "a bot's bar goes with it; the player comes back";
+    EXPECT_EQ(bar->frontSlider->fillColor, glm::vec4(1.0f, 0.78f, 0.18f, 1.0f)) << "the player's own colour";
 }
 
 TEST_F(BattleViewTest, ASinkingRaftSmokes) {
