@@ -7,6 +7,7 @@
 #include "app/InputMapper.h"
 #include "app/LogConsole.h"
 #include "app/PausedOverlay.h"
+#include "app/SaveBanner.h"
 #include "app/Screenshot.h"
 #include "app/SettingsScreen.h"
 #include "app/SoundOutput.h"
@@ -179,6 +180,7 @@ void PlaySession::Draw(float deltaSeconds) {
     _advert.Draw(_game.Publishing(), _window.Fonts());
     _console.Draw(scene);
     _pausedOverlay.Draw(_paused, _game.Publishing().IsSettingsVisible(), _window.Fonts());
+    SaveBanner::Draw(_game.Data().SaveFailure(), _window.Fonts());
     _window.EndUi();
     // Applied after the frame's UI is done: the UI scale may not change in the middle of one.
     if (changes.window) ApplyWindowSettings();
@@ -302,10 +304,16 @@ int PlaySession::Run() {
     }
 
     const FramePacer::Stats stats = pacer.Measured();
+    // The last line tells whether the run was kept: a save that failed is never called saved.
+    const std::string& saveFailure = _game.Data().SaveFailure();
+    const std::string saved = saveFailure.empty() ? "saved to " + _saveDir.string()
+                                                  : "NOT SAVED to " + _saveDir.string() + ": " + saveFailure;
     std::printf("play: %lld frames; frame time mean %.2f ms, worst %.2f ms; work mean %.2f ms, worst %.2f ms; "
-                "first frame %.0f ms; saved to %s\n",
+                "first frame %.0f ms; %s\n",
                 framesRun, stats.meanFrame * 1e3, stats.worstFrame * 1e3, stats.meanWork * 1e3,
-                stats.worstWork * 1e3, stats.firstFrame * 1e3, _saveDir.c_str());
+                stats.worstWork * 1e3, stats.firstFrame * 1e3, saved.c_str());
+    std::fflush(stdout);
+    if (!saveFailure.empty()) result = ExitFailure;
     return result;
 }
 

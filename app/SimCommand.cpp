@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace dw::app {
 
@@ -84,16 +85,22 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
 
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         const double speed = wall > 0 ? simulated / wall : 0;
+        // The last line tells whether the run was kept: a save that failed is never called saved.
+        const std::string& saveFailure = game.Data().SaveFailure();
+        const std::string saved = saveFailure.empty() ? "saved to " + options.saveDirectory.string() : "NOT SAVED";
         std::printf("sim: %.1f s simulated in %lld frames, %.3f s wall, %.0f simulated s per wall s; "
-                    "tutorial step %d, gold %d, earned %lld, stations %d, floor coins %zu; saved to %s\n",
-                    simulated, frames, wall, speed, step, gold, earned, stations, floorCoins,
-                    options.saveDirectory.c_str());
+                    "tutorial step %d, gold %d, earned %lld, stations %d, floor coins %zu; %s\n",
+                    simulated, frames, wall, speed, step, gold, earned, stations, floorCoins, saved.c_str());
         if (!soundWritten) {
             std::fprintf(stderr, "driftwood: %s\n", error.c_str());
             return ExitFailure;
         }
         if (const std::string written = sound.Summary(); !written.empty()) std::printf("sim: %s\n", written.c_str());
-        return ExitOk;
+        if (!saveFailure.empty()) {
+            std::printf("sim: the game was NOT SAVED to %s: %s\n", options.saveDirectory.c_str(), saveFailure.c_str());
+        }
+        std::fflush(stdout);
+        return saveFailure.empty() ? ExitOk : ExitFailure;
     } catch (const DataError& e) {
         std::fprintf(stderr, "driftwood: broken designer data: %s\n", e.what());
         return ExitUsage;

@@ -290,6 +290,7 @@ void RaftGame::BuildScene() {
         director.groundStack = _groundStack;
         director.analytics = &_analytics;
         director.publishing = &_publishing;
+        director.autosaveInterval = _settings.autosaveInterval;
         _director = &director;
 
         dragHint = &BuildDragHint(scene, _events.firstPress, _dataManager->playerLevel);

@@ -32,7 +32,10 @@ void OwnerController::Start() {
     } else {
         Log::Error("Player \"{}\" has no crewController; it cannot carry, fight or die", gameObject().name);
     }
-    if (StackController* coins = goldStack.Get()) coins->Init(std::make_shared<StackData>());
+    // The pile's record is the data store's, so coins still flying to the player are saved as gold.
+    if (StackController* coins = goldStack.Get()) {
+        coins->Init(dataManager ? dataManager->playerGoldInFlight : std::make_shared<StackData>());
+    }
     Spawn();
 }
 

@@ -29,7 +29,7 @@ public:
     OwnerController();
 
     std::shared_ptr<IntVariable> gold;          // the counter; the data store's playerGoldAmount
-    Ref<StackController> goldStack;             // received coins fly here; never saved
+    Ref<StackController> goldStack;             // received coins fly here; saved as gold while they fly
     Ref<Animator> animator;                     // "dead" shows the death pose
     std::shared_ptr<GameEvent<>> firstTimeClickEvent;
     std::shared_ptr<DataManager> dataManager;

@@ -17,12 +17,19 @@ int AsInt(bool value) { return value ? On : Off; }
 // What a record key holds, as text. A key that holds an integer (a hand edit) is given in
 // decimal so it can be kept aside like any other unreadable text.
 std::string StoredText(const PrefsStore& prefs, const char* key) {
-    // GetInt answers its default for a text; a key for which two defaults give the same
-    // answer holds that integer.
-    const int first = prefs.GetInt(key, 0);
-    if (first == prefs.GetInt(key, 1)) return std::to_string(first);
+    if (prefs.KindOf(key) == PrefsStore::Kind::Int) return std::to_string(prefs.GetInt(key));
     return prefs.GetString(key);
 }
+
+// Every key the raft game writes besides "login".
+constexpr const char* GameKeys[] = {
+    DataManager::SoundKey,          DataManager::MusicKey,           DataManager::VibrationKey,
+    DataManager::PlayerLevelKey,    DataManager::ClientLevelKey,     DataManager::OnBoardingKey,
+    DataManager::DidUseTrashBinKey, DataManager::PlayerGoldAmountKey, DataManager::ChapterStatusKey,
+    DataManager::GroundGoldStackKey, DataManager::PlayerCrewDataKey, DataManager::UnlockPointDataKey,
+    DataManager::StoreDataKey,      DataManager::FactoryDataKey,     DataManager::HireDataKey,
+    DataManager::CrewDataKey,       DataManager::WeaponGeneratorKey, DataManager::BattleTriggerKey,
+};
 
 }  // namespace
 
@@ -30,13 +37,31 @@ DataManager::DataManager(PrefsStore& prefs) : _prefs(prefs) {}
 
 void DataManager::Init(const std::vector<Ref<GameObject>>& crewSpawnPoints) {
     _crewSpawnPoints = crewSpawnPoints;
-    if (_prefs.HasKey(LoginKey)) {
+    _damagedAtLoad.clear();
+    // A marker that is there but unreadable still says this device has a game: a first-run
+    // state would overwrite every intact key at the next save.
+    if (_prefs.HasKey(LoginKey) || _prefs.WasMovedAside(LoginKey)) {
+        if (_prefs.KindOf(LoginKey) != PrefsStore::Kind::Int) {
+            if (_prefs.KindOf(LoginKey) == PrefsStore::Kind::Text) {
+                KeepAside(LoginKey, _prefs.GetString(LoginKey), "the first-run marker holds a text");
+            }
+            Log::Error("The saved \"{}\" marker is unreadable; the rest of the save is loaded", LoginKey);
+            _prefs.SetInt(LoginKey, 0);
+        }
         LoadFromPrefs();
     } else {
+        // A save without its marker is still the player's: each key it holds is kept aside
+        // before the new game's first save overwrites it.
+        for (const char* key : GameKeys) {
+            if (_prefs.HasKey(key)) {
+                KeepAside(key, StoredText(_prefs, key), "replaced by a new game: the save had no \"login\" marker");
+            }
+        }
         // Staged only: the whole state reaches the file with the next save.
         _prefs.SetInt(LoginKey, 0);
         SetInitialData();
     }
+    SetAsideUnbuildablePoints();
     BuildWorld();
 }
 
@@ -55,10 +80,32 @@ std::shared_ptr<T> DataManager::LoadRecord(const char* key) {
     } catch (const Json::exception& error) {
         Log::Error("Saved \"{}\" cannot be read ({}); kept in prefs_damaged, starting it fresh", key,
                    error.what());
-        _prefs.KeepDamaged(key, text, error.what());
+        KeepAside(key, text, error.what());
         *record = T{};
     }
     return record;
+}
+
+// An integer key holding a text (a hand edit, another program) is kept aside like any other
+// unreadable value instead of being overwritten silently at the next save.
+int DataManager::LoadInt(const char* key, int defaultValue) {
+    if (_prefs.KindOf(key) == PrefsStore::Kind::Text) {
+        Log::Error("Saved \"{}\" holds a text where an integer belongs; kept in prefs_damaged, taken as {}", key,
+                   defaultValue);
+        KeepAside(key, _prefs.GetString(key), "an integer key holding a text");
+        return defaultValue;
+    }
+    return _prefs.GetInt(key, defaultValue);
+}
+
+void DataManager::KeepAside(const char* key, const std::string& text, const std::string& reason) {
+    _prefs.KeepDamaged(key, text, reason);
+    _damagedAtLoad.emplace_back(key);
+}
+
+bool DataManager::WasDamagedAtLoad(const std::string& key) const {
+    return std::find(_damagedAtLoad.begin(), _damagedAtLoad.end(), key) != _damagedAtLoad.end() ||
+           _prefs.WasMovedAside(key);
 }
 
 template <class T>
@@ -77,7 +124,7 @@ void DataManager::KeepClamped(const char* key, const std::string& stored, const 
 }
 
 int DataManager::LoadLimitedInt(const char* key, int min, int max) {
-    const int stored = _prefs.GetInt(key, 0);
+    const int stored = LoadInt(key, 0);
     if (stored >= min && stored <= max) return stored;
     const int clamped = std::clamp(stored, min, max);
     KeepClamped(key, std::to_string(stored), {std::string(key) + " " + std::to_string(stored) + " -> " + std::to_string(clamped)});
@@ -87,15 +134,15 @@ int DataManager::LoadLimitedInt(const char* key, int min, int max) {
 void DataManager::LoadFromPrefs() {
     // Settings and onboarding are on only for a stored 1; the trash bin counts as used for
     // anything but 0.
-    sound->SetValue(_prefs.GetInt(SoundKey, On) == On);
-    vibration->SetValue(_prefs.GetInt(VibrationKey, On) == On);
-    music->SetValue(_prefs.GetInt(MusicKey, On) == On);
+    sound->SetValue(LoadInt(SoundKey, On) == On);
+    vibration->SetValue(LoadInt(VibrationKey, On) == On);
+    music->SetValue(LoadInt(MusicKey, On) == On);
     // A level past the last step or order level reads as the last: the tutorial and the stores
     // already treat it so. Gold below 0 was never owned; past MaxGold it cannot be counted.
     playerLevel->SetValue(LoadLimitedInt(PlayerLevelKey, 0, MaxLevel));
     clientLevel->SetValue(LoadLimitedInt(ClientLevelKey, 0, MaxLevel));
-    onBoarding = _prefs.GetInt(OnBoardingKey, On) == On;
-    didUsedTrashBin = _prefs.GetInt(DidUseTrashBinKey, Off) != Off;
+    onBoarding = LoadInt(OnBoardingKey, On) == On;
+    didUsedTrashBin = LoadInt(DidUseTrashBinKey, Off) != Off;
     playerGoldAmount->SetValue(LoadLimitedInt(PlayerGoldAmountKey, 0, MaxGold));
 
     groundGoldStack = LoadRecord<StackData>(GroundGoldStackKey);
@@ -110,7 +157,7 @@ void DataManager::LoadFromPrefs() {
     battleTrigger = LoadRecord<BattleTriggerContainer>(BattleTriggerKey);
 }
 
-void DataManager::SaveToPrefs() {
+void DataManager::SaveToPrefs(int lockWaitMs) {
     _prefs.SetInt(SoundKey, AsInt(sound->Value()));
     _prefs.SetInt(MusicKey, AsInt(music->Value()));
     _prefs.SetInt(VibrationKey, AsInt(vibration->Value()));
@@ -118,7 +165,10 @@ void DataManager::SaveToPrefs() {
     _prefs.SetInt(ClientLevelKey, clientLevel->Value());
     _prefs.SetInt(OnBoardingKey, AsInt(onBoarding));
     _prefs.SetInt(DidUseTrashBinKey, AsInt(didUsedTrashBin));
-    _prefs.SetInt(PlayerGoldAmountKey, playerGoldAmount->Value());
+    // Coins on their way to the player are the player's already; they count where they go.
+    const auto inFlight = static_cast<long long>(playerGoldInFlight ? playerGoldInFlight->itemData.size() : 0);
+    const long long gold = static_cast<long long>(playerGoldAmount->Value()) + inFlight;
+    _prefs.SetInt(PlayerGoldAmountKey, static_cast<int>(std::min<long long>(gold, MaxGold)));
 
     SaveRecord(ChapterStatusKey, chapterStatus);
     SaveRecord(GroundGoldStackKey, groundGoldStack);
@@ -131,7 +181,13 @@ void DataManager::SaveToPrefs() {
     SaveRecord(WeaponGeneratorKey, weaponGenerator);
     SaveRecord(BattleTriggerKey, battleTrigger);
 
-    _prefs.Save();
+    try {
+        _prefs.Save(lockWaitMs);
+    } catch (const PrefsError& error) {
+        _saveFailure = error.what();
+        throw;
+    }
+    _saveFailure.clear();
 }
 
 void DataManager::SetInitialData() {

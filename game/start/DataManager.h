@@ -3,6 +3,7 @@
 #include "game/start/SaveData.h"
 #include "game/start/UnlockPointHolder.h"
 #include "platform/core/Ref.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/observable/ObservableList.h"
 #include "platform/observable/Variable.h"
 
@@ -18,7 +19,6 @@ namespace dw {
 
 class BotCrewController;
 class GameObject;
-class PrefsStore;
 class UnlockPoint;
 class WeaponGenerator;
 
@@ -61,8 +61,14 @@ public:
     // stops rather than lose it).
     void Init(const std::vector<Ref<GameObject>>& crewSpawnPoints);
     void LoadFromPrefs();
-    // Writes every key and flushes the store. Throws PrefsError when the flush fails.
-    void SaveToPrefs();
+    // Writes every key and flushes the store, waiting at most lockWaitMs for another
+    // connection's lock. Throws PrefsError when the flush fails; the failure stays in
+    // SaveFailure() until a save succeeds.
+    void SaveToPrefs(int lockWaitMs = PrefsStore::PlayLockWaitMs);
+    // Why the last save failed; empty once a save has succeeded (or before any).
+    const std::string& SaveFailure() const { return _saveFailure; }
+    // Keys whose saved value could not be read at this load and now stand fresh.
+    bool WasDamagedAtLoad(const std::string& key) const;
     void SetInitialData();
 
     const std::vector<Ref<GameObject>>& CrewSpawnPoints() const { return _crewSpawnPoints; }
@@ -79,6 +85,10 @@ public:
     UnlockPoint* CreateUnlockPoint(UnlockPointObject& dataObject);
     // A newly hired member at the next crew place; none until its component has taken the record.
     BotCrewController* CreateCrewData();
+    // A station record (store, factory, hiring platform, generator, battle trigger) names the slot.
+    bool SlotHasStation(int slotID) const;
+    // The raft has this slot (true when no director holds the slots to tell).
+    bool HasSlot(int slotID) const;
     int GetMaxCrewNumber() const { return static_cast<int>(_crewSpawnPoints.size()); }
     // The crew place of that index, or none.
     GameObject* GetCrewSpawnPoint(int index) const;
@@ -111,6 +121,9 @@ public:
     bool didUsedTrashBin = false;  // the player has once dismissed the trash bin's warning
 
     std::shared_ptr<StackData> groundGoldStack = std::make_shared<StackData>();
+    // Not saved as items: coins flying to the player (the player's gold pile) count into the
+    // saved gold, so a save while they fly keeps them once.
+    std::shared_ptr<StackData> playerGoldInFlight = std::make_shared<StackData>();
     std::shared_ptr<ChapterStatus> chapterStatus = std::make_shared<ChapterStatus>();
     std::shared_ptr<CrewData> playerCrewData = std::make_shared<CrewData>();
     std::shared_ptr<UnlockPointContainer> unlockPoint = std::make_shared<UnlockPointContainer>();
@@ -133,11 +146,17 @@ private:
     // An integer key clamped into [min, max] (absent reads as 0), the stored value kept aside when out.
     int LoadLimitedInt(const char* key, int min, int max);
     void KeepClamped(const char* key, const std::string& stored, const std::vector<std::string>& clamps);
+    int LoadInt(const char* key, int defaultValue);
+    void KeepAside(const char* key, const std::string& text, const std::string& reason);
     template <class T>
     void SaveRecord(const char* key, const std::shared_ptr<T>& record);
 
     // World builder (DataManagerWorld.cpp).
     void BuildWorld();
+    // Unlock point records that can never be built (a slot another point or a station holds)
+    // are kept aside: left in the list they would hold the tutorial for good. A point outside
+    // the raft stays saved; the tutorial's waits pass it by.
+    void SetAsideUnbuildablePoints();
     // The slot object of a record, or none with an error naming the record and the slot.
     GameObject* SlotFor(const std::string& what, int slotID) const;
     // The crew place of a member, or none with an error naming the member and the place.
@@ -173,6 +192,8 @@ private:
     };
 
     PrefsStore& _prefs;
+    std::string _saveFailure;
+    std::vector<std::string> _damagedAtLoad;  // keys
     std::vector<Ref<GameObject>> _crewSpawnPoints;
     std::map<std::string, InitializerEntry> _initializers;  // by template path
     HealthBarWiring _healthBarWiring;

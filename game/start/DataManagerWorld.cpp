@@ -36,6 +36,43 @@ std::string FactoryName(const FactoryData& data) { return fmt::format("factory \
 
 }  // namespace
 
+bool DataManager::SlotHasStation(int slotID) const {
+    auto inSlot = [slotID](const auto& list) {
+        return std::any_of(list.begin(), list.end(), [slotID](const auto& record) { return record && record->slotID == slotID; });
+    };
+    return inSlot(store->list) || inSlot(factory->list) || inSlot(hr->list) || inSlot(weaponGenerator->list) ||
+           inSlot(battleTrigger->list);
+}
+
+bool DataManager::HasSlot(int slotID) const {
+    const GameManager* director = GameManager::Instance;
+    return !director || (slotID >= 0 && slotID < static_cast<int>(director->slots.size()));
+}
+
+void DataManager::SetAsideUnbuildablePoints() {
+    std::vector<int> taken;
+    std::vector<std::shared_ptr<UnlockPointData>> kept;
+    for (const auto& point : unlockPoint->list) {
+        if (!point) continue;
+        std::string reason;
+        if (std::find(taken.begin(), taken.end(), point->slotID) != taken.end()) {
+            reason = fmt::format("a second unlock point for slot {}", point->slotID);
+        } else if (SlotHasStation(point->slotID)) {
+            reason = fmt::format("an unlock point for slot {}, where a station stands", point->slotID);
+        }
+        if (reason.empty()) {
+            taken.push_back(point->slotID);
+            kept.push_back(point);
+            continue;
+        }
+        Log::Error("Saved \"{}\" holds {}; it can never be bought and is kept in prefs_damaged", UnlockPointDataKey,
+                   reason);
+        // Not counted as damage of the list itself: the rest of it was read as saved.
+        _prefs.KeepDamaged(UnlockPointDataKey, ToJsonText(*point), reason);
+    }
+    unlockPoint->list = std::move(kept);
+}
+
 void DataManager::BuildWorld() {
     // Unlock points first, while the slots are still empty; then every kind in its stored order.
     for (const auto& data : Snapshot(unlockPoint->list)) {

@@ -4,9 +4,12 @@
 #include "game/start/DataManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/PublishingService.h"
+
+#include <algorithm>
 
 namespace dw {
 
@@ -41,6 +44,19 @@ void GameManager::Start() {
         waterShader->sharedMaterial->SetTextureOffset(SurfaceNoiseProperty, glm::vec2(0.0f));
     }
     _waterOffsetDuration = WaterOffsetDurationAtStart;
+    if (dataManager) StartSequence(AutosaveProgress());
+}
+
+Sequence GameManager::AutosaveProgress() {
+    _nextAutosave = time().time + autosaveInterval;
+    for (;;) {
+        // A failed save (the director's or a purchase's) is tried again soon, not an interval later.
+        co_await Until([this] {
+            const double now = time().time;
+            return now >= _nextAutosave || (!dataManager->SaveFailure().empty() && now >= _lastSaveAttempt + SaveRetryDelay);
+        });
+        Save();
+    }
 }
 
 void GameManager::OnApplicationPause(bool paused) {
@@ -48,20 +64,35 @@ void GameManager::OnApplicationPause(bool paused) {
 }
 
 void GameManager::OnDestroy() {
-    Save();
+    // The last chance to keep this run: a lock held elsewhere may be waited out a little longer.
+    SaveWaiting(PrefsStore::ClosingLockWaitMs);
     if (Instance == this) Instance = nullptr;
 }
 
-void GameManager::Save() {
-    if (!dataManager) return;
+bool GameManager::Save() { return SaveWaiting(PrefsStore::PlayLockWaitMs); }
+
+bool GameManager::SaveWaiting(int lockWaitMs) {
+    if (!dataManager) return false;
+    // Any save restarts the interval: the state on disk is never older than autosaveInterval.
+    _lastSaveAttempt = time().time;
+    _nextAutosave = _lastSaveAttempt + autosaveInterval;
     std::vector<std::shared_ptr<StackItemData>> treasure = LiftBeatenTreasure();
+    std::string failure;
     try {
-        dataManager->SaveToPrefs();
+        dataManager->SaveToPrefs(lockWaitMs);
     } catch (const std::exception& e) {
-        // The state stays staged in the store; the next trigger tries again.
-        Log::Error("Saving the game failed: {}", e.what());
+        failure = e.what();
     }
     PutBackBeatenTreasure(std::move(treasure));
+    if (!failure.empty()) {
+        // The live state is written whole again by the next save, which comes soon.
+        if (_reportedFailure != failure) Log::Error("Saving the game failed: {}", failure);
+        _reportedFailure = failure;
+        return false;
+    }
+    if (!_reportedFailure.empty()) Log::Info("Saving the game works again");
+    _reportedFailure.clear();
+    return true;
 }
 
 void GameManager::ButtonSettings() {

@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace dw {
@@ -61,6 +62,9 @@ public:
     glm::vec2 waterOffsetValue{0.0f};           // texture distance the sea scrolls in a battle
     Analytics* analytics = nullptr;
     PublishingService* publishing = nullptr;
+    float autosaveInterval = 30.0f;             // s of game time between two autosaves
+
+    static constexpr double SaveRetryDelay = 2.0;  // s of game time before a failed save is tried again
 
     // Battles.
     Ref<GridController> battleGrid;             // the line-up's cells
@@ -80,8 +84,9 @@ public:
     void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 
-    // Saves the whole game state at once.
-    void Save();
+    // Saves the whole game state at once; false when the store refused it (the data store's
+    // SaveFailure() says why, and the next autosave tries again).
+    bool Save();
     // For the settings button: shows the publishing service's settings screen.
     void ButtonSettings();
 
@@ -119,6 +124,13 @@ private:
     SequenceHandle _battleProgress;
     std::vector<SequenceHandle> _lineUps;  // the members walking to their cells, run here
     bool _passAdsSequence = false;   // the interstitial after a won battle has closed
+    bool SaveWaiting(int lockWaitMs);  // ms another connection's lock may hold the save up
+    // Saves every autosaveInterval, and soon again while the last save failed.
+    Sequence AutosaveProgress();
+
+    std::string _reportedFailure;    // the save failure last logged, so a retry logs only news
+    double _nextAutosave = 0;        // s of game time
+    double _lastSaveAttempt = 0;     // s of game time
 };
 
 }  // namespace dw

@@ -12,6 +12,7 @@ struct GameSettings {
     float playerSpeed = 2.5f;        // m/s
     float rotateLerpFactor = 10.0f;  // 1/s, how fast a character turns to face its way
     int MatchTime = 0;               // s, the length of a match; always taken from the data file
+    float autosaveInterval = 30.0f;  // s of game time between two autosaves of the raft game
 
     // Reads data/GameSettings.json; throws DataError naming the field when it is wrong.
     static GameSettings Load(const std::filesystem::path& dataDirectory);

@@ -4,6 +4,7 @@
 #include "game/player/StackController.h"
 #include "game/player/StackItem.h"
 #include "game/start/DataManager.h"
+#include "game/start/GameManager.h"
 #include "game/stations/OrderItemView.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -22,6 +23,8 @@ void CrewHRItem::Init(std::shared_ptr<CrewHRItemData> crewData) {
     // Paid coins are never saved as items: the pile always starts empty.
     if (StackController* coins = goldStack.Get()) coins->Init(std::make_shared<StackData>());
     UpdatePrice();
+    // Saved after its last coin and before the member joined: paid, so the member joins now.
+    if (data->payment <= 0) StartHire();
 }
 
 void CrewHRItem::UpdatePrice() {
@@ -62,6 +65,8 @@ Sequence CrewHRItem::JoinToBoatProgress() {
         scene().Destroy(dummy);
     }
     if (crewGenerateEvent) crewGenerateEvent->Raise();
+    // The member is on the crew list and the paid offer gone from its platform: keep it now.
+    if (GameManager* director = GameManager::Instance) director->Save();
     // The game neither waits for the advert nor cares how it ends: the hire is done.
     if (publishing) publishing->ShowInterstitial([] {}, -1, false);
     if (!member) co_return;  // the data store has named what stopped the member from being built

@@ -184,15 +184,23 @@ Sequence StoreController::PrepareOrderProgress() {
 }
 
 Sequence StoreController::PayProgress(ClientController& client) {
+    const std::shared_ptr<ClientData> record = client.data;
+    if (!record) co_return;
     // A pile that is full when the order completes gets nothing: the client still leaves.
-    if (!paymentStack || paymentStack->IsFull() || !client.data) co_return;
-    const int paymentGold = client.data->paymentGold;
+    if (!paymentStack || paymentStack->IsFull()) {
+        record->paymentGold = 0;
+        co_return;
+    }
+    const int paymentGold = record->paymentGold;
     for (StackItem* coin : client.Pay()) _unpaidCoins.emplace_back(coin);
     const double step = paymentGold > 0 ? PaymentDuration / paymentGold : 0.0;
     while (!_unpaidCoins.empty()) {
         const Ref<StackItem> coin = _unpaidCoins.front();
         _unpaidCoins.erase(_unpaidCoins.begin());
         if (!coin) continue;
+        // The record owes only what has not reached the pile yet, so a save mid-payment (or a
+        // battle cutting it short) never has the client pay a coin twice.
+        if (record->paymentGold > 0) --record->paymentGold;
         if (paymentStack && paymentStack->AddItem(coin.Get())) {
             co_await Wait(step);
         } else {
@@ -200,6 +208,7 @@ Sequence StoreController::PayProgress(ClientController& client) {
             scene().Destroy(&coin->gameObject());
         }
     }
+    record->paymentGold = 0;
 }
 
 void StoreController::SendClientAway(ClientController& client) {

@@ -4,6 +4,7 @@
 #include "game/player/StackController.h"
 #include "game/player/StackItem.h"
 #include "game/player/WeaponController.h"
+#include "game/start/GameManager.h"
 #include "game/stations/WeaponGeneratorUpgrade.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -155,6 +156,12 @@ void WeaponGenerator::OnLevelUp() {
         return;
     }
     ++data->level;
+    // The new level's price is set with the level, in the same step: a record with price 0
+    // then always means "paid, not yet risen", so a save in the second before the restart
+    // cannot rise twice at the next load.
+    if (data->level < MaxLevel()) data->unlockGoldAmount = (*levelUpPrize)[static_cast<size_t>(data->level)];
+    // Nothing is paid towards it until the level has restarted.
+    if (WeaponGeneratorUpgrade* upgrade = upgradeController.Get()) upgrade->StopPayment();
     if (!upgradeParticle.empty()) {
         GameObject* part = level2Part.Get();
         if (GameObject* effect = scene().Instantiate(upgradeParticle)) {
@@ -185,8 +192,9 @@ void WeaponGenerator::RestartAfterLevelUp() {
     for (const Ref<StackController>& pile : receivedItemStacks) {
         if (pile) pile->Clear();
     }
-    if (data->level < MaxLevel()) data->unlockGoldAmount = (*levelUpPrize)[static_cast<size_t>(data->level)];
     StartLevel();
+    // A level-up is progress worth keeping at once, like a purchase.
+    if (GameManager* director = GameManager::Instance) director->Save();
 }
 
 Sequence WeaponGenerator::ReceiveRecipeItemsProgress() {

@@ -36,6 +36,8 @@ public:
 
     // Called by the generator whenever its level has an upgrade left. Restarts the payment.
     void Init(std::shared_ptr<WeaponGeneratorData> data);
+    // Takes no more coins until the next Init (the generator is between two levels).
+    void StopPayment() { StopSequence(_receiveGold); }
 
     void OnTriggerEnter(GameObject& other) override;
     void OnTriggerExit(GameObject& other) override;

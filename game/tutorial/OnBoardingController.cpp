@@ -11,6 +11,7 @@
 #include "platform/services/PublishingService.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace dw {
 
@@ -38,7 +39,50 @@ void OnBoardingController::Start() {
         [this] { return ShowSecondMetalFactory(); },
         [this] { return IncrementClientLevelAfterUnlock(); },
     };
+    RestoreLostPoints();
     StartCurrentStep();
+}
+
+void OnBoardingController::RestoreLostPoints() {
+    // Which step offers which definition; the second fish, wood and metal points are rewarded
+    // in the sample "rewarded".
+    struct Offered {
+        int step;
+        UnlockPointObject* point;
+        bool rewardedInSample;
+    };
+    UnlockPointHolder& holder = dataManager->unlockPointHolder;
+    const Offered offers[] = {
+        {0, &holder.fishFactory, false},        {1, &holder.store, false},         {2, &holder.hr, false},
+        {3, &holder.battleTrigger, false},      {5, &holder.secondFishFactory, true}, {6, &holder.secondStore, false},
+        {7, &holder.woodFactory, false},        {9, &holder.secondWoodFactory, true}, {11, &holder.weaponGenerator, false},
+        {12, &holder.metalFactory, false},      {14, &holder.secondMetalFactory, true},
+    };
+    // Only a load that had to drop a damaged list can have lost a station; a save that simply
+    // holds no such key has none.
+    const char* lists[] = {DataManager::UnlockPointDataKey, DataManager::StoreDataKey, DataManager::FactoryDataKey,
+                           DataManager::HireDataKey,        DataManager::WeaponGeneratorKey, DataManager::BattleTriggerKey};
+    if (std::none_of(std::begin(lists), std::end(lists), [this](const char* key) { return dataManager->WasDamagedAtLoad(key); })) {
+        return;
+    }
+    // With the point list read whole, an ordinary point that is gone from it was bought: only
+    // its station's record was lost, so the point comes back paid and builds the station again.
+    const bool pointsIntact = !dataManager->WasDamagedAtLoad(DataManager::UnlockPointDataKey);
+    const auto& list = dataManager->unlockPoint->list;
+    for (const Offered& offer : offers) {
+        if (offer.step >= playerLevel->Value()) break;
+        UnlockPointData& data = *offer.point->data;
+        const bool onOffer = std::any_of(list.begin(), list.end(),
+                                         [&](const auto& point) { return point && point->slotID == data.slotID; });
+        if (onOffer || dataManager->SlotHasStation(data.slotID)) continue;
+        data.rewarded = offer.rewardedInSample && IsInRewardedSample();
+        const bool free = pointsIntact && !data.rewarded;
+        data.paidAmount = free ? data.unlockGoldAmount : 0;
+        Log::Warn("The \"{}\" point the tutorial offered at step {} is neither built nor on offer; it is offered "
+                  "again{}",
+                  data.unlockItemKey, offer.step, free ? ", already paid" : data.rewarded ? ", rewarded" : " at its price");
+        dataManager->CreateUnlockPoint(*offer.point);
+    }
 }
 
 void OnBoardingController::GoToNextStep() {
@@ -52,11 +96,18 @@ void OnBoardingController::StartCurrentStep() {
     StartSequence(_onboardingStepList[static_cast<size_t>(step)]());
 }
 
-bool OnBoardingController::AllPointsBought() const { return dataManager->unlockPoint->list.empty(); }
+// A saved point for a slot the raft does not have can never be bought; it holds nothing back.
+bool OnBoardingController::AllPointsBought() const {
+    const auto& list = dataManager->unlockPoint->list;
+    return std::none_of(list.begin(), list.end(),
+                        [this](const auto& point) { return point && dataManager->HasSlot(point->slotID); });
+}
 
 bool OnBoardingController::AllOrdinaryPointsBought() const {
     const auto& list = dataManager->unlockPoint->list;
-    return std::none_of(list.begin(), list.end(), [](const auto& point) { return !point->rewarded; });
+    return std::none_of(list.begin(), list.end(), [this](const auto& point) {
+        return point && !point->rewarded && dataManager->HasSlot(point->slotID);
+    });
 }
 
 bool OnBoardingController::IsInRewardedSample() const {

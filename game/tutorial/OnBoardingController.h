@@ -49,6 +49,9 @@ public:
     Sequence IncrementClientLevelAfterUnlock();
 
 private:
+    // A station a step before this one has offered that stands neither built nor as a point
+    // (its saved record was damaged) is offered again, so the tutorial is never stuck.
+    void RestoreLostPoints();
     void GoToNextStep();
     void StartCurrentStep();
 

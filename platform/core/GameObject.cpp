@@ -55,10 +55,11 @@ GameObject* GameObject::FindChild(const std::string& childName) const {
 }
 
 std::unique_ptr<GameObject> GameObject::DetachChild(GameObject* child) {
-    auto it = std::find_if(_children.begin(), _children.end(), [&](const auto& c) { return c.get() == child; });
-    if (it == _children.end()) return nullptr;
+    // From the back: the child leaving is most often the last one added (a flying item).
+    auto it = std::find_if(_children.rbegin(), _children.rend(), [&](const auto& c) { return c.get() == child; });
+    if (it == _children.rend()) return nullptr;
     auto owned = std::move(*it);
-    _children.erase(it);
+    _children.erase(std::next(it).base());
     return owned;
 }
 

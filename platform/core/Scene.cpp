@@ -105,10 +105,12 @@ void Scene::Build(const std::function<void()>& f) {
 }
 
 std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* object) {
-    auto it = std::find_if(_roots.begin(), _roots.end(), [&](const auto& r) { return r.get() == object; });
-    if (it == _roots.end()) return nullptr;
+    // From the back: what moves under a parent was usually just made, so a load that builds
+    // a hundred thousand saved items stays linear.
+    auto it = std::find_if(_roots.rbegin(), _roots.rend(), [&](const auto& r) { return r.get() == object; });
+    if (it == _roots.rend()) return nullptr;
     auto owned = std::move(*it);
-    _roots.erase(it);
+    _roots.erase(std::next(it).base());
     return owned;
 }
 

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <ctime>
 #include <system_error>
@@ -11,8 +12,8 @@
 namespace dw {
 namespace {
 
-// A second connection (the prefs dump tool) may hold the write lock for a moment.
-constexpr int BusyTimeoutMs = 5000;  // milliseconds
+// Opening reads the file; a second connection (the prefs dump tool) may hold its lock a moment.
+constexpr int OpenLockWaitMs = 5000;  // milliseconds
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -82,7 +83,7 @@ PrefsStore::PrefsStore(const std::filesystem::path& dataDir, Access access)
         Fail("cannot open the file", detail);
     }
     try {
-        sqlite3_busy_timeout(_db, BusyTimeoutMs);
+        sqlite3_busy_timeout(_db, OpenLockWaitMs);
         CheckShape();
         if (!readOnly) {
             SetUpJournal();
@@ -263,6 +264,7 @@ void PrefsStore::MoveAside(const std::vector<DamagedEntry>& unreadable) {
         if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+    _movedAside.insert(_movedAside.end(), unreadable.begin(), unreadable.end());
     for (const DamagedEntry& row : unreadable) {
         Log::Error("Prefs key \"{}\" in {} is unreadable ({}); kept in prefs_damaged", row.key,
                    _path.string(), row.reason);
@@ -276,6 +278,16 @@ std::optional<PrefsStore::Value> PrefsStore::Find(const std::string& key) const 
 }
 
 bool PrefsStore::HasKey(const std::string& key) const { return Find(key).has_value(); }
+
+PrefsStore::Kind PrefsStore::KindOf(const std::string& key) const {
+    auto value = Find(key);
+    if (!value) return Kind::Absent;
+    return value->isInt ? Kind::Int : Kind::Text;
+}
+
+bool PrefsStore::WasMovedAside(const std::string& key) const {
+    return std::any_of(_movedAside.begin(), _movedAside.end(), [&](const DamagedEntry& row) { return row.key == key; });
+}
 
 int PrefsStore::GetInt(const std::string& key, int defaultValue) const {
     auto value = Find(key);
@@ -302,8 +314,14 @@ void PrefsStore::DeleteKey(const std::string& key) {
     _staged[key] = std::nullopt;
 }
 
-void PrefsStore::Save() {
+void PrefsStore::Save(int lockWaitMs) {
     if (_staged.empty()) return;
+    // The wait is bounded: a lock held elsewhere fails this save, and the next one tries again.
+    sqlite3_busy_timeout(_db, lockWaitMs);
+    struct RestoreWait {
+        sqlite3* db;
+        ~RestoreWait() { sqlite3_busy_timeout(db, OpenLockWaitMs); }
+    } restoreWait{_db};
     Exec("BEGIN IMMEDIATE", "cannot start a save");
     try {
         for (const auto& [key, value] : _staged) {

@@ -40,7 +40,14 @@ public:
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
 
+    // How long a save waits for a lock another connection holds before it gives up: short in
+    // play, so a held lock never freezes the frame loop; longer for the save as the game stops.
+    static constexpr int PlayLockWaitMs = 40;    // milliseconds
+    static constexpr int ClosingLockWaitMs = 2000;  // milliseconds
+
+    enum class Kind { Absent, Int, Text };
     bool HasKey(const std::string& key) const;
+    Kind KindOf(const std::string& key) const;
     // The stored integer, or defaultValue when the key is absent or holds a text.
     int GetInt(const std::string& key, int defaultValue = 0) const;
     // The stored text, or defaultValue when the key is absent or holds an integer.
@@ -49,9 +56,10 @@ public:
     void SetString(const std::string& key, const std::string& value);
     void DeleteKey(const std::string& key);
 
-    // Commits everything staged since the last save. Throws PrefsError (the staged writes stay
-    // staged, so a later save can still commit them).
-    void Save();
+    // Commits everything staged since the last save, waiting at most lockWaitMs for a lock held
+    // by another connection. Throws PrefsError (the staged writes stay staged, so a later save
+    // can still commit them).
+    void Save(int lockWaitMs = PlayLockWaitMs);
 
     struct Entry {
         std::string key;
@@ -72,6 +80,9 @@ public:
     std::vector<DamagedEntry> Damaged() const;
     // The rows of prefs a read-only store could not read and left in place; empty read-write.
     const std::vector<DamagedEntry>& Unreadable() const { return _unreadable; }
+    // The rows this opening of the store moved to prefs_damaged; their keys now read as absent.
+    const std::vector<DamagedEntry>& MovedAside() const { return _movedAside; }
+    bool WasMovedAside(const std::string& key) const;
 
     const std::filesystem::path& Path() const { return _path; }
 
@@ -107,6 +118,7 @@ private:
     sqlite3_stmt* _keepDamaged = nullptr;  // INSERT one row of prefs_damaged
     std::map<std::string, Value> _saved;                   // what the file holds
     std::map<std::string, std::optional<Value>> _staged;  // nullopt: deleted
+    std::vector<DamagedEntry> _movedAside;                 // by this opening
 };
 
 }  // namespace dw

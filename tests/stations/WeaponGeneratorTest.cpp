@@ -203,9 +203,10 @@ TEST_F(WeaponGeneratorTest, UpgradeTakesGoldCoinByCoinThenRaisesTheLevel) {
     EXPECT_GT(g.data->unlockGoldAmount, 0);
     EXPECT_LT(g.data->unlockGoldAmount, 20);
     RunSeconds(0.3);
-    EXPECT_EQ(g.data->unlockGoldAmount, 0);
     EXPECT_EQ(dataManager->playerGoldAmount->Value(), 0);
     EXPECT_EQ(g.data->level, 1);
+    EXPECT_EQ(g.data->unlockGoldAmount, 60) << "the next price comes with the level: no record ever holds price 0 "
+                                               "for a level already risen";
 
     RunSeconds(1.1);
     EXPECT_EQ(g.data->unlockGoldAmount, 60);
