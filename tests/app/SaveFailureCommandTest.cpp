@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ struct Command {
     std::vector<std::string> args;  // before --data-dir
     const char* prefix;             // what the line starts with
     bool needsDisplay;
+    friend void PrintTo(const Command& c, std::ostream* out) { *out << c.name; }
 };
 
 class LockedStoreTest : public SaveFailureCommandTest, public ::testing::WithParamInterface<Command> {};

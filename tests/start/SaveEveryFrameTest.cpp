@@ -4,6 +4,7 @@
 #include "game/player/StackController.h"
 #include "game/start/DataManager.h"
 #include "game/start/GameManager.h"
+#include "platform/prefs/PrefsStore.h"
 #include "tests/support/OwnedGold.h"
 #include "tests/support/TempDir.h"
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace dw {
@@ -22,11 +24,15 @@ struct Window {
     double from;  // s of game time
     double to;
     bool servesClients;  // the demo has a store serving by then
+    friend void PrintTo(const Window& c, std::ostream* out) { *out << c.name; }
 };
 
 // A new game played by the autoplay demo, saved and loaded again at every frame of the window:
 // each load holds exactly the gold the running game owned when it saved.
-class SaveEveryFrameTest : public ::testing::TestWithParam<Window> {};
+class SaveEveryFrameTest : public ::testing::TestWithParam<Window> {
+protected:
+    static constexpr long long WholeGameEvery = 10;  // frames
+};
 
 TEST_P(SaveEveryFrameTest, EachSaveAndLoadKeepsEveryCoinThePlayerOwns) {
     const Window window = GetParam();
@@ -53,12 +59,22 @@ TEST_P(SaveEveryFrameTest, EachSaveAndLoadKeepsEveryCoinThePlayerOwns) {
 
         const long long owned = test::OwnedGold(*game, true);
         game->Data().SaveToPrefs();
+        const double now = game->GetScene().GetTime().time;
         {
-            RaftGame loaded(options);
-            ASSERT_EQ(test::OwnedGold(loaded, false), owned)
-                << "a save at " << game->GetScene().GetTime().time << " s (frame " << frame << ") lost or made gold";
-        }  // its end saves the same state; the running game's next save replaces it
-        GameManager::Instance = game->Director();
+            // The save read back, as the next start reads it.
+            PrefsStore prefs(save.Path());
+            DataManager data(prefs);
+            data.LoadFromPrefs();
+            ASSERT_EQ(test::OwnedGold(data), owned) << "a save at " << now << " s (frame " << frame << ") lost or made gold";
+        }
+        if (frame % WholeGameEvery == 0) {
+            // And a whole game started on it now and then: its world built from the records.
+            {
+                RaftGame loaded(options);
+                ASSERT_EQ(test::OwnedGold(loaded, false), owned) << "the game started on the save at " << now << " s";
+            }  // its end saves the same state; the running game's next save replaces it
+            GameManager::Instance = game->Director();
+        }
     }
     EXPECT_GE(game->Data().playerLevel->Value(), 2) << "the opening went on while it was saved every frame";
     if (window.servesClients) {

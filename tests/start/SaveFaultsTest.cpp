@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace dw {
@@ -121,6 +122,7 @@ TEST_F(SaveFaultsTest, FloorCoinsFlyingToThePlayerAtASaveAreKeptAndTheOpeningGoe
 struct PaySave {
     const char* name;
     double afterOrder;  // s from the order's completion to the save
+    friend void PrintTo(const PaySave& c, std::ostream* out) { *out << c.name; }
 };
 
 class ServedClientTest : public SaveFaultsTest, public ::testing::WithParamInterface<PaySave> {};
@@ -176,6 +178,7 @@ struct DamagedLogin {
     const char* name;
     const char* type;
     const char* value;  // SQL literal
+    friend void PrintTo(const DamagedLogin& c, std::ostream* out) { *out << c.name; }
 };
 
 class DamagedLoginTest : public SaveFaultsTest, public ::testing::WithParamInterface<DamagedLogin> {};
@@ -239,6 +242,7 @@ struct LostStation {
     const char* name;
     std::vector<const char*> damaged;  // keys made unreadable
     bool free;                         // the store comes back already paid
+    friend void PrintTo(const LostStation& c, std::ostream* out) { *out << c.name; }
 };
 
 class LostStationTest : public SaveFaultsTest, public ::testing::WithParamInterface<LostStation> {};

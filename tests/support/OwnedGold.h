@@ -12,12 +12,9 @@ namespace dw::test {
 // Every coin the player owns, wherever it is: the counter, coins flying to the player (in a
 // running game), the floor, the stores' piles, what clients with a finished order still owe,
 // and what is paid on unlock points.
-inline long long OwnedGold(RaftGame& game, bool countFlying = true) {
-    DataManager& data = game.Data();
+inline long long OwnedGold(const DataManager& data, const StackController* flyingToPlayer = nullptr) {
     long long gold = data.playerGoldAmount->Value();
-    if (countFlying && game.Player() && game.Player()->goldStack) {
-        gold += static_cast<long long>(game.Player()->goldStack->UpdateItems.size());
-    }
+    if (flyingToPlayer) gold += static_cast<long long>(flyingToPlayer->UpdateItems.size());
     gold += static_cast<long long>(data.groundGoldStack->itemData.size());
     for (const auto& store : data.store->list) {
         gold += static_cast<long long>(store->stack.itemData.size());
@@ -29,6 +26,11 @@ inline long long OwnedGold(RaftGame& game, bool countFlying = true) {
     }
     for (const auto& point : data.unlockPoint->list) gold += point->paidAmount;
     return gold;
+}
+
+inline long long OwnedGold(RaftGame& game, bool countFlying = true) {
+    const StackController* flying = countFlying && game.Player() ? game.Player()->goldStack.Get() : nullptr;
+    return OwnedGold(game.Data(), flying);
 }
 
 }  // namespace dw::test
