@@ -168,6 +168,7 @@ bool AutoPlayer::PickTarget(OwnerController& player, Target& out) {
     // A battle running leads everything: the stations are paused meanwhile.
     if (const GameManager* director = GameManager::Instance;
         director && (director->IsBattleRunning() || director->isTargetSelected)) {
+        _lastBattleEnd = _scene.GetTime().time;
         PickFightTarget(player, *director, out);
         return true;
     }
@@ -357,11 +358,18 @@ bool AutoPlayer::PickBattleTrigger(OwnerController& player, Target& out) {
         const CrewController* crew = bot->crew.Get();
         if (crew && !crew->IsDeath && crew->data && crew->data->weapon.type != WeaponType::None) ++armed;
     }
-    if (armed == 0) return false;
+    const double now = _scene.GetTime().time;
+    if (armed == 0) {
+        _armedSince = now;
+        return false;
+    }
     const int raft = WeakestRaft();
     if (raft < 0) return false;
     const auto& record = map->dataManager->chapterStatus->enemyRaftData[static_cast<size_t>(raft)];
-    if (CrewStrength() < EnemyStrength(*record) * OutmatchedRatio) return false;
+    // Outmatched, it still goes after a while with what it has: what a lost battle kills stays
+    // dead, so the next attempt meets fewer.
+    const bool waitedLongEnough = now - std::max(_lastBattleEnd, _armedSince) >= BattlePatience;
+    if (CrewStrength() < EnemyStrength(*record) * OutmatchedRatio && !waitedLongEnough) return false;
 
     if (trigger->inBattleTrigger && trigger->inBattleTrigger->Value()) {
         UIButton* button = trigger->battleButton.Get();

@@ -34,8 +34,9 @@ public:
     static constexpr double ThinkInterval = 0.25;  // s of game time between two choices of goal
     static constexpr float ArriveRadius = 0.35f;   // m from a goal at which the stick is let go
     static constexpr float SlowRadius = 1.0f;      // m within which the stick eases off
-    static constexpr float OutmatchedRatio = 1.3f; // the crew's strength needed against an enemy's
+    static constexpr float OutmatchedRatio = 2.0f; // the crew's strength that goes at once against an enemy's
     static constexpr float RetreatHealth = 0.4f;   // of full health, below which it falls back home
+    static constexpr double BattlePatience = 165;  // s it waits at most for a stronger crew, after a battle or the first weapon
 
     // With the fighters' tuning it weighs both sides by their weapons; without, it counts heads.
     AutoPlayer(Scene& scene, const PublishingService* publishing,
@@ -75,6 +76,8 @@ private:
     Target _target;
     std::string _goal = "looking around";
     double _nextThink = 0;  // s, game time
+    double _lastBattleEnd = 0;  // s, game time a battle was last seen running
+    double _armedSince = 0;     // s, game time since which some bot has carried a weapon
 };
 
 }  // namespace dw

@@ -222,6 +222,7 @@ void BuildMarker(GameObject& root, const ChapterTuning& tuning, const BattleCont
 
     GameObject& adInfo = AddPart(root, "AdInfo", {0.0f, 0.0f, 0.0f});
     Place(adInfo, MarkerSize);
+    marker.adInfoObject = &adInfo;
     AddImage(adInfo, "AdBadge", {0.2f, 0.7f, 0.95f, 1.0f}, {44.0f, 24.0f}, {48.0f, -58.0f});
     AddText(adInfo, "AdLabel", "AD", 18.0f, {44.0f, 24.0f}, {48.0f, -58.0f});
     marker.adsDangerInfo = &AddText(adInfo, "AdsDangerInfo", "0", 24.0f, {50.0f, 26.0f}, {-12.0f, 30.0f});

@@ -261,7 +261,14 @@ UnlockPoint* DataManager::CreateUnlockPoint(UnlockPointObject& dataObject) {
 
 BotCrewController* DataManager::CreateCrewData() {
     auto data = std::make_shared<BotCrewData>();
-    data->botSpawnID = static_cast<int32_t>(crew->list.size());
+    // The first crew place nobody calls home: after a member's death the list is shorter than
+    // the highest place in use, and two members sharing a place would jostle there for ever.
+    int32_t place = 0;
+    while (std::any_of(crew->list.begin(), crew->list.end(),
+                       [place](const auto& member) { return member && member->botSpawnID == place; })) {
+        ++place;
+    }
+    data->botSpawnID = place;
     data->crewData = CrewData{};
     crew->list.push_back(data);
     return InstantiateCrew(data);

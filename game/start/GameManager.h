@@ -52,6 +52,7 @@ public:
     static constexpr double FarmingWait = 1.0;            // s from battleEndEvent to the crew farming again
     static constexpr float LineUpStopDistance = 0.2f;     // m, how near a bot gets to its cell
     static constexpr double GateCloseTimeout = 8.0;       // s after a battle a member has to walk back aboard
+    static constexpr float GateClearance = 0.8f;          // m from the gate a member must be for it to close
     static constexpr const char* OwnDeckTag = "RaftSpace";
 
     Ref<MeshRenderer> waterShader;              // the sea surface

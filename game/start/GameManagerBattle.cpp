@@ -21,6 +21,7 @@
 #include "platform/services/PublishingService.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace dw {
 
@@ -231,6 +232,13 @@ Sequence GameManager::EnemyRaftSinkProgress() {
 }
 
 bool GameManager::IsAboard(const GameObject& member) const {
+    // Clear of the gate too: a side closing on someone would push them out to sea.
+    if (const GameObject* gate = boatLeftCollider.Get()) {
+        const Collider* shape = gate->GetComponent<Collider>();
+        const glm::vec2 half = shape ? shape->size * 0.5f : glm::vec2(0.2f, 0.0f);
+        const glm::vec3 local = gate->InverseTransformPoint(member.Position());
+        if (std::abs(local.x) < half.x + GateClearance && std::abs(local.z) < half.y + GateClearance) return false;
+    }
     const PhysicsWorld* physics = PhysicsWorld::Of(scene());
     if (!physics) return true;
     for (const Collider* collider : physics->OverlapSphere(member.Position(), 0.05f)) {
@@ -240,15 +248,16 @@ bool GameManager::IsAboard(const GameObject& member) const {
 }
 
 Sequence GameManager::CloseTheGateProgress() {
-    // The side closes once every member is back aboard; one still out at sea after a while is
-    // carried home, so nobody is left outside the rails.
+    // The side closes once everyone is back aboard; whoever is still out at sea after a while
+    // is carried home, so nobody is left outside the rails.
     const double until = time().time + GateCloseTimeout;
     co_await Until([this, until] {
         if (time().time >= until) return true;
         for (BotCrewController* bot : Bots(*dataManager)) {
             if (!IsAboard(bot->gameObject())) return false;
         }
-        return true;
+        const OwnerController* player = owner.Get();
+        return !player || IsAboard(player->gameObject());
     });
     for (BotCrewController* bot : Bots(*dataManager)) {
         if (IsAboard(bot->gameObject())) continue;
@@ -261,7 +270,8 @@ Sequence GameManager::CloseTheGateProgress() {
             bot->gameObject().SetPosition(home->Position());
         }
     }
-    if (OwnerController* player = owner.Get(); player && !player->IsOnRaft && !IsAboard(player->gameObject())) {
+    if (OwnerController* player = owner.Get(); player && !IsAboard(player->gameObject())) {
+        Log::Info("The player was still off the raft when the battle ended; back to the spawn point");
         player->Respawn();
     }
     if (GameObject* side = boatLeftCollider.Get()) side->SetActive(true);

@@ -13,6 +13,7 @@ class BattleSequenceTest : public test::BattleFixture {};
 
 TEST_F(BattleSequenceTest, WonBattleSinksTheRaftOnceTheTreasureIsTakenAndThePlayerIsHome) {
     StartWithCrew({WeaponType::SwordShieldHelmet, WeaponType::SwordShieldHelmet});
+    SetRaftCrew(0, {WeaponType::None});
     const int treasure = static_cast<int>(Chapter().enemyRaftData[0]->treasure.itemData.size());
     const int goldBefore = Data().playerGoldAmount->Value();
     int sinks = 0;
@@ -71,7 +72,7 @@ protected:
 
 TEST_F(LostBattleTest, RaftSailsAwayWithItsSurvivorsAndTheCrewGoesBackToFarming) {
     StartWithCrew({WeaponType::None, WeaponType::None});
-    ASSERT_EQ(Chapter().enemyRaftData[4]->crewData.size(), 3u);
+    SetRaftCrew(4, {WeaponType::Sword, WeaponType::Sword, WeaponType::None});
     PickAndDock(4);
     EnemyRaftController* raft = Raft();
     ASSERT_NE(raft, nullptr);
@@ -112,6 +113,7 @@ TEST_F(LostBattleTest, RaftSailsAwayWithItsSurvivorsAndTheCrewGoesBackToFarming)
 
 TEST_F(LostBattleTest, PlayerFallingAsTheLastEnemyFallsIsALossThoughTheRaftIsBeaten) {
     StartWithCrew({WeaponType::None});
+    SetRaftCrew(0, {WeaponType::None});
     PickAndDock(0);
     ASSERT_EQ(Raft()->Crew().size(), 1u);
     Fell(HealthOf(*Raft()->Crew().front()));
@@ -159,7 +161,7 @@ protected:
 TEST_F(BattleSaveTest, SavingMidFightKeepsTheDeadDeadAndStartsAgainAtHome) {
     StartWithCrew({WeaponType::None, WeaponType::None}, {}, AdsMode::Shown,
                   [this] { Data().CreateData("FishFactory", 2); });
-    ASSERT_EQ(Chapter().enemyRaftData[2]->crewData.size(), 2u);
+    SetRaftCrew(2, {WeaponType::Sword, WeaponType::None});
     PickAndDock(2);
     Fell(HealthOf(*Raft()->Crew().front()));
     Frames(1);

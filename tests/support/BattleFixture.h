@@ -60,6 +60,16 @@ protected:
         return bots;
     }
 
+    // Gives raft `index` of the chapter these enemies, whatever the designer dealt.
+    void SetRaftCrew(int index, const std::vector<WeaponType>& weapons) {
+        auto& crew = Chapter().enemyRaftData.at(static_cast<size_t>(index))->crewData;
+        crew.clear();
+        for (WeaponType weapon : weapons) {
+            crew.push_back(std::make_shared<EnemyCrewData>());
+            crew.back()->weapon.type = weapon;
+        }
+    }
+
     // Runs headless frames until the condition holds; false when `seconds` pass first.
     bool RunUntil(const std::function<bool()>& condition, double seconds) {
         const double end = Now() + seconds;
