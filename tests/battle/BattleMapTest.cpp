@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,8 @@ struct RewardCase {
     AdsMode ads;
     bool fightsMarker4;
 };
+
+void PrintTo(const RewardCase& c, std::ostream* out) { *out << c.name; }
 
 class RewardRaftTest : public test::BattleFixture, public ::testing::WithParamInterface<RewardCase> {};
 
