@@ -140,6 +140,8 @@ TEST_F(CommandLineTest, UsageErrorsExitWithCodeTwoAndHelpWithZero) {
         {{"sim", "--data-dir", ""}, 2},  // used the player's save
         {{"play", "--frames", "-1"}, 2},
         {{"play", "--frames", "ten"}, 2},
+        {{"play", "--battle", "5"}, 2},  // the map has rafts 0 to 4
+        {{"play", "--battle", "-1"}, 2},
     };
     for (const auto& c : cases) {
         auto run = Run(c.args);
