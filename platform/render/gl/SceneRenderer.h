@@ -2,7 +2,7 @@
 
 #include "platform/render/gl/FollowCamera.h"
 #include "platform/render/gl/MeshLibrary.h"
-#include "platform/render/gl/ParticlePuffs.h"
+#include "platform/render/ParticlePuffs.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>

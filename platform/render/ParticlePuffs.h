@@ -8,14 +8,12 @@
 #include <vector>
 
 namespace dw {
+
 class ParticleEffect;
-}
 
-namespace dw::gl {
-
-// The puffs of every particle effect in view: spawned from the effects' settings at their
-// objects' world positions and then left on their own, so smoke stays where it rose when its
-// raft sinks or is gone. Runs on the scene's game clock (a paused game freezes the puffs) and
+// The puffs of every particle effect in view, for the front end to draw: spawned from the
+// effects' settings at their objects' world positions and then left on their own, so smoke
+// stays where it rose when its raft sinks or is gone. Runs on the scene's game clock (a paused game freezes the puffs) and
 // on a random stream of its own, never the game's.
 class ParticlePuffs {
 public:
@@ -63,4 +61,4 @@ private:
     uint32_t _random = 0x9e3779b9u;
 };
 
-}  // namespace dw::gl
+}  // namespace dw

@@ -1,11 +1,11 @@
-#include "platform/render/gl/ParticlePuffs.h"
+#include "platform/render/ParticlePuffs.h"
 
 #include "platform/render/ParticleEffect.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace dw::gl {
+namespace dw {
 
 void ParticlePuffs::Seen(const ParticleEffect& effect, uint64_t objectId, glm::vec3 worldPosition) {
     Emitter& e = _emitters[objectId];
@@ -88,4 +88,4 @@ float ParticlePuffs::Random() {
     return static_cast<float>(_random >> 8) * (1.0f / 16777216.0f);
 }
 
-}  // namespace dw::gl
+}  // namespace dw
