@@ -44,6 +44,9 @@ void StackController::Init(std::shared_ptr<StackData> record) {
             continue;
         }
         item->Receive();
+        // Under the stack at once, while it is the newest object of the scene's root: moved
+        // there later, in pile order, every item would be searched for among all the others.
+        item->gameObject().SetParent(&gameObject(), true);
         data->itemData.push_back(itemRecord);
         items.emplace_back(item);
     }

@@ -35,11 +35,18 @@ void StoreController::Init(std::shared_ptr<StoreData> record) {
     // client records, which are put back into it one by one.
     paymentStack->Init(std::shared_ptr<StackData>(data, &data->stack));
     clientStack->Init(std::make_shared<StackData>());
-    const std::vector<std::shared_ptr<ClientData>> saved = data->clients;
-    for (const auto& client : saved) {
-        if (client) GenerateClient(client);
+    std::vector<std::shared_ptr<ClientData>> saved = std::move(data->clients);
+    std::erase(saved, nullptr);
+    // Only a save made with a longer queue holds more clients than there are places; the rest
+    // are dropped in one go (not one by one, which grows with the square of their number).
+    const auto places = static_cast<size_t>(std::max(0, clientStack->itemLimit.Value()));
+    if (saved.size() > places) {
+        Log::Warn("Store \"{}\": the queue of {} is full; {} saved clients are dropped", gameObject().name, places,
+                  saved.size() - places);
+        saved.resize(places);
     }
-    std::erase(data->clients, nullptr);
+    data->clients = saved;
+    for (const auto& client : saved) GenerateClient(client);
     StartProgresses();
 }
 
