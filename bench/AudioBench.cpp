@@ -124,3 +124,14 @@ BENCHMARK_CAPTURE(BM_SynthesizeBank, battle_music, "battle_music")->Unit(benchma
 BENCHMARK_CAPTURE(BM_SynthesizeBank, gold_take, "gold_take")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
+
+namespace {
+
+// What every start pays for sound before a frame runs: reading and checking the recipes (the
+// samples are made only for a device that plays).
+void BM_LoadSoundBanks(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(dw::SoundBanks::Load(dw::DataDirectory()).Keys().size());
+}
+BENCHMARK(BM_LoadSoundBanks)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
