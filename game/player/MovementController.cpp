@@ -41,16 +41,18 @@ void MovementController::Awake() {
     _rigidbody = object.GetComponent<Rigidbody>();
     _animator = object.GetComponentInChildren<Animator>();
     _input = nullptr;
+    _inputAsIInput = nullptr;
     for (const auto& component : object.Components()) {
-        if (dynamic_cast<IInput*>(component.get())) {
+        if (const auto* input = dynamic_cast<const IInput*>(component.get())) {
             _input = component.get();
+            _inputAsIInput = input;
             break;
         }
     }
 }
 
 void MovementController::FixedUpdate() {
-    const auto* input = dynamic_cast<const IInput*>(_input.Get());
+    const IInput* input = _input ? _inputAsIInput : nullptr;
     const glm::vec3 direction = input ? input->Direction() : glm::vec3(0.0f);
     GameObject& object = gameObject();
 

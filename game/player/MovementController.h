@@ -37,7 +37,8 @@ private:
 
     Ref<Rigidbody> _rigidbody;
     Ref<Animator> _animator;
-    Ref<Component> _input;  // the IInput component on this object
+    Ref<Component> _input;             // the IInput component on this object
+    const IInput* _inputAsIInput = nullptr;  // the same, as found in Awake; read while _input lives
     Ref<GameObject> _focusTarget;
 };
 

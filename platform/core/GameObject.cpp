@@ -107,9 +107,17 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 }
 
 namespace {
+// Exact equality, which tells +0 from -0 and holds for a NaN that has not changed.
 template <class T>
 bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    static_assert(sizeof(T) % sizeof(uint32_t) == 0);
+    uint32_t x[sizeof(T) / sizeof(uint32_t)];
+    uint32_t y[sizeof(T) / sizeof(uint32_t)];
+    std::memcpy(x, &a, sizeof(T));
+    std::memcpy(y, &b, sizeof(T));
+    uint32_t differ = 0;
+    for (size_t i = 0; i < sizeof(T) / sizeof(uint32_t); ++i) differ |= x[i] ^ y[i];
+    return differ == 0;
 }
 }  // namespace
 

@@ -57,6 +57,12 @@ public:
     glm::vec3 Position() const { return glm::vec3(World().localToWorld[3]); }
     void SetPosition(const glm::vec3& world);
     glm::quat Rotation() const { return World().rotation; }
+    // Both at once, for a caller that needs both: one look up the chain instead of two.
+    void GetPositionAndRotation(glm::vec3& position, glm::quat& rotation) const {
+        const WorldPlacement& w = World();
+        position = glm::vec3(w.localToWorld[3]);
+        rotation = w.rotation;
+    }
     void SetRotation(const glm::quat& world);
     glm::vec3 LossyScale() const { return World().lossyScale; }
     glm::vec3 TransformPoint(const glm::vec3& local) const;

@@ -5,6 +5,7 @@
 #include "platform/resources/TemplateRegistry.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace dw {
 
@@ -117,8 +118,9 @@ std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* object) {
 void Scene::OnComponentAdded(Component* component) {
     component->_serial = _nextComponentSerial++;
     _components.push_back(component);
-    for (auto& [type, index] : _typeIndex) {
-        if (void* cast = index.cast(component)) index.entries.push_back({component, cast});
+    for (const auto& index : _typeIndex) {
+        if (!index) continue;
+        if (void* cast = index->cast(component)) index->entries.push_back({component, cast});
     }
     if (component->_ticks) JoinTickLists(component);
     if (_buildDepth > 0) {
@@ -204,6 +206,11 @@ bool Scene::IsDead(const Component* component) { return component->_destroyed; }
 
 bool Scene::IsBusy() const {
     return _inFrame || _flushing || _buildDepth > 0 || _wakeDepth > 0 || _sequences.IsStepping();
+}
+
+size_t Scene::NextTypeSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 void Scene::FillIndex(TypeIndex& index) const {
@@ -377,8 +384,8 @@ void Scene::EraseDeadComponents() {
     std::erase_if(_updateList, dead);
     std::erase_if(_fixedUpdateList, dead);
     std::erase_if(_lateUpdateList, dead);
-    for (auto& [type, index] : _typeIndex) {
-        std::erase_if(index.entries, [](const TypeIndex::Entry& e) { return e.component->_destroyed; });
+    for (const auto& index : _typeIndex) {
+        if (index) std::erase_if(index->entries, [](const TypeIndex::Entry& e) { return e.component->_destroyed; });
     }
     std::erase_if(_pendingStart, dead);
     std::erase_if(_pendingAwake, dead);

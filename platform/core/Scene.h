@@ -10,8 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 namespace dw {
@@ -107,14 +105,24 @@ private:
         void* (*cast)(Component*) = nullptr;  // the component as the indexed type, or nullptr
         std::vector<Entry> entries;           // in creation order
     };
+    // Every type that is looked up gets a number, the same in every scene.
+    static size_t NextTypeSlot();
+    template <class T>
+    static size_t TypeSlot() {
+        static const size_t slot = NextTypeSlot();
+        return slot;
+    }
     template <class T>
     const TypeIndex& IndexOf() const {
-        auto [it, made] = _typeIndex.try_emplace(std::type_index(typeid(T)));
-        if (made) {
-            it->second.cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
-            FillIndex(it->second);
+        const size_t slot = TypeSlot<T>();
+        if (slot >= _typeIndex.size()) _typeIndex.resize(slot + 1);
+        std::unique_ptr<TypeIndex>& index = _typeIndex[slot];
+        if (!index) {
+            index = std::make_unique<TypeIndex>();
+            index->cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+            FillIndex(*index);
         }
-        return it->second;
+        return *index;
     }
     void FillIndex(TypeIndex& index) const;
     void JoinTickLists(Component* component);
@@ -153,7 +161,7 @@ private:
     std::vector<Component*> _updateList;
     std::vector<Component*> _fixedUpdateList;
     std::vector<Component*> _lateUpdateList;
-    mutable std::unordered_map<std::type_index, TypeIndex> _typeIndex;
+    mutable std::vector<std::unique_ptr<TypeIndex>> _typeIndex;  // by TypeSlot; null: not asked for yet
     std::vector<Component*> _pendingAwake;  // added inside Build()
     std::vector<Component*> _pendingStart;
     std::vector<Component*> _startsDue;     // RunStarts' working list, kept to spare an allocation

@@ -39,11 +39,12 @@ b2BodyType ToBox2D(Rigidbody::BodyType type) {
     return b2_dynamicBody;
 }
 
-// The object's turn about the world up axis, as a Box2D angle (world x -> x, world z -> y).
-float Turn(const GameObject& object) {
-    const glm::vec3 right = object.Rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+// A turn about the world up axis, as a Box2D angle (world x -> x, world z -> y).
+float Turn(const glm::quat& rotation) {
+    const glm::vec3 right = rotation * glm::vec3(1.0f, 0.0f, 0.0f);
     return std::atan2(right.z, right.x);
 }
+float Turn(const GameObject& object) { return Turn(object.Rotation()); }
 
 bool Moved(glm::vec2 a, glm::vec2 b) { return std::abs(a.x - b.x) > SyncTolerance || std::abs(a.y - b.y) > SyncTolerance; }
 
@@ -294,9 +295,10 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         for (Collider* c : colliders) {
             auto* own = static_cast<b2Body*>(c->_ownBody);
             if (!own) continue;
-            const GameObject& object = c->gameObject();
-            const glm::vec3 p = object.Position();
-            const float angle = Turn(object);
+            glm::vec3 p;
+            glm::quat rotation;
+            c->gameObject().GetPositionAndRotation(p, rotation);
+            const float angle = Turn(rotation);
             if (Moved({p.x, p.z}, c->_syncedPosition) || std::abs(angle - c->_syncedAngle) > SyncTolerance) {
                 own->SetTransform(b2Vec2(p.x, p.z), angle);
                 c->_syncedPosition = {p.x, p.z};
