@@ -50,6 +50,8 @@ int RunSim(const CommonOptions& common, const SimOptions& sim);
 // The game's options from the command line's (the save directory resolved).
 struct RaftGameOptions MakeGameOptions(const CommonOptions& common);
 int RunPlay(const CommonOptions& common, const PlayOptions& play);
+// The autoplay demo headless, on a scratch save unless --data-dir names one.
+int RunHeadlessDemo(const CommonOptions& common, const SimOptions& demo);
 // No command: a window when there is a display, else the raft game headless, saying so.
 int RunWindowOrHeadless(const CommonOptions& common, const SimOptions& sim);
 int RunPrefsDump(const CommonOptions& common);

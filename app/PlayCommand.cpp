@@ -377,25 +377,6 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
 
 namespace {
 
-// The headless demo is something to watch, not the player's game: unless --data-dir names a
-// save, it plays on a scratch directory that is removed when it ends.
-int RunHeadlessDemo(const CommonOptions& common, const SimOptions& demo) {
-    if (common.dataDir) return RunSim(common, demo);
-    std::string pattern = (std::filesystem::temp_directory_path() / "driftwood-demo-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::fprintf(stderr, "driftwood: cannot make a scratch directory for the demo in %s\n",
-                     std::filesystem::temp_directory_path().c_str());
-        return ExitFailure;
-    }
-    CommonOptions scratch = common;
-    scratch.dataDir = pattern;
-    std::printf("driftwood: the demo plays on a scratch save in %s, removed when it ends\n", pattern.c_str());
-    const int code = RunSim(scratch, demo);
-    std::error_code ignored;
-    std::filesystem::remove_all(pattern, ignored);
-    return code;
-}
-
 }  // namespace
 
 int RunWindowOrHeadless(const CommonOptions& common, const SimOptions& sim) {

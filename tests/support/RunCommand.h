@@ -17,14 +17,15 @@ struct CommandResult {
     std::string err;
 };
 
-// Runs the driftwood executable with arguments (no shell quoting needed for the plain paths
-// tests use) and collects its exit code and output. `env` is prefixed as VAR=value pairs.
+// Runs the driftwood executable (or another one of ours) with arguments (no shell quoting
+// needed for the plain paths tests use) and collects its exit code and output. `env` is
+// prefixed as VAR=value pairs.
 inline CommandResult RunDriftwood(const std::vector<std::string>& args, const std::filesystem::path& scratch,
-                                  const std::string& env = {}) {
+                                  const std::string& env = {}, const std::string& executable = DRIFTWOOD_EXE) {
     const auto outFile = scratch / "stdout.txt";
     const auto errFile = scratch / "stderr.txt";
     std::string command = env.empty() ? "" : env + " ";
-    command += "'" DRIFTWOOD_EXE "'";
+    command += "'" + executable + "'";
     for (const auto& arg : args) command += " '" + arg + "'";
     command += " >'" + outFile.string() + "' 2>'" + errFile.string() + "' </dev/null";
     const int status = std::system(command.c_str());

@@ -1,0 +1,70 @@
+// Runs the real executables; built only together with them.
+#ifdef DRIFTWOOD_HEADLESS_EXE
+
+#include "tests/support/RunCommand.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace dw {
+namespace {
+
+class HeadlessExecutableTest : public ::testing::Test {
+protected:
+    test::CommandResult Headless(const std::vector<std::string>& args) {
+        return test::RunDriftwood(args, scratch.Path(), {}, DRIFTWOOD_HEADLESS_EXE);
+    }
+    test::CommandResult Windowed(const std::vector<std::string>& args) {
+        return test::RunDriftwood(args, scratch.Path());
+    }
+
+    test::TempDir scratch;
+};
+
+// The headless executable is the same game: the same run leaves the same save.
+TEST_F(HeadlessExecutableTest, SimLeavesTheSameSaveAsTheWindowedExecutable) {
+    test::TempDir headlessSave;
+    test::TempDir windowedSave;
+    const std::vector<std::string> run = {"sim", "--autoplay", "--seconds", "30", "--seed", "7", "--data-dir"};
+    auto withDir = [&](const test::TempDir& dir) {
+        auto args = run;
+        args.push_back(dir.Path().string());
+        return args;
+    };
+    ASSERT_EQ(Headless(withDir(headlessSave)).exitCode, 0);
+    ASSERT_EQ(Windowed(withDir(windowedSave)).exitCode, 0);
+    const auto headlessDump = Headless({"prefs", "dump", "--data-dir", headlessSave.Path().string()});
+    const auto windowedDump = Windowed({"prefs", "dump", "--data-dir", windowedSave.Path().string()});
+    ASSERT_EQ(headlessDump.exitCode, 0);
+    EXPECT_NE(headlessDump.out.find("playerGoldAmount"), std::string::npos);
+    EXPECT_EQ(headlessDump.out, windowedDump.out);
+}
+
+TEST_F(HeadlessExecutableTest, PlaySaysWhereTheWindowIs) {
+    test::TempDir save;
+    const auto result = Headless({"play", "--frames", "1", "--data-dir", save.Path().string()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("run driftwood play"), std::string::npos) << result.err;
+}
+
+// Its point is a fast start: none of the window's libraries may creep back in.
+TEST_F(HeadlessExecutableTest, LoadsNoWindowGraphicsOrAudioLibrary) {
+    std::unique_ptr<FILE, int (*)(FILE*)> ldd(popen("ldd '" DRIFTWOOD_HEADLESS_EXE "'", "r"), pclose);
+    ASSERT_TRUE(ldd);
+    std::string libraries;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, ldd.get())) libraries += buffer;
+    ASSERT_NE(libraries.find("libsqlite3"), std::string::npos) << libraries;
+    for (const char* library : {"libSDL2", "libGL", "libX11", "libwayland", "libpulse", "libasound"}) {
+        EXPECT_EQ(libraries.find(library), std::string::npos) << library << " is loaded:\n" << libraries;
+    }
+}
+
+}  // namespace
+}  // namespace dw
+
+#endif
