@@ -104,7 +104,9 @@ TEST_P(RewardRaftTest, OnlyTheSampleCutsTheFifthRaftAndAsksForAnAdvert) {
     Marker(4).StartBattle();
     Seconds(PublishingService::AutoCloseSeconds + 2.0);
     EXPECT_EQ(Raft() != nullptr, c.fightsMarker4);
-    if (Raft()) EXPECT_EQ(Raft()->Crew().size(), enemies);
+    if (Raft()) {
+        EXPECT_EQ(Raft()->Crew().size(), enemies);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, RewardRaftTest,
@@ -113,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, RewardRaftTest,
                                            RewardCase{"InTheSampleWithAWatchedAdvert", true, AdsMode::Shown, true},
                                            RewardCase{"InTheSampleWithNoAdvertReady", true, AdsMode::None, false},
                                            RewardCase{"InTheSampleWithAFailedAdvert", true, AdsMode::Fail, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(BattleMapTest, EachCompletedChapterRaisesTheNumberByOneAndDealsTheNext) {
     StartGame();
