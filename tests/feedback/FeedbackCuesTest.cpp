@@ -86,6 +86,31 @@ TEST_F(FeedbackCuesTest, WithSoundOffOnlyMusicAndHapticsAreLeft) {
     EXPECT_GT(game->GetHaptics().PlayedCount(), 0);
 }
 
+TEST_F(FeedbackCuesTest, TheWindowsPlayersAreInTheHapticSampleUnlessTheCommandLineNamesOthers) {
+    const struct {
+        const char* frontEnd;
+        std::vector<std::string> given;
+        bool haptic;
+        bool rewarded;
+    } cases[] = {
+        {"window", {}, true, false},
+        {"window", {"rewarded"}, false, true},
+        {"headless", {}, false, false},
+        {"headless", {"haptic"}, true, false},
+        {"", {}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.frontEnd) + " with " + std::to_string(c.given.size()) + " samples given");
+        RaftGameOptions options;
+        options.saveDirectory = save.Path();
+        options.samples = c.given;
+        options.defaultSamplesFor = c.frontEnd;
+        RaftGame run(options);
+        EXPECT_EQ(run.Publishing().IsInSample("haptic"), c.haptic);
+        EXPECT_EQ(run.Publishing().IsInSample("rewarded"), c.rewarded);
+    }
+}
+
 TEST_F(FeedbackCuesTest, AnUnlockedSlotGetsItsParticleOneUnitAboveIt) {
     Start({});
     std::optional<int> unlocked;
