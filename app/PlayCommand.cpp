@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/FramePacer.h"
 #include "app/GamepadRumble.h"
+#include "app/GuideArrow.h"
 #include "app/Hud.h"
 #include "app/InputMapper.h"
 #include "app/LogConsole.h"
@@ -140,6 +141,7 @@ private:
     LogConsole _console;
     BattleMapScreen _battleMap;
     PausedOverlay _pausedOverlay;
+    GuideArrow _guide;
     WindowSettings _settingsValues;
     bool _paused = false;
 };
@@ -172,6 +174,7 @@ void PlaySession::Draw(float deltaSeconds) {
     Scene& scene = _game.GetScene();
     _renderer.Render(scene, deltaSeconds, _window.DrawableSize());
     _window.BeginUi();
+    _guide.Draw(scene, _renderer.ViewProjection(), scene.GetTime().time);
     _canvases.Draw(scene, _renderer.ViewProjection(), DrawnByTheWindow());
     _hud.Draw(_game, _window.Fonts(), scene.FindComponent<FloatingJoystick>());
     _battleMap.Draw(ReadBattleMap(_game.BattleMap()), _window.Fonts(), [this](int index) { PickOnTheMap(index); },
