@@ -35,6 +35,7 @@ namespace dw {
 namespace {
 
 constexpr const char* OrderRowTemplate = "OrderItemView";
+constexpr float ClientWaterline = 0.35f;  // m the client's boat rides above its queue place
 const glm::vec3 Up{0.0f, 1.0f, 0.0f};
 
 RandomPositionSelector& AddStandingArea(GameObject& owner, const std::string& name, glm::vec3 position,
@@ -71,30 +72,32 @@ void RegisterGoods(TemplateRegistry& registry) {
 }
 
 void RegisterOrderRow(TemplateRegistry& registry) {
+    // Narrow rows: boats in a queue lie little more than a row's width apart on screen, and a
+    // client wanting several goods stacks its rows upwards over its own boat.
     registry.Register(OrderRowTemplate, [](GameObject& root) {
         Scene& scene = root.GetScene();
-        root.AddComponent<RectTransform>().size = {96.0f, 32.0f};
+        root.AddComponent<RectTransform>().size = {52.0f, 28.0f};
         auto& view = root.AddComponent<OrderItemView>();
 
         GameObject& icon = scene.CreateObject("Icon", &root);
         auto& iconRect = icon.AddComponent<RectTransform>();
-        iconRect.offset = {-28.0f, 0.0f};
-        iconRect.size = {30.0f, 30.0f};
+        iconRect.offset = {-13.0f, 0.0f};
+        iconRect.size = {26.0f, 26.0f};
         view.iconImage = &icon.AddComponent<UIImage>();
 
         GameObject& amount = scene.CreateObject("Amount", &root);
         auto& amountRect = amount.AddComponent<RectTransform>();
-        amountRect.offset = {16.0f, 0.0f};
-        amountRect.size = {48.0f, 30.0f};
+        amountRect.offset = {14.0f, 0.0f};
+        amountRect.size = {28.0f, 28.0f};
         auto& text = amount.AddComponent<UIText>();
-        text.fontSize = 24.0f;
+        text.fontSize = 22.0f;
         text.bold = true;
         view.amountText = &text;
 
         GameObject& done = scene.CreateObject("Done", &root);
         auto& doneRect = done.AddComponent<RectTransform>();
-        doneRect.offset = {16.0f, 0.0f};
-        doneRect.size = {28.0f, 28.0f};
+        doneRect.offset = {14.0f, 0.0f};
+        doneRect.size = {24.0f, 24.0f};
         done.AddComponent<UIImage>().sprite = "OrderIcons/Done";
         done.SetActive(false);
         view.doneImage = &done;
@@ -138,11 +141,17 @@ void RegisterClient(TemplateRegistry& registry, const ClientTuning& tuning) {
         Scene& scene = root.GetScene();
         root.AddComponent<StackItem>().data->type = StoreController::ClientItemType;
 
-        // The hull floats at rest height and settles lower with every item aboard.
-        GameObject& boat = AddPart(root, "Boat", {0.0f, ClientController::RestHeight, 0.0f});
-        AddLook(boat, MeshShape::Box, {1.1f, 0.4f, 2.2f}, "ClientHull", {0.85f, 0.85f, 0.8f}, {0.0f, -0.2f, 0.0f});
-        GameObject& rim = AddPart(boat, "Rim", {0.0f, 0.0f, 0.0f});
-        AddLook(rim, MeshShape::Box, {1.16f, 0.06f, 2.26f}, "ClientRim", {0.75f, 0.2f, 0.18f});
+        // The hull floats at rest height and settles lower with every item aboard; the waterline
+        // lifts it so that even a full boat, sunk to its limit, shows its hull as it sails off.
+        GameObject& waterline = AddPart(root, "Waterline", {0.0f, ClientWaterline, 0.0f});
+        GameObject& boat = AddPart(waterline, "Boat", {0.0f, ClientController::RestHeight, 0.0f});
+        AddLook(boat, MeshShape::Box, {1.1f, 0.4f, 2.2f}, "ClientHull", {0.92f, 0.90f, 0.84f}, {0.0f, -0.2f, 0.0f});
+        // A red band round the hull's side and a pointed bow, so it reads as a boat from above.
+        GameObject& rim = AddPart(boat, "Rim", {0.0f, -0.12f, 0.0f});
+        AddLook(rim, MeshShape::Box, {1.14f, 0.1f, 2.24f}, "ClientRim", {0.75f, 0.2f, 0.18f});
+        GameObject& bow = AddPart(boat, "Bow", {0.0f, -0.2f, -1.1f});
+        bow.localRotation = glm::angleAxis(glm::quarter_pi<float>(), Up);
+        AddLook(bow, MeshShape::Box, {0.78f, 0.4f, 0.78f}, "ClientHull", {0.92f, 0.90f, 0.84f});
         GameObject& sailor = AddPart(boat, "Sailor", {0.0f, 0.0f, 0.6f});
         AddLook(sailor, MeshShape::Cylinder, {0.36f, 0.6f, 0.36f}, "ClientShirt", {0.95f, 0.6f, 0.2f}, {0.0f, 0.3f, 0.0f});
         GameObject& head = AddPart(sailor, "Head", {0.0f, 0.75f, 0.0f});
@@ -167,6 +176,7 @@ void RegisterClient(TemplateRegistry& registry, const ClientTuning& tuning) {
         auto& client = root.AddComponent<ClientController>();
         client.orderListParent = &orderList;
         client.itemViewTemplate = OrderRowTemplate;
+        client.rowSpacing = -30.0f;  // px: further rows go up, clear of the boat and its neighbours
         client.stack = &basket;
         client.boat = &boat;
         client.sinkLimit = tuning.sinkLimit;

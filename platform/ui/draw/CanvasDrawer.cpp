@@ -110,8 +110,11 @@ void CanvasDrawer::DrawNode(const GameObject& object, const Context& context, Gr
         glm::vec2 centre;
         bool placed = true;
         if (context.canvas->space == Canvas::Space::World) {
+            // A world canvas's rows are laid out by their offsets from their parents, so an
+            // element's offset adds to every offset above it.
             placed = ProjectToScreen(viewProjection, object.Position(), context.display, centre);
-            centre += offset;
+            centre += group.offset + offset;
+            group.offset += offset;
         } else {
             centre = (rect ? rect->anchor : glm::vec2(0.5f)) * context.display + offset;
         }

@@ -48,6 +48,7 @@ private:
         float alpha = 1.0f;
         bool interactable = true;
         bool blocksRaycasts = true;
+        glm::vec2 offset{0.0f};  // px, world canvases: the offsets of the elements above this one
     };
     struct Context {
         const Canvas* canvas;

@@ -71,6 +71,14 @@ void Crate(ImDrawList& d, ImVec2 c, float s, const glm::vec4& t) {
     d.AddLine({a.x, b.y}, {b.x, a.y}, slat, s * 0.06f);
 }
 
+// A served row: a white tick on a green disc with a dark rim, readable over sea and sky.
+void Done(ImDrawList& d, ImVec2 c, float s, const glm::vec4& t) {
+    d.AddCircleFilled(c, s * 0.46f, Colour(0.10f, 0.36f, 0.16f, t), 24);
+    d.AddCircleFilled(c, s * 0.40f, Colour(0.30f, 0.78f, 0.36f, t), 24);
+    const ImVec2 tick[3] = {{c.x - s * 0.20f, c.y + s * 0.01f}, {c.x - s * 0.05f, c.y + s * 0.16f}, {c.x + s * 0.22f, c.y - s * 0.14f}};
+    d.AddPolyline(tick, 3, Colour(1.0f, 1.0f, 1.0f, t), ImDrawFlags_None, s * 0.11f);
+}
+
 // Red creeping in from the screen's edges, clear in the middle: the hurt overlay.
 void Vignette(ImDrawList& d, glm::vec2 min, glm::vec2 max, const glm::vec4& t) {
     const ImU32 edge = Colour(0.85f, 0.05f, 0.03f, t);
@@ -101,6 +109,8 @@ bool DrawSprite(ImDrawList& drawList, std::string_view sprite, glm::vec2 min, gl
         Gold(drawList, centre, side, tint);
     } else if (name == "CrewHR" || name == "CrewHRItem") {
         Figure(drawList, centre, side, tint);
+    } else if (name == "Done") {
+        Done(drawList, centre, side, tint);
     } else if (name == "WeaponBox") {
         Crate(drawList, centre, side, tint);
     } else {
