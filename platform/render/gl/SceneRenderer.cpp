@@ -66,6 +66,15 @@ bool IsSoftwareRenderer() {
            name.find("Software") != std::string::npos;
 }
 
+// A person behind a wall: their own colour, lightened, flat and half see-through.
+MeshInstance SilhouetteOf(MeshInstance instance) {
+    for (int i = 0; i < 3; ++i) instance.color[i] = 0.35f + 0.65f * instance.color[i];
+    instance.color[3] = 0.7f;
+    instance.params[0] = 1.0f;  // unlit
+    instance.params[1] = 0.0f;  // no pattern
+    return instance;
+}
+
 // Coins, fish and logs in a stack make no shadow anyone misses, and there are hundreds of them.
 bool CastsShadow(const glm::mat4& model) {
     const float longest = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
@@ -110,9 +119,13 @@ SceneRenderer::~SceneRenderer() {
     glDeleteTextures(1, &_shadowTexture);
 }
 
-void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToWorld) {
+void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToWorld, bool person) {
     if (!object.ActiveSelf()) return;
     const glm::mat4 toWorld = parentToWorld * LocalMatrix(object);
+    // The player and the crew (tagged "Player") show through what stands in front of them; what
+    // they carry does not.
+    if (object.tag == "Player") person = true;
+    if (object.tag == "Item") person = false;
     if (!_playerPosition && object.name == "Player") _playerPosition = glm::vec3(toWorld[3]);
     if (!_raftPosition && object.name == "Raft") _raftPosition = glm::vec3(toWorld[3]);
 
@@ -148,9 +161,10 @@ void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToW
             if (static_cast<size_t>(mesh) >= _opaqueByMesh.size()) _opaqueByMesh.resize(static_cast<size_t>(mesh) + 1);
             MeshDraws& draws = _opaqueByMesh[static_cast<size_t>(mesh)];
             (CastsShadow(model) ? draws.casters : draws.small).push_back(instance);
+            if (person) _silhouettes.emplace_back(mesh, SilhouetteOf(instance));
         }
     }
-    for (const auto& child : object.Children()) Collect(*child, toWorld);
+    for (const auto& child : object.Children()) Collect(*child, toWorld, person);
 }
 
 void SceneRenderer::Gather(const Scene& scene) {
@@ -163,7 +177,8 @@ void SceneRenderer::Gather(const Scene& scene) {
     _playerPosition.reset();
     _raftPosition.reset();
     _shot.reset();
-    for (const auto& root : scene.Roots()) Collect(*root, glm::mat4(1.0f));
+    _silhouettes.clear();
+    for (const auto& root : scene.Roots()) Collect(*root, glm::mat4(1.0f), false);
     _puffs.Advance(scene.GetTime().time);
 
     // One upload: opaque batches by mesh (shadow casters first), then the sea, then see-through
@@ -184,6 +199,17 @@ void SceneRenderer::Gather(const Scene& scene) {
               [](const SeeThrough& a, const SeeThrough& b) { return a.distance > b.distance; });
     _seeThroughFirst = _upload.size();
     for (const SeeThrough& surface : _seeThrough) _upload.push_back(surface.instance);
+
+    // Silhouettes by mesh, so each kind is one draw.
+    std::sort(_silhouettes.begin(), _silhouettes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    _silhouetteBatches.clear();
+    for (const auto& [mesh, instance] : _silhouettes) {
+        if (_silhouetteBatches.empty() || _silhouetteBatches.back().mesh != mesh) {
+            _silhouetteBatches.push_back({mesh, _upload.size(), 0, 0});
+        }
+        ++_silhouetteBatches.back().count;
+        _upload.push_back(instance);
+    }
 
     // Puffs last, far to near in one batch: they are all the same soft sphere.
     _puffFirst = _upload.size();
@@ -375,7 +401,23 @@ void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 dr
         glDisable(GL_BLEND);
     }
 
-    // 7. Particle puffs, blended over everything, in one instanced draw.
+    // 7. People hidden behind stations: only where something nearer stands in front of them.
+    if (!_silhouetteBatches.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDepthFunc(GL_GREATER);
+        _lit->Use();
+        for (const Batch& batch : _silhouetteBatches) {
+            _meshes->DrawInstanced(batch.mesh, batch.first, batch.count);
+            ++_stats.drawCalls;
+        }
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+
+    // 8. Particle puffs, blended over everything, in one instanced draw.
     if (_puffCount > 0) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -387,7 +429,7 @@ void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 dr
         glDisable(GL_BLEND);
     }
 
-    // 8. Stretched to the window's pixels; the UI then draws over it at full sharpness.
+    // 9. Stretched to the window's pixels; the UI then draws over it at full sharpness.
     if (scaled) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFramebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

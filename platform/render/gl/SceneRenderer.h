@@ -26,7 +26,8 @@ class ShaderProgram;
 // Draws a scene: walks the object tree each frame, gathers every visible MeshRenderer into one
 // batch per mesh kind, and draws each batch as one instanced call — first into the sun's shadow
 // map (items smaller than a hand are left out), then lit, then the sea (any renderer whose
-// material has noiseTexture), then see-through surfaces, then particle puffs. Needs a current
+// material has noiseTexture), then see-through surfaces, then the silhouettes of people behind
+// something, then particle puffs. Needs a current
 // OpenGL 3.3 core context for its whole life.
 class SceneRenderer {
 public:
@@ -79,7 +80,8 @@ private:
         std::vector<MeshInstance> small;
     };
 
-    void Collect(const GameObject& object, const glm::mat4& parentToWorld);
+    // `person`: the object is part of the player or a crew member (drawn through walls too).
+    void Collect(const GameObject& object, const glm::mat4& parentToWorld, bool person);
     void Gather(const Scene& scene);
     glm::mat4 LightViewProjection() const;
     void DrawShadowMap(const glm::mat4& lightViewProjection);
@@ -114,6 +116,8 @@ private:
     std::vector<SeeThrough> _seeThrough;
     std::vector<MeshInstance> _upload;
     std::vector<Batch> _opaqueBatches;
+    std::vector<std::pair<int, MeshInstance>> _silhouettes;  // mesh and look of each part of a person
+    std::vector<Batch> _silhouetteBatches;
     size_t _seaFirst = 0;
     size_t _seeThroughFirst = 0;
     std::optional<glm::vec3> _playerPosition;  // this frame's, from the object named "Player"
