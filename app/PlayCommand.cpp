@@ -113,7 +113,10 @@ private:
         const auto keys = _game.GetScene().Input().moveKeys;
         return (joystick && joystick->IsDragging()) || keys.x != 0 || keys.y != 0;
     }
-    bool IsModalOpen() { return _game.Publishing().IsSettingsVisible() || _game.Publishing().Current().has_value(); }
+    // The battle map counts too: keys do not walk the player off the trigger behind it.
+    bool IsModalOpen() {
+        return _game.Publishing().IsSettingsVisible() || _game.Publishing().Current().has_value() || IsBattleMapOpen();
+    }
     void Draw(float deltaSeconds);
     void ApplyWindowSettings();
     // Saves the whole game with the settings: a switch counts from the moment it is flipped.
