@@ -62,13 +62,15 @@ void AdvertBadge(ImDrawList& d, ImVec2 c, float s, float alpha) {
                         Rgba(60, 34, 8, 255, alpha));
 }
 
+// The beaten mark: a red cross over a soft shadow.
 void Cross(ImDrawList& d, ImVec2 c, float s, float alpha) {
     const float thick = s * 0.22f;
-    for (const ImU32 colour : {Rgba(60, 10, 8, 150, alpha), Rgba(225, 48, 36, 255, alpha)}) {
-        const float lift = colour == Rgba(60, 10, 8, 150, alpha) ? 3.0f : 0.0f;
-        d.AddLine({c.x - s, c.y - s + lift}, {c.x + s, c.y + s + lift}, colour, thick);
-        d.AddLine({c.x + s, c.y - s + lift}, {c.x - s, c.y + s + lift}, colour, thick);
-    }
+    const auto stroke = [&](float drop, ImU32 colour) {
+        d.AddLine({c.x - s, c.y - s + drop}, {c.x + s, c.y + s + drop}, colour, thick);
+        d.AddLine({c.x + s, c.y - s + drop}, {c.x - s, c.y + s + drop}, colour, thick);
+    };
+    stroke(3.0f, Rgba(60, 10, 8, 150, alpha));
+    stroke(0.0f, Rgba(225, 48, 36, 255, alpha));
 }
 
 // A dotted route between two chart points.
@@ -154,8 +156,6 @@ void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, 
     CentredText(d, fonts.bold, LabelSize * 0.8f * scale, {home.x, home.y + MarkerRadius * scale + 18 * scale},
                 Rgba(200, 240, 210, 255, a), "Your raft", a);
 
-    const ImGuiIO& io = ImGui::GetIO();
-    const ImVec2 mouse = io.MousePos;
     for (size_t i = 0; i < view.markers.size() && i < MarkerPlaces.size(); ++i) {
         const BattleMapMarkerView& marker = view.markers[i];
         const ImVec2 c = place(MarkerPlaces[i]);
@@ -166,7 +166,6 @@ void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, 
         const bool hovered = ImGui::IsItemHovered() && !marker.defeated && view.interactable;
         ImGui::PopID();
         if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-        (void)mouse;
 
         const float grow = hovered ? 1.06f : 1.0f;
         const float rr = r * grow;
