@@ -23,6 +23,7 @@ struct CommonOptions {
 struct SimOptions {
     double seconds = 60;
     bool autoplay = false;  // the autoplay demo steers
+    double stateEvery = 0;  // s of game time between two "state" lines (what a save keeps); 0: none
     std::optional<std::filesystem::path> cueLog;    // every feedback cue as a JSON line
     std::optional<std::filesystem::path> audioOut;  // WAV of the mix of the frames run
 };

@@ -6,9 +6,11 @@
 #include "game/player/StackController.h"
 #include "game/start/DataManager.h"
 #include "platform/json/DataFile.h"
+#include "platform/json/JsonRecord.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/services/DataPaths.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -32,6 +34,55 @@ RaftGameOptions MakeGameOptions(const CommonOptions& common) {
     options.samples = common.samples;
     return options;
 }
+
+namespace {
+
+// What a save made now keeps, as one JSON line: the gold the player owns wherever it is, the
+// stations standing, the crew, the generators' levels. scripts/killtest compares it with the
+// save found after a kill.
+std::string SaveStateLine(RaftGame& game) {
+    const DataManager& data = game.Data();
+    long long owed = 0, piles = 0, paid = 0;
+    for (const auto& store : data.store->list) {
+        piles += static_cast<long long>(store->stack.itemData.size());
+        for (const auto& client : store->clients) {
+            const bool served = std::all_of(client->orderList.begin(), client->orderList.end(),
+                                            [](const Product& product) { return product.amount <= 0; });
+            if (served) owed += client->paymentGold;
+        }
+    }
+    for (const auto& point : data.unlockPoint->list) paid += point->paidAmount;
+    Json slots = Json::array();
+    auto addSlots = [&slots](const auto& list) {
+        for (const auto& record : list) slots.push_back(record->slotID);
+    };
+    addSlots(data.store->list);
+    addSlots(data.factory->list);
+    addSlots(data.hr->list);
+    addSlots(data.weaponGenerator->list);
+    addSlots(data.battleTrigger->list);
+    Json offers = Json::array();  // what is still to pay on each crew member offered
+    for (const auto& platform : data.hr->list) {
+        for (const auto& offer : platform->crews) offers.push_back(offer->payment);
+    }
+    Json generators = Json::array();
+    for (const auto& generator : data.weaponGenerator->list) generators.push_back({generator->level, generator->unlockGoldAmount});
+    Json line = {{"t", game.GetScene().GetTime().time},
+                 {"step", data.playerLevel->Value()},
+                 {"gold", static_cast<long long>(data.playerGoldAmount->Value()) +
+                              static_cast<long long>(data.playerGoldInFlight->itemData.size())},
+                 {"floor", data.groundGoldStack->itemData.size()},
+                 {"piles", piles},
+                 {"owed", owed},
+                 {"paid", paid},
+                 {"slots", slots},
+                 {"crew", data.crew->list.size()},
+                 {"offers", offers},
+                 {"generators", generators}};
+    return line.dump();
+}
+
+}  // namespace
 
 // The raft game without a window: whole frames of 1/60 s until the time is up, then the scene
 // ends (which saves) and one summary line tells how it went.
@@ -63,11 +114,17 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
         });
 
         const auto frames = static_cast<long long>(sim.seconds / RaftGame::FrameTime + 0.5);
+        const long long framesPerState =
+            sim.stateEvery > 0 ? std::max(1LL, static_cast<long long>(sim.stateEvery / RaftGame::FrameTime + 0.5)) : 0;
         const long long framesPerProgress = static_cast<long long>(ProgressEverySeconds / RaftGame::FrameTime + 0.5);
         const bool showProgress = sim.seconds > LongRunSeconds;
         for (long long frame = 1; frame <= frames; ++frame) {
             if (brain) brain->Steer();
             game.Frame(RaftGame::FrameTime);
+            if (framesPerState > 0 && frame % framesPerState == 0) {
+                std::printf("state %s\n", SaveStateLine(game).c_str());
+                std::fflush(stdout);
+            }
             if (showProgress && frame % framesPerProgress == 0) {
                 std::printf("[%6.0f s] tutorial step %d, gold %d, earned %lld, stations %d, crew %zu, chapter %d%s%s\n",
                             game.GetScene().GetTime().time, game.Data().playerLevel->Value(),

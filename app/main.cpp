@@ -86,6 +86,9 @@ int main(int argc, char** argv) {
     AddCommonOptions(*simCommand, common);
     simCommand->add_option("--seconds", sim.seconds, "Simulated seconds to run")->check(NumberIn(0.0, 1e7));
     simCommand->add_flag("--autoplay", sim.autoplay, "Let the autoplay demo play");
+    simCommand->add_option("--state-every", sim.stateEvery,
+                           "Print what a save would keep as a JSON line every this many simulated seconds (the kill test reads them)")
+        ->check(NumberIn(0.0, 1e7));
     simCommand->add_option("--cue-log", sim.cueLog, "Write every sound, music and haptic cue to this file, a JSON line each");
     simCommand->add_option("--audio-out", sim.audioOut, "Mix the run's sound into this WAV file");
 
