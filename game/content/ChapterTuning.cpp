@@ -23,7 +23,7 @@ WeaponType ReadWeapon(const DataNode& node, const std::string& field) {
     const std::string name = node.String(field);
     auto found = Weapons.find(name);
     if (found == Weapons.end()) {
-        node.Fail(field, "expected \"None\", \"Sword\", \"SwordShield\" or \"SwordShieldHelmet\", found \"" + name + "\"");
+        node.Fail(field, "expected \"None\", \"Sword\", \"SwordShield\" or \"SwordShieldHelmet\", found " + QuoteShort(Json(name)));
     }
     return found->second;
 }

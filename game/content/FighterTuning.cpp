@@ -27,7 +27,7 @@ FighterTuning FighterTuning::Load(const std::filesystem::path& dataDirectory) {
     tuning.enemy = ReadStats(file.Object("enemy"));
     // Each side hunting its own kind would fight its friends.
     if (tuning.crew.targetTag == tuning.enemy.targetTag) {
-        file.Object("enemy").Fail("targetTag", "must differ from the crew's targetTag \"" + tuning.crew.targetTag + "\"");
+        file.Object("enemy").Fail("targetTag", "must differ from the crew's targetTag " + QuoteShort(Json(tuning.crew.targetTag)));
     }
     tuning.hitEffectDuration = file.Float("hitEffectDuration", 0.01f, 10.0f);
     return tuning;

@@ -29,7 +29,7 @@ RecipeData ReadRecipe(const DataNode& node, int pileLimit) {
         Product product;
         product.type = requirement.String("type");
         if (!Ingredients.count(product.type)) {
-            requirement.Fail("type", "\"" + product.type + "\" is not a good crew carry (Fish, Wood or Metal)");
+            requirement.Fail("type", QuoteShort(Json(product.type)) + " is not a good crew carry (Fish, Wood or Metal)");
         }
         // A pile that cannot hold the amount would never let the recipe complete.
         product.amount = requirement.Int("amount", 1, pileLimit);
@@ -38,7 +38,7 @@ RecipeData ReadRecipe(const DataNode& node, int pileLimit) {
     const std::string weapon = node.String("finalProduct");
     auto found = Weapons.find(weapon);
     if (found == Weapons.end()) {
-        node.Fail("finalProduct", "expected \"Sword\", \"SwordShield\" or \"SwordShieldHelmet\", found \"" + weapon + "\"");
+        node.Fail("finalProduct", "expected \"Sword\", \"SwordShield\" or \"SwordShieldHelmet\", found " + QuoteShort(Json(weapon)));
     }
     recipe.finalProduct = found->second;
     return recipe;

@@ -18,7 +18,7 @@ QueueDirection ReadDirection(const DataNode& node, const std::string& field) {
     if (text == "Y") return QueueDirection::Y;
     if (text == "X") return QueueDirection::X;
     if (text == "Z") return QueueDirection::Z;
-    node.Fail(field, "expected \"X\", \"Y\" or \"Z\", found \"" + text + "\"");
+    node.Fail(field, "expected \"X\", \"Y\" or \"Z\", found " + QuoteShort(Json(text)));
 }
 
 bool IsWhole(float value) { return std::floor(value) == value; }

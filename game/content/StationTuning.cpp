@@ -20,7 +20,7 @@ FactoryTuning ReadFactory(const DataNode& node) {
     factory.key = node.String("key");
     factory.itemType = node.String("itemType");
     if (!RawGoods.count(factory.itemType)) {
-        node.Fail("itemType", "\"" + factory.itemType + "\" is not a raw good (Fish, Wood or Metal)");
+        node.Fail("itemType", QuoteShort(Json(factory.itemType)) + " is not a raw good (Fish, Wood or Metal)");
     }
     factory.color = node.Vec3("color", 0.0f, 1.0f);
     factory.generateInterval = node.Float("generateInterval", 0.05f, 600.0f);
@@ -51,7 +51,7 @@ StationTuning StationTuning::Load(const std::filesystem::path& dataDirectory) {
     std::set<std::string> seen;
     for (const DataNode& node : file.Array("factories", 1)) {
         FactoryTuning factory = ReadFactory(node);
-        if (!seen.insert(factory.key).second) node.Fail("key", "\"" + factory.key + "\" is listed twice");
+        if (!seen.insert(factory.key).second) node.Fail("key", QuoteShort(Json(factory.key)) + " is listed twice");
         tuning.factories.push_back(std::move(factory));
     }
     for (const char* key : FactoryKeys) {
@@ -92,10 +92,10 @@ std::vector<ProductLevelData> StationTuning::LoadOrders(const std::filesystem::p
             ProductLimitData limit;
             limit.type = limitNode.String("type");
             if (!RawGoods.count(limit.type)) {
-                limitNode.Fail("type", "\"" + limit.type + "\" is not an item a client orders (Fish, Wood or Metal)");
+                limitNode.Fail("type", QuoteShort(Json(limit.type)) + " is not an item a client orders (Fish, Wood or Metal)");
             }
             // An arriving item counts off the first row of its type, so a second row would never fill.
-            if (!types.insert(limit.type).second) limitNode.Fail("type", "\"" + limit.type + "\" is ordered twice");
+            if (!types.insert(limit.type).second) limitNode.Fail("type", QuoteShort(Json(limit.type)) + " is ordered twice");
             limit.minAmount = limitNode.Int("minAmount", 0, MaxOrderAmount);
             limit.maxAmount = limitNode.Int("maxAmount", 0, MaxOrderAmount);
             if (limit.maxAmount < limit.minAmount) {

@@ -33,7 +33,7 @@ UnlockPointHolder UnlockPointHolder::Load(const std::filesystem::path& dataDirec
         if (!usedSlots.insert(data.slotID).second) node.Fail("slotID", "slot " + std::to_string(data.slotID) + " is used by another point");
         data.unlockGoldAmount = node.Int("unlockGoldAmount", 1, MaxPrice);
         data.unlockItemKey = node.String("unlockItemKey");
-        if (!StationKeys.count(data.unlockItemKey)) node.Fail("unlockItemKey", "\"" + data.unlockItemKey + "\" is not a station");
+        if (!StationKeys.count(data.unlockItemKey)) node.Fail("unlockItemKey", QuoteShort(Json(data.unlockItemKey)) + " is not a station");
         data.rewarded = node.Bool("rewarded");
         data.paidAmount = 0;
     }

@@ -61,9 +61,11 @@ std::string Cut(std::string_view text, size_t length) {
 }
 }  // namespace
 
-std::string ShortPiece(std::string_view text) {
+std::string ShortPiece(std::string_view text) { return ShortPieceOf(text, MaxQuotedLength); }
+
+std::string ShortPieceOf(std::string_view text, size_t length) {
     std::string printable;
-    const std::string piece = Cut(text, MaxQuotedLength);
+    const std::string piece = Cut(text, length);
     printable.reserve(piece.size());
     for (const char c : piece) printable += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
     return printable;

@@ -34,6 +34,7 @@ int JsonNestingDepth(std::string_view text, int limit);
 // A short, printable piece of a value or text for messages: a long value is cut with "...".
 constexpr size_t MaxQuotedLength = 60;  // characters
 std::string ShortPiece(std::string_view text);
+std::string ShortPieceOf(std::string_view text, size_t length);  // the same, cut at `length`
 std::string QuoteShort(const Json& value);
 
 }  // namespace dw

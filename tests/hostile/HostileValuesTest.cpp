@@ -74,6 +74,7 @@ const std::vector<HostileValue>& HostileValues() {
         {"negative count", "-1"},
         {"fraction", "0.5"},
         {"empty text", "\"\""},
+        {"100 KB text", "\"" + std::string(100u << 10, 'x') + "\""},
         {"invalid UTF-8", "\"\xff\xfe\xc3\""},
         {"null", "null"},
         {"boolean", "true"},
