@@ -6,20 +6,11 @@
 //
 //   driftwood_fuzz --loader saves|data|all --inputs N --seed S --saves DIR [DIR...] --out DIR
 
-#include "game/content/ChapterTuning.h"
-#include "game/content/CrewTuning.h"
-#include "game/content/FighterTuning.h"
-#include "game/content/GeneratorTuning.h"
-#include "game/content/PlayerTuning.h"
-#include "game/content/RaftLayout.h"
-#include "game/content/StationTuning.h"
-#include "game/content/UnlockTuning.h"
 #include "game/start/DataManager.h"
-#include "game/start/GameSettings.h"
-#include "game/start/UnlockPointHolder.h"
 #include "platform/core/Log.h"
 #include "platform/json/DataFile.h"
 #include "platform/prefs/PrefsStore.h"
+#include "tests/support/DataLoaders.h"
 
 #include <sqlite3.h>
 
@@ -418,19 +409,7 @@ int FuzzSaves(const std::vector<std::filesystem::path>& saves, long long inputs,
 
 // Mutated data files, each read by its loader from a scratch copy of data/.
 int FuzzData(long long inputs, uint64_t seed, const std::filesystem::path& scratch) {
-    const std::map<std::string, std::function<void(const std::filesystem::path&)>> loaders = {
-        {RaftLayout::FileName, [](const std::filesystem::path& dir) { RaftLayout::Load(dir); }},
-        {ChapterTuning::FileName, [](const std::filesystem::path& dir) { ChapterTuning::Load(dir); }},
-        {"GameSettings.json", [](const std::filesystem::path& dir) { GameSettings::Load(dir); }},
-        {PlayerTuning::FileName, [](const std::filesystem::path& dir) { PlayerTuning::Load(dir); }},
-        {StationTuning::FileName, [](const std::filesystem::path& dir) { StationTuning::Load(dir); }},
-        {StationTuning::OrdersFileName, [](const std::filesystem::path& dir) { StationTuning::Load(dir); }},
-        {UnlockTuning::FileName, [](const std::filesystem::path& dir) { UnlockTuning::Load(dir); }},
-        {GeneratorTuning::FileName, [](const std::filesystem::path& dir) { GeneratorTuning::Load(dir); }},
-        {FighterTuning::FileName, [](const std::filesystem::path& dir) { FighterTuning::Load(dir); }},
-        {CrewTuning::FileName, [](const std::filesystem::path& dir) { CrewTuning::Load(dir, 6); }},
-        {UnlockPointHolder::FileName, [](const std::filesystem::path& dir) { UnlockPointHolder::Load(dir, 11); }},
-    };
+    const auto& loaders = test::DataLoaders();
     const auto dir = scratch / "data";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

@@ -32,7 +32,7 @@ SoundRecipe::Wave ReadWave(const DataNode& node) {
         {"noise", SoundRecipe::Wave::Noise}};
     const std::string name = node.String("wave");
     auto it = waves.find(name);
-    if (it == waves.end()) node.Fail("wave", "\"" + name + "\" is not one of sine, triangle, square, saw, noise");
+    if (it == waves.end()) node.Fail("wave", QuoteShort(Json(name)) + " is not one of sine, triangle, square, saw, noise");
     return it->second;
 }
 

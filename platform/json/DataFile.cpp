@@ -16,7 +16,7 @@ std::string DataNode::FieldPath(const std::string& field) const {
 void DataNode::Fail(const std::string& field, const std::string& reason) const {
     const std::string where = FieldPath(field);
     // Readers quote bad values short; a long reason is cut rather than print a whole file.
-    constexpr size_t MaxReasonLength = 300;  // characters
+    constexpr size_t MaxReasonLength = 200;  // characters
     const std::string said = reason.size() > MaxReasonLength ? ShortPieceOf(reason, MaxReasonLength) : reason;
     throw DataError(_file + ": " + (where.empty() ? std::string("(top level)") : where) + ": " + said);
 }
