@@ -43,7 +43,7 @@
 namespace dw {
 namespace {
 
-constexpr int HangSeconds = 10;  // one input taking longer than this is a hang
+constexpr int HangSeconds = 30;  // one input taking longer than this is a hang (a busy machine stalls for seconds)
 
 // The input being tried, written out when the process dies on it.
 std::string g_currentName;

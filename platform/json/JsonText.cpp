@@ -48,6 +48,9 @@ Json ParseJsonText(std::string_view text) {
     } catch (const Json::parse_error& error) {
         // The library's message ends with the token it read, which can be the whole text.
         throw JsonTextError(101, "not JSON at byte " + std::to_string(error.byte) + ": " + ShortPiece(error.what()));
+    } catch (const Json::exception& error) {
+        // A number too long for any type comes as out_of_range, quoting all its digits.
+        throw JsonTextError(error.id, "not JSON: " + ShortPiece(error.what()));
     }
 }
 

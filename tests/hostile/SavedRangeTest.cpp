@@ -45,6 +45,7 @@ TEST(JsonTextTest, TooDeepOrTooLongIsRefusedBeforeParsingWithAShortMessage) {
         "{\"a\":1,\"deep\":" + Nested(100000) + ",\"b\":2}",
         "[\"" + std::string(MaxJsonTextBytes, 'x') + "\"]",
         "\"" + std::string(400000, 'x'),  // an unterminated text: the library's message quotes it all
+        "[1844674407" + std::string(400000, '3') + "]",  // a number past every type: quoted whole too
     };
     for (const std::string& text : refused) {
         try {
