@@ -404,12 +404,29 @@ void AutoPlayer::PickOnTheMap() {
     }
 }
 
+glm::vec3 AutoPlayer::ThroughTheGate(const GameManager& director, glm::vec3 here, glm::vec3 goal) {
+    // Between the two decks the only way is the gate: a straight line from a corner of one deck
+    // to the far side of the other runs into the rails.
+    const GameObject* gate = director.boatLeftCollider.Get();
+    const Collider* shape = gate ? gate->GetComponent<Collider>() : nullptr;
+    if (!gate || !shape || gate->ActiveSelf()) return goal;
+    const glm::vec3 localHere = gate->InverseTransformPoint(here);
+    const glm::vec3 localGoal = gate->InverseTransformPoint(goal);
+    if ((localHere.x < 0.0f) == (localGoal.x < 0.0f)) return goal;  // same side
+    const float halfGate = shape->size.y / 2 - GateMargin;
+    if (std::abs(localHere.z) <= halfGate) return goal;
+    // Into the gate's mouth on this side first.
+    const float side = localHere.x < 0.0f ? -1.0f : 1.0f;
+    return gate->TransformPoint({side * GateMargin, 0.0f, std::clamp(localHere.z, -halfGate, halfGate)});
+}
+
 void AutoPlayer::PickFightTarget(OwnerController& player, const GameManager& director, Target& out) const {
     GameObject* home = player.spawnPosition.Get();
+    const glm::vec3 here = player.gameObject().Position();
     auto stay = [&](const std::string& name, GameObject* place) {
         out.name = name;
         out.place = place ? place : &player.gameObject();
-        out.point = place ? place->Position() : player.gameObject().Position();
+        out.point = ThroughTheGate(director, here, place ? place->Position() : here);
     };
     EnemyRaftController* raft = director.EnemyRaft();
     const GameObject* camera = director.battleSequenceCamera.Get();
@@ -439,7 +456,6 @@ void AutoPlayer::PickFightTarget(OwnerController& player, const GameManager& dir
         stay("holding the deck", home);
         return;
     }
-    const glm::vec3 here = player.gameObject().Position();
     GameObject* nearest = nullptr;
     float nearestDistance = std::numeric_limits<float>::max();
     for (EnemyCrewController* enemy : raft->Crew()) {

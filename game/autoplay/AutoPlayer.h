@@ -36,6 +36,7 @@ public:
     static constexpr float SlowRadius = 1.0f;      // m within which the stick eases off
     static constexpr float OutmatchedRatio = 2.0f; // the crew's strength that goes at once against an enemy's
     static constexpr float RetreatHealth = 0.4f;   // of full health, below which it falls back home
+    static constexpr float GateMargin = 0.8f;      // m inside the gate's edges it aims for
     static constexpr double BattlePatience = 165;  // s it waits at most for a stronger crew, after a battle or the first weapon
 
     // With the fighters' tuning it weighs both sides by their weapons; without, it counts heads.
@@ -65,6 +66,8 @@ private:
     void PickOnTheMap();
     // The index of the weakest raft it may fight now, or -1.
     int WeakestRaft() const;
+    // `goal`, or the mouth of the gate between the decks when the way to it runs through a rail.
+    static glm::vec3 ThroughTheGate(const GameManager& director, glm::vec3 here, glm::vec3 goal);
     float CrewStrength() const;
     float EnemyStrength(const EnemyRaftData& raft) const;
     bool WatchesAdverts() const;

@@ -139,10 +139,12 @@ void BuildEnemyRaft(GameObject& root, const ChapterTuning& tuning, const BattleC
 
     // Rails on three sides; the side toward the player's raft (+x) stays open for boarding.
     const float halfX = layout.deckSize.x / 2, halfZ = layout.deckSize.z / 2;
-    AddRail(root, "RailNorth", {0.0f, 0.0f, halfZ + RailThickness / 2}, {layout.deckSize.x + 2 * RailThickness, RailThickness},
+    // The long rails stop at the open side's edge: jutting past it they would catch boarders.
+    const float railLength = layout.deckSize.x + RailThickness;
+    AddRail(root, "RailNorth", {-RailThickness / 2, 0.0f, halfZ + RailThickness / 2}, {railLength, RailThickness},
             layout.color);
-    AddRail(root, "RailSouth", {0.0f, 0.0f, -halfZ - RailThickness / 2},
-            {layout.deckSize.x + 2 * RailThickness, RailThickness}, layout.color);
+    AddRail(root, "RailSouth", {-RailThickness / 2, 0.0f, -halfZ - RailThickness / 2}, {railLength, RailThickness},
+            layout.color);
     AddRail(root, "RailWest", {-halfX - RailThickness / 2, 0.0f, 0.0f}, {RailThickness, layout.deckSize.z}, layout.color);
 
     // A mast with a dark sail, so the raft reads as the enemy's from afar.

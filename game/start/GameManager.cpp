@@ -64,6 +64,7 @@ void GameManager::OnApplicationPause(bool paused) {
 }
 
 void GameManager::OnDestroy() {
+    AbandonBattle();
     // The last chance to keep this run: a lock held elsewhere may be waited out a little longer.
     SaveWaiting(PrefsStore::ClosingLockWaitMs);
     if (Instance == this) Instance = nullptr;

@@ -109,6 +109,9 @@ private:
     Sequence CloseTheGateProgress();
     bool IsAboard(const GameObject& member) const;
     bool IsLost() const;
+    // "battle_end" once per battle.
+    void SendBattleEnd(bool isWin);
+    void AbandonBattle();
     bool IsWon() const;
     void SendBackToSpawnPoints();
     void ScrollTheSea();
@@ -125,6 +128,7 @@ private:
     SequenceHandle _battleProgress;
     std::vector<SequenceHandle> _lineUps;  // the members walking to their cells, run here
     bool _passAdsSequence = false;   // the interstitial after a won battle has closed
+    bool _battleEndSent = true;      // this battle's "battle_end" has been sent
     bool SaveWaiting(int lockWaitMs);  // ms another connection's lock may hold the save up
     // Saves every autosaveInterval, and soon again while the last save failed.
     Sequence AutosaveProgress();

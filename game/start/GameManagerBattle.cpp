@@ -104,6 +104,7 @@ Sequence GameManager::BattleProgress(int raftIndex) {
     raft->index = raftIndex;
     raft->Init(status.enemyRaftData[static_cast<size_t>(raftIndex)]);
 
+    _battleEndSent = false;
     if (analytics) {
         analytics->DesignEvent("battle_start", Json{{"chapter_id", status.chapterNumber},
                                                     {"enemy_count", static_cast<int32_t>(raft->data->crewData.size())},
@@ -136,13 +137,13 @@ Sequence GameManager::BattleProgress(int raftIndex) {
     for (;;) {
         // A frame in which the player falls as the last enemy falls is a loss.
         if (IsLost()) {
-            if (analytics) analytics->DesignEvent("battle_end", Json{{"isWin", false}});
+            SendBattleEnd(false);
             EnemyRaftRunProgress();
             co_await StopBattle();
             co_return;
         }
         if (IsWon()) {
-            if (analytics) analytics->DesignEvent("battle_end", Json{{"isWin", true}});
+            SendBattleEnd(true);
             co_await EnemyRaftSinkProgress();
             co_await StopBattle();
             co_return;
@@ -150,13 +151,25 @@ Sequence GameManager::BattleProgress(int raftIndex) {
         if (!_enemyRaft) {
             // Nothing left to fight or to win (the raft was taken away): the battle ends as lost.
             Log::Error("The enemy raft is gone before its battle ended");
-            if (analytics) analytics->DesignEvent("battle_end", Json{{"isWin", false}});
+            SendBattleEnd(false);
             SendBackToSpawnPoints();
             co_await StopBattle();
             co_return;
         }
         co_await NextFrame();
     }
+}
+
+void GameManager::SendBattleEnd(bool isWin) {
+    if (_battleEndSent) return;
+    _battleEndSent = true;
+    if (analytics) analytics->DesignEvent("battle_end", Json{{"isWin", isWin}});
+}
+
+void GameManager::AbandonBattle() {
+    // The game ends mid-fight: the enemy keeps its survivors for the next attempt, as after a
+    // lost battle, and the battle's end is told like one.
+    SendBattleEnd(false);
 }
 
 Sequence GameManager::CrewBattlePositionProgress(Ref<BotCrewController> bot, int cell) {

@@ -6,6 +6,9 @@
 
 #include <glm/geometric.hpp>
 
+#include <ostream>
+#include <string>
+
 namespace dw {
 namespace {
 
@@ -179,8 +182,67 @@ TEST_F(BattleSaveTest, SavingMidFightKeepsTheDeadDeadAndStartsAgainAtHome) {
     const size_t made = factory->stack.itemData.size();
     Seconds(5.0);
     EXPECT_GT(factory->stack.itemData.size(), made) << "no station is left paused by the battle that was cut short";
-    EXPECT_EQ(BattleEvents().size(), 1u) << "a battle cut short by the end of the game sends no end of its own";
+    const auto events = BattleEvents();
+    ASSERT_EQ(events.size(), 2u) << "a battle cut short by the end of the game ends as a loss, once";
+    EXPECT_EQ(events[1].at("event"), "battle_end");
+    EXPECT_EQ(events[1].at("isWin"), false);
 }
+
+}  // namespace
+}  // namespace dw
+
+namespace dw {
+namespace {
+
+struct TreasureCut {
+    int framesOnThePile;  // frames the player stands on the pile before the game ends
+    bool lastOfChapter;   // the beaten raft completes its chapter, which deals the next one at once
+};
+
+void PrintTo(const TreasureCut& c, std::ostream* out) {
+    *out << c.framesOnThePile << " frames" << (c.lastOfChapter ? ", last raft of its chapter" : "");
+}
+
+class TreasureSaveTest : public test::BattleFixture, public ::testing::WithParamInterface<TreasureCut> {
+protected:
+    int FloorCoins() { return static_cast<int>(Data().groundGoldStack->itemData.size()); }
+};
+
+// Whatever frame of the treasure's collection the game ends in, what the player holds and what
+// lies on the floor after a restart is the gold there was before, plus the whole treasure.
+TEST_P(TreasureSaveTest, TreasureCutShortIsCountedOnce) {
+    const TreasureCut& c = GetParam();
+    StartWithCrew({WeaponType::None});
+    const int raft = c.lastOfChapter ? 4 : 0;
+    if (c.lastOfChapter) {
+        for (int i = 0; i < 4; ++i) Chapter().enemyDefeatStatuses[static_cast<size_t>(i)] = true;
+    }
+    SetRaftCrew(raft, {WeaponType::None});
+    const int treasure = static_cast<int>(Chapter().enemyRaftData[static_cast<size_t>(raft)]->treasure.itemData.size());
+    const int before = Data().playerGoldAmount->Value() + FloorCoins();
+    PickAndDock(raft);
+    Fell(*Raft()->Crew().front()->healthController);
+    Teleport(Raft()->treasureStack->gameObject().Position());
+    Frames(c.framesOnThePile);
+
+    Restart();
+    if (c.lastOfChapter) {
+        EXPECT_EQ(Chapter().chapterNumber, 2);
+    } else {
+        EXPECT_TRUE(Chapter().enemyDefeatStatuses[0]);
+        EXPECT_TRUE(Chapter().enemyRaftData[0]->treasure.itemData.empty()) << "the beaten raft keeps no gold";
+    }
+    EXPECT_EQ(Data().playerGoldAmount->Value() + FloorCoins(), before + treasure);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, TreasureSaveTest,
+                         ::testing::Values(TreasureCut{0, false}, TreasureCut{1, false}, TreasureCut{7, false},
+                                           TreasureCut{20, false}, TreasureCut{45, false}, TreasureCut{7, true},
+                                           TreasureCut{45, true}),
+                         [](const auto& info) {
+                             return "After" + std::to_string(info.param.framesOnThePile) + "Frames" +
+                                    (info.param.lastOfChapter ? "OfTheChaptersLastRaft" : "");
+                         });
 
 }  // namespace
 }  // namespace dw
