@@ -239,9 +239,9 @@ INSTANTIATE_TEST_SUITE_P(Frames, TreasureSaveTest,
                          ::testing::Values(TreasureCut{0, false}, TreasureCut{1, false}, TreasureCut{7, false},
                                            TreasureCut{20, false}, TreasureCut{45, false}, TreasureCut{7, true},
                                            TreasureCut{45, true}),
-                         [](const auto& info) {
-                             return "After" + std::to_string(info.param.framesOnThePile) + "Frames" +
-                                    (info.param.lastOfChapter ? "OfTheChaptersLastRaft" : "");
+                         [](const auto& testCase) {
+                             return "After" + std::to_string(testCase.param.framesOnThePile) + "Frames" +
+                                    (testCase.param.lastOfChapter ? "OfTheChaptersLastRaft" : "");
                          });
 
 }  // namespace
