@@ -51,11 +51,18 @@ StackController& AddStack(GameObject& owner, const std::string& name, const Stac
     return AddStack(owner.GetScene().CreateObject(name, &owner), layout);
 }
 
-// A crew figure: a capsule body with a head, in the crew colour.
+// A crew figure: a body in the crew colour, a head with a bandana, and two arms.
 void AddCrewLook(GameObject& object, glm::vec3 color) {
     AddLook(object, MeshShape::Capsule, {0.5f, 1.4f, 0.5f}, "Crew", color, {0.0f, 0.7f, 0.0f});
     GameObject& head = AddPart(object, "Head", {0.0f, 1.55f, 0.0f});
     AddLook(head, MeshShape::Sphere, {0.34f, 0.34f, 0.34f}, "CrewSkin", {0.96f, 0.8f, 0.64f});
+    GameObject& bandana = AddPart(head, "Bandana", {0.0f, 0.09f, 0.0f});
+    AddLook(bandana, MeshShape::Cylinder, {0.36f, 0.1f, 0.36f}, "CrewBandana", {0.85f, 0.18f, 0.16f});
+    for (float side : {-1.0f, 1.0f}) {
+        GameObject& arm = AddPart(object, "Arm", {side * 0.3f, 0.95f, 0.08f});
+        arm.localRotation = glm::angleAxis(side * 0.25f, glm::vec3(0.0f, 0.0f, 1.0f));
+        AddLook(arm, MeshShape::Capsule, {0.15f, 0.62f, 0.15f}, "Crew", color, {0.0f, -0.2f, 0.0f});
+    }
 }
 
 // The price over an offer: the gold icon and the coins still missing.
@@ -117,13 +124,23 @@ void BuildPlatform(GameObject& root, const HireTuning& tuning, const CrewContext
     GameObject& deck = AddPart(root, "Deck", {0.0f, 0.0f, 0.0f});
     AddLook(deck, MeshShape::Box, {PlatformSide, 0.12f, PlatformSide}, "CrewHRDeck", {0.3f, 0.34f, 0.42f},
             {0.0f, 0.06f, 0.0f});
-    GameObject& sign = AddPart(root, "Sign", {0.0f, 2.8f, -1.0f});
+    // A notice board at the platform's near edge with the label on it: clear of the offer's
+    // price, which hangs over the offer in the middle.
+    GameObject& board = AddPart(root, "NoticeBoard", {0.0f, 0.0f, -PlatformSide * 0.5f - 0.1f});
+    for (float x : {-0.55f, 0.55f}) {
+        GameObject& leg = AddPart(board, "Leg", {x, 0.0f, 0.0f});
+        AddLook(leg, MeshShape::Box, {0.08f, 0.7f, 0.08f}, "SignPost", {0.36f, 0.24f, 0.14f}, {0.0f, 0.35f, 0.0f});
+    }
+    GameObject& plank = AddPart(board, "Plank", {0.0f, 0.6f, 0.0f});
+    AddLook(plank, MeshShape::Box, {1.4f, 0.4f, 0.06f}, "HireBoard", {0.95f, 0.75f, 0.25f});
+    GameObject& sign = AddPart(board, "Sign", {0.0f, 0.6f, -0.05f});
     sign.AddComponent<Canvas>().space = Canvas::Space::World;
     GameObject& label = root.GetScene().CreateObject("Label", &sign);
     label.AddComponent<RectTransform>().size = {120.0f, 32.0f};
     auto& text = label.AddComponent<UIText>();
     text.text = "HIRE";
     text.bold = true;
+    text.color = {0.28f, 0.16f, 0.05f, 1.0f};  // dark on the yellow board
 
     StackController& queue = AddStack(root, "CrewQueue", tuning.queue);
     GameObject& spawnPoint = AddPart(root, "SpawnPoint", tuning.spawnPoint);

@@ -245,6 +245,16 @@ void RegisterBattleTrigger(TemplateRegistry& registry, const GeneratorContext& c
             AddLook(blade, MeshShape::Box, {0.18f, 0.03f, 1.6f}, "BattleSword", {0.85f, 0.87f, 0.9f});
         }
 
+        // A war flag on a mast at the floor's far corner: the station reads as "battle" from afar.
+        GameObject& mast = AddPart(root, "FlagMast", {-1.15f, 0.0f, 1.15f});
+        AddLook(mast, MeshShape::Cylinder, {0.08f, 2.6f, 0.08f}, "FlagMast", {0.35f, 0.24f, 0.14f}, {0.0f, 1.3f, 0.0f});
+        GameObject& flag = AddPart(mast, "Flag", {0.45f, 2.3f, 0.0f});
+        AddLook(flag, MeshShape::Box, {0.8f, 0.5f, 0.03f}, "WarFlag", {0.78f, 0.12f, 0.12f});
+        GameObject& emblem = AddPart(flag, "Emblem", {0.0f, 0.0f, -0.02f});
+        AddLook(emblem, MeshShape::Sphere, {0.22f, 0.22f, 0.03f}, "WarFlagEmblem", {0.98f, 0.92f, 0.8f});
+        GameObject& top = AddPart(mast, "Knob", {0.0f, 2.62f, 0.0f});
+        AddLook(top, MeshShape::Sphere, {0.14f, 0.14f, 0.14f}, "FlagKnob", {0.95f, 0.78f, 0.2f});
+
         GameObject& panelObject = AddPart(root, "BattlePanel", {0.0f, 1.6f, 0.0f});
         panelObject.AddComponent<Canvas>().space = Canvas::Space::World;
         auto& group = panelObject.AddComponent<CanvasGroup>();

@@ -104,6 +104,65 @@ void RegisterOrderRow(TemplateRegistry& registry) {
     });
 }
 
+// What tells the factories apart besides their colour: a fish sign and a net for fish, a log
+// pile and a saw blade for wood, an anvil and a smoking chimney for metal. Built beside the
+// shed, facing the deck (+x).
+void AddFactoryDress(GameObject& shed, const std::string& itemType) {
+    if (itemType == "Fish") {
+        // A board on a post with a fish on it, and a net hung over the shed's side with floats.
+        GameObject& post = AddPart(shed, "SignPost", {1.15f, 0.0f, -0.9f});
+        AddLook(post, MeshShape::Cylinder, {0.08f, 2.2f, 0.08f}, "SignPost", {0.36f, 0.24f, 0.14f}, {0.0f, 1.1f, 0.0f});
+        GameObject& board = AddPart(post, "Board", {0.0f, 2.0f, 0.0f});
+        AddLook(board, MeshShape::Box, {0.08f, 0.6f, 1.1f}, "SignBoard", {0.93f, 0.88f, 0.74f});
+        GameObject& fish = AddPart(board, "Fish", {0.06f, 0.0f, 0.05f});
+        AddLook(fish, MeshShape::Capsule, {0.06f, 0.3f, 0.7f}, "SignFish", {0.24f, 0.52f, 0.86f});
+        GameObject& tail = AddPart(board, "Tail", {0.06f, 0.0f, -0.42f});
+        tail.localRotation = glm::angleAxis(glm::quarter_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
+        AddLook(tail, MeshShape::Box, {0.06f, 0.22f, 0.22f}, "SignFish", {0.24f, 0.52f, 0.86f});
+        GameObject& net = AddPart(shed, "Net", {0.0f, 1.05f, 1.13f});
+        AddLook(net, MeshShape::Box, {1.7f, 0.8f, 0.04f}, "Net", {0.82f, 0.78f, 0.62f});
+        for (float x : {-0.9f, -0.3f, 0.3f, 0.9f}) {
+            GameObject& cord = AddPart(net, "Cord", {x * 0.9f, 0.0f, 0.03f});
+            AddLook(cord, MeshShape::Box, {0.03f, 0.8f, 0.03f}, "NetCord", {0.45f, 0.40f, 0.30f});
+        }
+        for (float x : {-0.6f, 0.0f, 0.6f}) {
+            GameObject& buoy = AddPart(net, "Float", {x, -0.42f, 0.05f});
+            AddLook(buoy, MeshShape::Sphere, {0.18f, 0.18f, 0.18f}, "NetFloat", {0.95f, 0.45f, 0.15f});
+        }
+    } else if (itemType == "Wood") {
+        // A pile of logs against the shed, and a round saw blade at the door.
+        const glm::vec3 logs[3] = {{0.0f, 0.17f, 1.3f}, {0.0f, 0.17f, 1.64f}, {0.0f, 0.46f, 1.47f}};
+        for (const glm::vec3& at : logs) {
+            GameObject& log = AddPart(shed, "PileLog", at);
+            log.localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f));  // along x
+            AddLook(log, MeshShape::Cylinder, {0.34f, 1.6f, 0.34f}, "PileLog", {0.52f, 0.33f, 0.17f});
+            GameObject& end = AddPart(log, "LogEnd", {0.0f, 0.81f, 0.0f});
+            AddLook(end, MeshShape::Cylinder, {0.28f, 0.02f, 0.28f}, "LogEnd", {0.86f, 0.68f, 0.44f});
+        }
+        GameObject& saw = AddPart(shed, "SawBlade", {1.1f, 1.25f, 0.75f});
+        saw.localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f));
+        AddLook(saw, MeshShape::Cylinder, {0.8f, 0.04f, 0.8f}, "SawBlade", {0.8f, 0.82f, 0.86f});
+        GameObject& hub = AddPart(saw, "Hub", {0.0f, 0.03f, 0.0f});
+        AddLook(hub, MeshShape::Cylinder, {0.18f, 0.05f, 0.18f}, "SawHub", {0.3f, 0.3f, 0.32f});
+    } else if (itemType == "Metal") {
+        // An anvil on a stump before the door, and a chimney with a glowing mouth.
+        GameObject& stump = AddPart(shed, "Stump", {1.35f, 0.0f, -0.75f});
+        AddLook(stump, MeshShape::Cylinder, {0.5f, 0.45f, 0.5f}, "AnvilStump", {0.45f, 0.3f, 0.18f}, {0.0f, 0.225f, 0.0f});
+        GameObject& anvil = AddPart(stump, "Anvil", {0.0f, 0.45f, 0.0f});
+        AddLook(anvil, MeshShape::Box, {0.3f, 0.16f, 0.26f}, "Anvil", {0.2f, 0.2f, 0.23f}, {0.0f, 0.08f, 0.0f});
+        GameObject& face = AddPart(anvil, "Face", {0.0f, 0.22f, 0.0f});
+        AddLook(face, MeshShape::Box, {0.42f, 0.12f, 0.7f}, "Anvil", {0.2f, 0.2f, 0.23f});
+        GameObject& horn = AddPart(face, "Horn", {0.0f, 0.0f, 0.5f});
+        horn.localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
+        AddLook(horn, MeshShape::Cone, {0.12f, 0.32f, 0.12f}, "Anvil", {0.2f, 0.2f, 0.23f});
+        GameObject& chimney = AddPart(shed, "Chimney", {-0.5f, 1.5f, -0.6f});
+        AddLook(chimney, MeshShape::Cylinder, {0.36f, 1.1f, 0.36f}, "ForgeChimney", {0.3f, 0.28f, 0.28f}, {0.0f, 0.55f, 0.0f});
+        GameObject& glow = AddPart(shed, "ForgeGlow", {1.02f, 0.25f, 0.62f});
+        auto& look = AddLook(glow, MeshShape::Box, {0.03f, 0.35f, 0.45f}, "ForgeGlow", {1.0f, 0.55f, 0.15f});
+        look.sharedMaterial->unlit = true;
+    }
+}
+
 void RegisterFactory(TemplateRegistry& registry, const FactoryTuning& tuning, const StationContext& context) {
     // One designer variable per kind of factory, shared by every factory of that kind.
     auto generateInterval = MakeVariable<float>(tuning.key + "GenerateInterval", tuning.generateInterval);
@@ -118,6 +177,7 @@ void RegisterFactory(TemplateRegistry& registry, const FactoryTuning& tuning, co
         AddLook(roof, MeshShape::Box, {2.3f, 0.18f, 2.5f}, tuning.key + "Roof", tuning.color * 0.6f, {0.0f, 0.09f, 0.0f});
         GameObject& door = AddPart(shed, "Door", {1.01f, 0.0f, 0.0f});
         AddLook(door, MeshShape::Box, {0.04f, 1.0f, 0.7f}, "ShedDoor", {0.22f, 0.16f, 0.1f}, {0.0f, 0.5f, 0.0f});
+        AddFactoryDress(shed, tuning.itemType);
         GameObject& spawnPoint = AddPart(root, "SpawnPoint", {0.7f, 0.6f, 0.0f});
 
         StackController& pile = AddStackObject(root, "Pile", tuning.pile);

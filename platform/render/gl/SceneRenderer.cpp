@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -119,12 +120,12 @@ SceneRenderer::~SceneRenderer() {
     glDeleteTextures(1, &_shadowTexture);
 }
 
-void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToWorld, bool person) {
+void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToWorld, bool person, bool owned) {
     if (!object.ActiveSelf()) return;
     const glm::mat4 toWorld = parentToWorld * LocalMatrix(object);
     // The player and the crew (tagged "Player") show through what stands in front of them; what
-    // they carry does not.
-    if (object.tag == "Player") person = true;
+    // they carry does not, but it is theirs: it never makes their own silhouette show.
+    if (object.tag == "Player") person = owned = true;
     if (object.tag == "Item") person = false;
     if (!_playerPosition && object.name == "Player") _playerPosition = glm::vec3(toWorld[3]);
     if (!_raftPosition && object.name == "Raft") _raftPosition = glm::vec3(toWorld[3]);
@@ -158,19 +159,22 @@ void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToW
         } else if (material.color.w < 0.999f) {
             _seeThrough.push_back({mesh, instance, glm::length(glm::vec3(model[3]) - _cameraPosition)});
         } else {
-            if (static_cast<size_t>(mesh) >= _opaqueByMesh.size()) _opaqueByMesh.resize(static_cast<size_t>(mesh) + 1);
-            MeshDraws& draws = _opaqueByMesh[static_cast<size_t>(mesh)];
+            auto& lists = owned ? _ownedByMesh : _opaqueByMesh;
+            if (static_cast<size_t>(mesh) >= lists.size()) lists.resize(static_cast<size_t>(mesh) + 1);
+            MeshDraws& draws = lists[static_cast<size_t>(mesh)];
             (CastsShadow(model) ? draws.casters : draws.small).push_back(instance);
             if (person) _silhouettes.emplace_back(mesh, SilhouetteOf(instance));
         }
     }
-    for (const auto& child : object.Children()) Collect(*child, toWorld, person);
+    for (const auto& child : object.Children()) Collect(*child, toWorld, person, owned);
 }
 
 void SceneRenderer::Gather(const Scene& scene) {
-    for (auto& draws : _opaqueByMesh) {
-        draws.casters.clear();
-        draws.small.clear();
+    for (auto* lists : {&_opaqueByMesh, &_ownedByMesh}) {
+        for (auto& draws : *lists) {
+            draws.casters.clear();
+            draws.small.clear();
+        }
     }
     _seaPatches.clear();
     _seeThrough.clear();
@@ -178,21 +182,25 @@ void SceneRenderer::Gather(const Scene& scene) {
     _raftPosition.reset();
     _shot.reset();
     _silhouettes.clear();
-    for (const auto& root : scene.Roots()) Collect(*root, glm::mat4(1.0f), false);
+    for (const auto& root : scene.Roots()) Collect(*root, glm::mat4(1.0f), false, false);
     _puffs.Advance(scene.GetTime().time);
 
     // One upload: opaque batches by mesh (shadow casters first), then the sea, then see-through
     // surfaces far to near.
     _upload.clear();
-    _opaqueBatches.clear();
-    for (size_t mesh = 0; mesh < _opaqueByMesh.size(); ++mesh) {
-        const MeshDraws& draws = _opaqueByMesh[mesh];
-        const size_t count = draws.casters.size() + draws.small.size();
-        if (count == 0) continue;
-        _opaqueBatches.push_back({static_cast<int>(mesh), _upload.size(), count, draws.casters.size()});
-        _upload.insert(_upload.end(), draws.casters.begin(), draws.casters.end());
-        _upload.insert(_upload.end(), draws.small.begin(), draws.small.end());
-    }
+    auto batch = [this](const std::vector<MeshDraws>& lists, std::vector<Batch>& batches) {
+        batches.clear();
+        for (size_t mesh = 0; mesh < lists.size(); ++mesh) {
+            const MeshDraws& draws = lists[mesh];
+            const size_t count = draws.casters.size() + draws.small.size();
+            if (count == 0) continue;
+            batches.push_back({static_cast<int>(mesh), _upload.size(), count, draws.casters.size()});
+            _upload.insert(_upload.end(), draws.casters.begin(), draws.casters.end());
+            _upload.insert(_upload.end(), draws.small.begin(), draws.small.end());
+        }
+    };
+    batch(_opaqueByMesh, _opaqueBatches);
+    batch(_ownedByMesh, _ownedBatches);
     _seaFirst = _upload.size();
     for (const SeaPatch& patch : _seaPatches) _upload.push_back(patch.instance);
     std::sort(_seeThrough.begin(), _seeThrough.end(),
@@ -252,10 +260,12 @@ void SceneRenderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
     glPolygonOffset(1.5f, 3.0f);
     _shadow->Use();
     _shadow->Set("uLightViewProjection", lightViewProjection);
-    for (const Batch& batch : _opaqueBatches) {
-        if (batch.casters == 0) continue;
-        _meshes->DrawInstanced(batch.mesh, batch.first, batch.casters);
-        ++_stats.drawCalls;
+    for (const auto* batches : {&_opaqueBatches, &_ownedBatches}) {
+        for (const Batch& batch : *batches) {
+            if (batch.casters == 0) continue;
+            _meshes->DrawInstanced(batch.mesh, batch.first, batch.casters);
+            ++_stats.drawCalls;
+        }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -297,10 +307,10 @@ void SceneRenderer::BindSceneTarget(glm::ivec2 size, bool offscreen) {
         glBindRenderbuffer(GL_RENDERBUFFER, _sceneColor);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
         glBindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
         glBindFramebuffer(GL_FRAMEBUFFER, _sceneFramebuffer);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _sceneColor);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             // Full scale it is, then: a picture at the wrong size beats none.
             ReleaseSceneTarget();
@@ -355,7 +365,8 @@ void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 dr
     const glm::ivec2 viewport = scaled ? sceneSize : drawableSize;
     glViewport(0, 0, viewport.x, viewport.y);
     glClearColor(FogColor.x, FogColor.y, FogColor.z, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
@@ -366,6 +377,17 @@ void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 dr
         _meshes->DrawInstanced(batch.mesh, batch.first, batch.count);
         ++_stats.drawCalls;
     }
+    // People and what they carry mark the stencil where they are the nearest thing, so their
+    // silhouettes show only behind something that is not their own.
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 1, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    for (const Batch& batch : _ownedBatches) {
+        _meshes->DrawInstanced(batch.mesh, batch.first, batch.count);
+        ++_stats.drawCalls;
+    }
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glDisable(GL_STENCIL_TEST);
 
     // 5. The sea, each patch with its own scrolled noise, unshadowed.
     if (!_seaPatches.empty()) {
@@ -407,11 +429,14 @@ void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 dr
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glDepthFunc(GL_GREATER);
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
         _lit->Use();
         for (const Batch& batch : _silhouetteBatches) {
             _meshes->DrawInstanced(batch.mesh, batch.first, batch.count);
             ++_stats.drawCalls;
         }
+        glDisable(GL_STENCIL_TEST);
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);

@@ -80,8 +80,9 @@ private:
         std::vector<MeshInstance> small;
     };
 
-    // `person`: the object is part of the player or a crew member (drawn through walls too).
-    void Collect(const GameObject& object, const glm::mat4& parentToWorld, bool person);
+    // `person`: the object is part of the player or a crew member (drawn through walls too);
+    // `owned`: it is theirs, carried goods included (it never hides their own silhouette).
+    void Collect(const GameObject& object, const glm::mat4& parentToWorld, bool person, bool owned);
     void Gather(const Scene& scene);
     glm::mat4 LightViewProjection() const;
     void DrawShadowMap(const glm::mat4& lightViewProjection);
@@ -112,6 +113,8 @@ private:
 
     // This frame's gathered draws; the vectors keep their storage between frames.
     std::vector<MeshDraws> _opaqueByMesh;
+    std::vector<MeshDraws> _ownedByMesh;  // people and what they carry, drawn after the rest
+    std::vector<Batch> _ownedBatches;
     std::vector<SeaPatch> _seaPatches;
     std::vector<SeeThrough> _seeThrough;
     std::vector<MeshInstance> _upload;
