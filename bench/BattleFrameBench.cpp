@@ -1,7 +1,10 @@
-// Headless frames of the raft game with a full crew of six armed bots: farming, and fighting a
-// raft of six armed enemies (from the moment the enemy raft has docked). The battle figure sits
-// beside the farming one so the cost of a fight reads as a ratio.
+// Headless frames of the raft game in battle, beside the same game farming: a bare raft with a
+// full crew of six armed bots farming or fighting a raft of six armed enemies, and the late-game
+// save (GameFrameBench's BM_LateGameFrame farms on it) fighting, with the autoplay at the stick.
+// Timing starts once the enemy raft has docked.
 
+#include "bench/LateGameSave.h"
+#include "game/autoplay/AutoPlayer.h"
 #include "game/battle/BattleMapController.h"
 #include "game/battle/EnemyInfoHandler.h"
 #include "game/content/RaftGame.h"
@@ -73,5 +76,42 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["battle_running"] = game->Director()->IsBattleRunning() ? 1 : 0;
 }
 BENCHMARK(BM_BattleFrame)->Iterations(Frames)->Unit(benchmark::kMicrosecond);
+
+void BM_LateGameBattleFrame(benchmark::State& state) {
+    test::TempDir save;
+    bench::CopyLateGameSave(save.Path());
+    RaftGameOptions options;
+    options.saveDirectory = save.Path();
+    RaftGame game(options);
+    AutoPlayer brain(game.GetScene(), &game.Publishing(), game.Fighters());
+    game.Frame();
+    // The first raft still afloat, manned by six armed enemies.
+    ChapterStatus& chapter = *game.Data().chapterStatus;
+    int raft = 0;
+    while (raft < 5 && chapter.enemyDefeatStatuses.at(static_cast<size_t>(raft))) ++raft;
+    if (raft == 5) {
+        state.SkipWithError("every raft of the chapter is beaten");
+        return;
+    }
+    auto& enemies = chapter.enemyRaftData.at(static_cast<size_t>(raft))->crewData;
+    enemies.clear();
+    for (int i = 0; i < Crew; ++i) {
+        enemies.push_back(std::make_shared<EnemyCrewData>());
+        enemies.back()->weapon.type = WeaponType::SwordShieldHelmet;
+    }
+    game.BattleMap()->Marker(raft)->StartBattle();
+    for (int i = 0; i < 60 * 5; ++i) {
+        brain.Steer();
+        game.Frame();
+    }
+    if (!game.Director()->EnemyRaft()) state.SkipWithError("no enemy raft docked");
+    for (auto _ : state) {
+        brain.Steer();
+        game.Frame();
+    }
+    SetFrameCounters(state);
+    state.counters["crew"] = static_cast<double>(game.Data().crew->list.size());
+}
+BENCHMARK(BM_LateGameBattleFrame)->Iterations(Frames)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
