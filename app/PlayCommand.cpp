@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/FramePacer.h"
 #include "app/GamepadRumble.h"
+#include "app/GoldPopups.h"
 #include "app/GuideArrow.h"
 #include "app/Hud.h"
 #include "app/InputMapper.h"
@@ -145,6 +146,7 @@ private:
     BattleMapScreen _battleMap;
     PausedOverlay _pausedOverlay;
     GuideArrow _guide;
+    GoldPopups _goldPopups;
     WindowSettings _settingsValues;
     bool _paused = false;
 };
@@ -178,6 +180,8 @@ void PlaySession::Draw(float deltaSeconds) {
     _renderer.Render(scene, deltaSeconds, _window.DrawableSize());
     _window.BeginUi();
     _guide.Draw(scene, _renderer.ViewProjection(), scene.GetTime().time);
+    _goldPopups.Draw(scene, _game.Data().playerGoldAmount->Value(), _renderer.ViewProjection(), scene.GetTime().time,
+                     _window.Fonts());
     _canvases.Draw(scene, _renderer.ViewProjection(), DrawnByTheWindow());
     _hud.Draw(_game, _window.Fonts(), scene.FindComponent<FloatingJoystick>());
     _battleMap.Draw(ReadBattleMap(_game.BattleMap()), _window.Fonts(), [this](int index) { PickOnTheMap(index); },
