@@ -5,6 +5,8 @@
 #include "game/start/SaveLimits.h"
 #include "platform/json/JsonRecord.h"
 #include "platform/prefs/PrefsStore.h"
+#include "game/content/RaftLayout.h"
+#include "tests/support/DataFileEdits.h"
 #include "tests/support/PlayerFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -161,6 +163,19 @@ TEST_F(HostileSaveTest, ListsLongerThanAnyTheGameMakesStartTheirKeyFresh) {
     EXPECT_TRUE(data->groundGoldStack->itemData.empty());
     EXPECT_TRUE(data->factory->list.empty());
     EXPECT_EQ(DamagedKeys(), (std::vector<std::string>{"groundGoldStack", "factoryData"}));
+}
+
+// A slot at 1e308 loaded and then aborted inside the physics library; a deck of -1 loaded and
+// left a raft where nothing could be built.
+TEST(DataRangeTest, RaftPlacesAndSizesMustBeFiniteAndOnTheDeck) {
+    const std::vector<test::DataFileEdit> edits = {
+        {"\"position\": [-4.0, 0.0, 4.5]", "\"position\": [1e308, 0.0, 4.5]", "slots[0].position[0]"},
+        {"\"position\": [-4.0, 0.0, 4.5]", "\"position\": [-4.0, 0.0, 1e39]", "slots[0].position[2]"},
+        {"\"position\": [-4.0, 0.0, 4.5]", "\"position\": [-40.0, 0.0, 4.5]", "slots[0].position"},
+        {"\"size\": [14.0, 0.5, 18.0]", "\"size\": [-1, 0.5, 18.0]", "deck.size[0]"},
+        {"\"size\": [14.0, 0.5, 18.0]", "\"size\": [14.0, 0.5, 1e400]", "not valid JSON"},
+    };
+    test::ExpectEachEditRejected(RaftLayout::FileName, edits, [](const std::filesystem::path& dir) { RaftLayout::Load(dir); });
 }
 
 class GoldCounterTest : public test::PlayerFixture {};
