@@ -1,5 +1,6 @@
 #include "platform/render/gl/FollowCamera.h"
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/trigonometric.hpp>
 
@@ -25,6 +26,9 @@ void FollowCamera::Follow(glm::vec3 target, float deltaSeconds, bool snap) {
     const float t = 1.0f - std::exp(-sharpness * deltaSeconds);
     _focus += (target - _focus) * t;
     _eyeOffset += (eye - _eyeOffset) * t;
+    // Back in the follow view, the follow's own pace returns once the eye is there.
+    constexpr float Arrived = 0.05f;  // m
+    if (!_shotOffset && glm::length(eye - _eyeOffset) < Arrived) _blendSharpness = 0.0f;
 }
 
 void FollowCamera::SetShot(std::optional<glm::vec3> eyeOffset, float blendSeconds) {
