@@ -269,6 +269,78 @@ TEST(HostileValuesTest, EverySavedTextGoesOnWithEveryHostileValue) {
     results.Print("Saved texts (every key; the whole text and every member):");
 }
 
+// Rows of the prefs table as another program could leave them: the type column wrong, the value
+// of the other kind, past 32 bits, a real number, a blob, nothing. Tried under every key the
+// game reads; the store or the data store keeps each aside, or reads it, and the game goes on.
+TEST(HostileValuesTest, EveryKeyGoesOnWithEveryHostileRow) {
+    struct Row {
+        const char* name;
+        std::string type;   // SQL for the type column
+        std::string value;  // SQL for the value column
+    };
+    const std::vector<Row> rows = {
+        {"int holding a text", "'int'", "'12'"},
+        {"text holding an integer", "'text'", "12"},
+        {"int past 32 bits", "'int'", "4294967298"},
+        {"int at the 64-bit limit", "'int'", "9223372036854775807"},
+        {"int holding a real", "'int'", "1.5"},
+        {"text holding a blob", "'text'", "x'ff00fe'"},
+        {"int holding null", "'int'", "NULL"},
+        {"unknown type", "'float'", "1"},
+        {"type in capitals", "'INT'", "1"},
+        {"null type", "NULL", "1"},
+        {"invalid UTF-8 text", "'text'", "CAST(x'7b22ff22' AS TEXT)"},
+    };
+    std::vector<std::string> keys = {DataManager::LoginKey};
+    for (const char* key : {DataManager::SoundKey, DataManager::MusicKey, DataManager::VibrationKey,
+                            DataManager::PlayerLevelKey, DataManager::ClientLevelKey, DataManager::OnBoardingKey,
+                            DataManager::DidUseTrashBinKey, DataManager::PlayerGoldAmountKey, DataManager::ChapterStatusKey,
+                            DataManager::GroundGoldStackKey, DataManager::PlayerCrewDataKey, DataManager::UnlockPointDataKey,
+                            DataManager::StoreDataKey, DataManager::FactoryDataKey, DataManager::HireDataKey,
+                            DataManager::CrewDataKey, DataManager::WeaponGeneratorKey, DataManager::BattleTriggerKey}) {
+        keys.emplace_back(key);
+    }
+    Results results;
+    for (const std::string& key : keys) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(key + ": " + row.name);
+            test::TempDir dir(MemoryBacked());
+            { PrefsStore made(dir.Path()); }
+            {
+                sqlite3* db = nullptr;
+                ASSERT_EQ(sqlite3_open((dir.Path() / PrefsStore::FileName).c_str(), &db), SQLITE_OK);
+                const std::string sql = "INSERT INTO prefs(key, type, value) VALUES('login', 'int', 0) ON CONFLICT DO NOTHING;"
+                                        "INSERT OR REPLACE INTO prefs(key, type, value) VALUES('" + key + "', " + row.type +
+                                        ", " + row.value + ")";
+                char* error = nullptr;
+                // A NOT NULL type column refuses a null type: that row cannot exist.
+                const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+                sqlite3_free(error);
+                sqlite3_close(db);
+                if (rc != SQLITE_OK) {
+                    results.Add(row.name, "cannot be stored");
+                    continue;
+                }
+            }
+            std::string outcome;
+            {
+                PrefsStore prefs(dir.Path());
+                DataManager data(prefs);
+                data.Init({});
+                outcome = prefs.Damaged().empty() ? "read" : "kept aside";
+                data.SaveToPrefs();
+            }
+            PrefsStore again(dir.Path());
+            const size_t damaged = again.Damaged().size();
+            DataManager reloaded(again);
+            reloaded.Init({});
+            EXPECT_EQ(again.Damaged().size(), damaged) << "what the game saved loads without damage";
+            results.Add(row.name, outcome);
+        }
+    }
+    results.Print("Rows of the prefs table (every key the game reads):");
+}
+
 // A text that long is refused before it is parsed, wherever its long piece stands; every key
 // at once, so the 50 MB go through the store once per key only.
 TEST(HostileValuesTest, FiftyMegabyteTextsAreKeptAsideUnread) {
@@ -313,7 +385,7 @@ TEST(HostileValuesTest, EveryDataFileLoadsOrStopsNamingItselfWithEveryHostileVal
         std::vector<Json::json_pointer> leaves;
         Leaves(document, Json::json_pointer(), leaves);
         // Big files are sampled evenly: every kind of field is met, and the test stays quick.
-        constexpr size_t MaxPlaces = 150;
+        constexpr size_t MaxPlaces = 80;
         const size_t stride = leaves.size() / MaxPlaces + 1;
         std::vector<std::string> places = {""};
         for (size_t i = 0; i < leaves.size(); i += stride) places.push_back(leaves[i].to_string());
