@@ -118,6 +118,9 @@ void BattleMapController::SetShipAsDefeated(const EnemyRaftController& raft) {
 }
 
 void BattleMapController::SetMapActive(bool isActive) {
+    // A map opened again before the last close's hiding came must not lose its markers to it.
+    for (TweenHandle& hide : _pendingHides) hide.Kill();
+    _pendingHides.clear();
     TweenManager& tweens = scene().Tweens();
     for (const auto& ref : enemyUnitSpawnPoints) {
         Ref<GameObject> point = ref;
@@ -126,12 +129,12 @@ void BattleMapController::SetMapActive(bool isActive) {
             point->SetActive(true);
             continue;
         }
-        tweens.DelayedCall(
+        _pendingHides.push_back(tweens.DelayedCall(
             static_cast<float>(HideDelay),
             [point] {
                 if (GameObject* shown = point.Get()) shown->SetActive(false);
             },
-            true);
+            true));
     }
 }
 

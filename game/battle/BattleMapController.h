@@ -4,6 +4,7 @@
 #include "game/start/SaveData.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/tween/Tween.h"
 
 #include <memory>
 #include <string>
@@ -64,6 +65,7 @@ private:
 
     int _currentChapterIndex = 0;
     std::vector<Ref<EnemyInfoHandler>> _dummyEnemies;
+    std::vector<TweenHandle> _pendingHides;  // the markers' hiding after a close, still to come
 };
 
 }  // namespace dw

@@ -191,6 +191,23 @@ TEST_F(BattleMapTest, TreasureStaysShutUntilTheLastEnemyFalls) {
     died.Disconnect();
 }
 
+TEST_F(BattleMapTest, MapOpenedAgainSoonAfterClosingKeepsItsMarkers) {
+    StartGame();
+    Frames(1);
+    const auto shown = [this] { return Map().enemyUnitSpawnPoints.front()->ActiveSelf(); };
+    game->Events().openBattleMap->Raise();
+    EXPECT_TRUE(shown());
+    game->Events().closeBattleMap->Raise();
+    Seconds(0.2);
+    EXPECT_TRUE(shown()) << "the markers go half a second after the close";
+    game->Events().openBattleMap->Raise();
+    Seconds(1.0);
+    EXPECT_TRUE(shown()) << "the earlier close must not hide the open map's markers";
+    game->Events().closeBattleMap->Raise();
+    Seconds(1.0);
+    EXPECT_FALSE(shown());
+}
+
 TEST(ChapterStatusRepairTest, SavedChapterThatDoesNotFitTheMapIsMadeToFit) {
     ChapterStatus status;
     status.chapterNumber = -3;
