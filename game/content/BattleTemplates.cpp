@@ -377,9 +377,10 @@ void BuildBattleStage(GameObject& raft, GameManager& director, const ChapterTuni
     GameObject& spawn = scene.CreateObject("EnemyRaftSpawnPoint");
     spawn.localPosition = stage.enemyRaftSpawnPoint;
 
-    // Looks at the water between the two points while the enemy sails in.
+    // Looks at the water near the park point, so the enemy sails into the shot and docks at the
+    // player's raft inside it.
     GameObject& camera = scene.CreateObject("BattleSequenceCamera");
-    camera.localPosition = (stage.enemyRaftParkPoint + stage.enemyRaftSpawnPoint) * 0.5f;
+    camera.localPosition = stage.enemyRaftParkPoint + (stage.enemyRaftSpawnPoint - stage.enemyRaftParkPoint) * 0.12f;
     auto& virtualCamera = camera.AddComponent<VirtualCamera>();
     virtualCamera.priority = 20;
     virtualCamera.offset = stage.approachCameraOffset;
