@@ -23,8 +23,6 @@ void CrewHRItem::Init(std::shared_ptr<CrewHRItemData> crewData) {
     // Paid coins are never saved as items: the pile always starts empty.
     if (StackController* coins = goldStack.Get()) coins->Init(std::make_shared<StackData>());
     UpdatePrice();
-    // Saved after its last coin and before the member joined: paid, so the member joins now.
-    if (data->payment <= 0) StartHire();
 }
 
 void CrewHRItem::UpdatePrice() {
