@@ -106,6 +106,24 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     PropagateActive(wasActive);
 }
 
+size_t GameObject::SiblingIndex() const {
+    const auto& siblings = _parent ? _parent->_children : _scene._roots;
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        if (siblings[i].get() == this) return i;
+    }
+    return 0;
+}
+
+void GameObject::SetSiblingIndex(size_t index) {
+    auto& siblings = _parent ? _parent->_children : _scene._roots;
+    const size_t from = SiblingIndex();
+    index = std::min(index, siblings.size() - 1);
+    if (from == index) return;
+    auto self = std::move(siblings[from]);
+    siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+}
+
 namespace {
 // Exact equality, which tells +0 from -0 and holds for a NaN that has not changed.
 template <class T>

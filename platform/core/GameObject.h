@@ -49,6 +49,10 @@ public:
     // Reparents; with worldPositionStays the object keeps its world position, rotation and
     // (lossy) scale. A parent inside this object is refused with an error.
     void SetParent(GameObject* parent, bool worldPositionStays = true);
+    // Place among the parent's children (or the scene's roots): layouts follow this order.
+    size_t SiblingIndex() const;
+    // Moves the object to that place, clamped to the last one.
+    void SetSiblingIndex(size_t index);
 
     // The world placement is worked out once and kept until the local placement or any parent's
     // changes; reading it costs a check per parent level.

@@ -7,6 +7,7 @@ enum class Ease {
     InSine, OutSine, InOutSine,
     InQuad, OutQuad, InOutQuad,
     InCubic, OutCubic, InOutCubic,
+    InCirc, OutCirc,
     InBack, OutBack, InOutBack,
     InElastic, OutElastic,
     InBounce, OutBounce,

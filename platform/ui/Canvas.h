@@ -15,6 +15,10 @@ public:
     Space space = Space::World;
     float scale = 1.0f;     // size of the drawn elements relative to the default
     int sortOrder = 0;      // higher canvases are drawn over lower ones
+    // A screen canvas laid out for this size (canvas units) is scaled to fit the screen whole,
+    // and its elements are placed by their objects' positions (canvas units from the screen
+    // centre, y up) as well as by their anchors. Zero: one unit is a pixel at 720 px height.
+    glm::vec2 referenceResolution{0.0f};
 };
 
 // Opacity and input of a whole canvas or panel.
@@ -33,6 +37,21 @@ public:
     glm::vec2 offset{0.0f};        // px from the anchor (x right, y down)
     glm::vec2 size{100.0f, 30.0f}; // px
     bool stretch = false;          // on a screen canvas: covers the whole screen, whatever its shape
+};
+
+// Children of this element are drawn only inside its rectangle (a scrolling list's viewport).
+class RectMask : public Component {};
+
+// Lays the active children of its object (not those being destroyed) out top to bottom, in sibling order, each by the
+// height of its RectTransform; children without one take no room.
+class VerticalLayoutGroup : public Component {
+public:
+    float spacing = 0.0f;  // canvas units between two children
+
+    // Places the children now (a layout is rebuilt when asked, not every frame).
+    void Rebuild();
+    // Height of the laid-out children, spacing included.
+    float ContentHeight() const;
 };
 
 }  // namespace dw
