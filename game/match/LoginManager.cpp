@@ -1,0 +1,43 @@
+#include "game/match/LoginManager.h"
+
+#include "game/match/NameInputPanel.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneLoader.h"
+#include "platform/services/ExternalLinks.h"
+
+namespace dw {
+
+void LoginManager::Start() {
+    if (matchCountVariable && matchCountVariable->Value() != 0) {
+        LoadLobby();
+    } else if (privacyPolicy) {
+        privacyPolicy->SetActive(true);
+    }
+    if (nameSubmitEvent) _submitConnection = nameSubmitEvent->Connect([this] { OnSubmit(); });
+}
+
+void LoginManager::OnDestroy() { _submitConnection.Disconnect(); }
+
+void LoginManager::OnSubmit() { LoadLobby(); }
+
+void LoginManager::LoadLobby() {
+    if (_loadingLobby) return;
+    if (!sceneLoader) {
+        Log::Error("LoginManager has no scene loader to load \"{}\" with", LobbyScene);
+        return;
+    }
+    _loadingLobby = sceneLoader->LoadSceneAsync(LobbyScene) != nullptr;
+}
+
+void LoginManager::ButtonAcceptTerms() {
+    if (privacyPolicy) privacyPolicy->SetActive(false);
+    if (nameInputPanel) nameInputPanel->Show();
+}
+
+void LoginManager::ButtonShowTerms() {
+    if (!links.opener) return;
+    links.opener->Open(links.termsOfService);
+    links.opener->Open(links.privacyPolicy);
+}
+
+}  // namespace dw

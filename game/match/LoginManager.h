@@ -1,0 +1,47 @@
+#pragma once
+
+#include "game/match/MatchLinks.h"
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/observable/Event.h"
+#include "platform/observable/Variable.h"
+
+#include <memory>
+
+namespace dw {
+
+class NameInputPanel;
+class SceneLoader;
+
+// The login screen: a returning player goes straight to the lobby; a new one accepts the terms
+// and chooses a name first.
+class LoginManager : public Component {
+public:
+    static constexpr const char* LobbyScene = "Lobby";
+
+    Ref<GameObject> privacyPolicy;  // the terms panel
+    Ref<NameInputPanel> nameInputPanel;
+    std::shared_ptr<IntVariable> matchCountVariable;
+    std::shared_ptr<GameEvent<>> nameSubmitEvent;
+    SceneLoader* sceneLoader = nullptr;
+    MatchLinks links;
+
+    void Start() override;
+    void OnDestroy() override;
+
+    // Connected to nameSubmitEvent.
+    void OnSubmit();
+    void ButtonAcceptTerms();
+    // Opens the terms of service, then the privacy policy.
+    void ButtonShowTerms();
+
+    bool IsLoadingLobby() const { return _loadingLobby; }
+
+private:
+    void LoadLobby();
+
+    Connection _submitConnection;
+    bool _loadingLobby = false;  // one lobby load, however often a name is submitted
+};
+
+}  // namespace dw
