@@ -39,6 +39,13 @@ struct PlayOptions {
     std::optional<std::filesystem::path> audioOut;    // WAV of the mix instead of the speakers
 };
 
+struct MatchCommandOptions {
+    long long frames = 0;                             // frames in the window before quitting; 0 runs until closed
+    std::optional<std::filesystem::path> screenshot;  // PNG of the last frame
+    bool autoplay = false;                            // the match autoplay presses the buttons
+    int matches = 3;                                  // matches the autoplay plays
+};
+
 // Exit codes of the driftwood executable.
 enum ExitCode : int {
     ExitOk = 0,
@@ -55,6 +62,8 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play);
 int RunHeadlessDemo(const CommonOptions& common, const SimOptions& demo);
 // No command: a window when there is a display, else the raft game headless, saying so.
 int RunWindowOrHeadless(const CommonOptions& common, const SimOptions& sim);
+// The match screens: in the window, or with --autoplay alone the headless twin.
+int RunMatch(const CommonOptions& common, const MatchCommandOptions& match);
 int RunPrefsDump(const CommonOptions& common);
 int RunPrefsGet(const CommonOptions& common, const std::string& key);
 

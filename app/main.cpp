@@ -106,6 +106,17 @@ int main(int argc, char** argv) {
     playCommand->add_option("--cue-log", play.cueLog, "Write every sound, music and haptic cue to this file, a JSON line each");
     playCommand->add_option("--audio-out", play.audioOut, "Mix the sound into this WAV file instead of the speakers");
 
+    MatchCommandOptions match;
+    auto* matchCommand = app.add_subcommand(
+        "match", "The match screens in a window; with --autoplay alone, headless autoplay matches");
+    AddCommonOptions(*matchCommand, common);
+    matchCommand->add_option("--frames", match.frames, "Frames to run in the window, then quit")
+        ->check(CLI::Range(0LL, 1'000'000'000LL));
+    matchCommand->add_option("--screenshot", match.screenshot, "Write the last frame to this PNG file");
+    matchCommand->add_flag("--autoplay", match.autoplay, "Let the autoplay log in and play matches");
+    matchCommand->add_option("--matches", match.matches, "Matches the autoplay plays (default 3)")
+        ->check(CLI::Range(1, 10'000));
+
     auto* prefsCommand = app.add_subcommand("prefs", "Show the saved keys and values");
     prefsCommand->require_subcommand(1);
     AddCommonOptions(*prefsCommand, common);
@@ -131,6 +142,7 @@ int main(int argc, char** argv) {
 
     if (*simCommand) return RunSim(common, sim);
     if (*playCommand) return RunPlay(common, play);
+    if (*matchCommand) return RunMatch(common, match);
     if (*dumpCommand) return RunPrefsDump(common);
     if (*getCommand) return RunPrefsGet(common, key);
 

@@ -55,7 +55,8 @@ void CanvasDrawer::Draw(Scene& scene, const glm::mat4& viewProjection, const std
     const ImGuiIO& io = ImGui::GetIO();
     const glm::vec2 display{io.DisplaySize.x, io.DisplaySize.y};
     _blocking.clear();
-    _pressed.clear();
+    _hits.clear();
+    _edits.clear();
 
     std::vector<const Canvas*> canvases;
     for (const Canvas* canvas : scene.FindComponents<Canvas>()) {
@@ -74,11 +75,27 @@ void CanvasDrawer::Draw(Scene& scene, const glm::mat4& viewProjection, const std
     });
     for (const Canvas* canvas : canvases) DrawCanvas(*canvas, viewProjection, display, drawnElsewhere);
 
-    // Handlers run now that no tree walk is in progress.
-    for (auto& button : _pressed) {
-        if (button) button->Press();
+    // Handlers run now that no tree walk is in progress. A press goes to the topmost element
+    // under it, so a button covered by a panel drawn later cannot be pressed through it.
+    for (auto& edit : _edits) {
+        if (edit.input) edit.input->SetText(edit.text);
     }
-    _pressed.clear();
+    _edits.clear();
+    if (ImGui::IsMouseReleased(ImGuiMouseButton_Left) && !io.WantCaptureMouse) {
+        const glm::vec2 mouse{io.MousePos.x, io.MousePos.y};
+        const glm::vec2 pressedAt{io.MouseClickedPos[0].x, io.MouseClickedPos[0].y};
+        for (auto it = _hits.rbegin(); it != _hits.rend(); ++it) {
+            if (!it->rect.Contains(mouse)) continue;
+            if (it->button && it->rect.Contains(pressedAt)) it->button->Press();
+            break;
+        }
+    }
+    _hits.clear();
+}
+
+float CanvasDrawer::FitScale(glm::vec2 reference, glm::vec2 display) {
+    if (reference.x <= 0 || reference.y <= 0) return 1.0f;
+    return std::clamp(std::min(display.x / reference.x, display.y / reference.y), 0.05f, 8.0f);
 }
 
 bool CanvasDrawer::BlocksPointer(glm::vec2 pointer) const {
@@ -87,14 +104,18 @@ bool CanvasDrawer::BlocksPointer(glm::vec2 pointer) const {
 
 void CanvasDrawer::DrawCanvas(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display,
                               const std::vector<const Component*>& drawnElsewhere) {
-    const float screenScale = std::clamp(display.y / ReferenceHeight, 0.5f, 4.0f);
+    const bool fitted = canvas.space == Canvas::Space::Screen && canvas.referenceResolution.x > 0 &&
+                        canvas.referenceResolution.y > 0;
+    const float screenScale =
+        fitted ? FitScale(canvas.referenceResolution, display) : std::clamp(display.y / ReferenceHeight, 0.5f, 4.0f);
     const float canvasObjectScale = ObjectScale(canvas.gameObject());
     const Context context{&canvas, canvas.scale * screenScale, display, canvasObjectScale > 0 ? canvasObjectScale : 1.0f,
-                          &drawnElsewhere};
-    DrawNode(canvas.gameObject(), context, Group{}, viewProjection);
+                          &drawnElsewhere, fitted};
+    DrawNode(canvas.gameObject(), context, Group{}, viewProjection, Rect{{0.0f, 0.0f}, display});
 }
 
-void CanvasDrawer::DrawNode(const GameObject& object, const Context& context, Group group, const glm::mat4& viewProjection) {
+void CanvasDrawer::DrawNode(const GameObject& object, const Context& context, Group group, const glm::mat4& viewProjection,
+                            const Rect& clip) {
     if (!object.ActiveSelf()) return;
     if (const auto* nested = object.GetComponent<Canvas>(); nested && nested != context.canvas) return;  // drawn on its own
     if (const auto* g = object.GetComponent<CanvasGroup>(); g && g->IsActiveAndEnabled()) {
@@ -102,6 +123,8 @@ void CanvasDrawer::DrawNode(const GameObject& object, const Context& context, Gr
         group.interactable = group.interactable && g->interactable;
         group.blocksRaycasts = group.blocksRaycasts && g->blocksRaycasts;
     }
+    Rect childClip = clip;
+    bool clipped = false;
     if (group.alpha > 0.002f) {
         const auto* rect = object.GetComponent<RectTransform>();
         const float scale = context.scale * ObjectScale(object) / context.canvasObjectScale;
@@ -117,16 +140,29 @@ void CanvasDrawer::DrawNode(const GameObject& object, const Context& context, Gr
             group.offset += offset;
         } else {
             centre = (rect ? rect->anchor : glm::vec2(0.5f)) * context.display + offset;
+            if (context.placedByTransform) {
+                // Canvas units from the screen centre, y up.
+                const glm::vec3 local = context.canvas->gameObject().InverseTransformPoint(object.Position());
+                centre += glm::vec2(local.x, -local.y) * context.scale;
+            }
         }
-        Rect area{centre - size * 0.5f, centre + size * 0.5f};
-        if (rect && rect->stretch && context.canvas->space == Canvas::Space::Screen) area = {glm::vec2(0.0f), context.display};
-        if (placed && scale > 0.0f) DrawElements(object, area, scale, context, group);
+        Rect bounds{centre - size * 0.5f, centre + size * 0.5f};
+        if (rect && rect->stretch && context.canvas->space == Canvas::Space::Screen) bounds = {glm::vec2(0.0f), context.display};
+        if (placed && scale > 0.0f) DrawElements(object, bounds, scale, context, group, clip);
+        if (placed && object.GetComponent<RectMask>()) {
+            childClip = {glm::max(clip.min, bounds.min), glm::min(clip.max, bounds.max)};
+            ImGui::GetBackgroundDrawList()->PushClipRect(Im(childClip.min), Im(childClip.max), true);
+            clipped = true;
+        }
     }
-    for (const auto& child : object.Children()) DrawNode(*child, context, group, viewProjection);
+    for (const auto& child : object.Children()) DrawNode(*child, context, group, viewProjection, childClip);
+    if (clipped) ImGui::GetBackgroundDrawList()->PopClipRect();
 }
 
 void CanvasDrawer::DrawElements(const GameObject& object, const Rect& rect, float scale, const Context& context,
-                                const Group& group) {
+                                const Group& group, const Rect& clip) {
+    // The part of the element a press can land on.
+    const Rect reachable{glm::max(rect.min, clip.min), glm::min(rect.max, clip.max)};
     ImDrawList& d = *ImGui::GetBackgroundDrawList();
     const float rounding = 4.0f * scale;
     const bool screen = context.canvas->space == Canvas::Space::Screen;
@@ -152,7 +188,10 @@ void CanvasDrawer::DrawElements(const GameObject& object, const Rect& rect, floa
                 }
             }
         }
-        if (screen && group.blocksRaycasts && image->color.w * group.alpha > 0.01f) _blocking.push_back(rect);
+        if (screen && group.blocksRaycasts && image->color.w * group.alpha > 0.01f) {
+            _blocking.push_back(reachable);
+            _hits.push_back({reachable, nullptr});
+        }
     }
 
     const auto* slider = object.GetComponent<UISlider>();
@@ -171,7 +210,7 @@ void CanvasDrawer::DrawElements(const GameObject& object, const Rect& rect, floa
         const ImGuiIO& io = ImGui::GetIO();
         const glm::vec2 mouse{io.MousePos.x, io.MousePos.y};
         const bool usable = button->interactable && group.interactable && !io.WantCaptureMouse;
-        const bool hovered = usable && rect.Contains(mouse);
+        const bool hovered = usable && reachable.Contains(mouse);
         // A button without an image is an invisible hit area (the log console's hidden button).
         if (hovered && image) d.AddRectFilled(Im(rect.min), Im(rect.max), ToColour({1, 1, 1, 0.18f}, group.alpha), rounding);
         if (!button->label.empty()) {
@@ -183,12 +222,50 @@ void CanvasDrawer::DrawElements(const GameObject& object, const Rect& rect, floa
             const glm::vec4 ink = image ? glm::vec4(0.2f, 0.12f, 0.05f, 1.0f) : glm::vec4(1.0f);
             d.AddText(_bold, size, Im(at), ToColour(ink, group.alpha), begin, end);
         }
-        if (usable && group.blocksRaycasts) _blocking.push_back(rect);
-        const glm::vec2 pressedAt{io.MouseClickedPos[0].x, io.MouseClickedPos[0].y};
-        if (hovered && ImGui::IsMouseReleased(ImGuiMouseButton_Left) && rect.Contains(pressedAt)) _pressed.emplace_back(button);
+        if (usable && group.blocksRaycasts) _blocking.push_back(reachable);
+        if (usable) {
+            if (!_hits.empty() && _hits.back().rect.min == reachable.min && _hits.back().rect.max == reachable.max) {
+                _hits.back().button = button;  // the button's own plate
+            } else {
+                _hits.push_back({reachable, button});
+            }
+        }
+    }
+
+    if (auto* input = object.GetComponent<UITextInput>(); input && input->IsActiveAndEnabled() && group.interactable) {
+        DrawTextInput(*input, rect, group);
     }
 
     DrawText(d, object, rect, scale, context, group);
+}
+
+void CanvasDrawer::DrawTextInput(UITextInput& input, const Rect& rect, const Group& group) {
+    // An ImGui text field over the element: it shows what is typed as plain text.
+    constexpr size_t Capacity = 256;  // bytes the field holds
+    const glm::vec2 size = rect.max - rect.min;
+    const float fontSize = size.y * 0.42f;
+    ImGui::SetNextWindowPos(Im(rect.min));
+    ImGui::SetNextWindowSize(Im(size));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, {fontSize * 0.5f, (size.y - fontSize) * 0.5f});
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0, 0, 0, 0));
+    ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.97f, 0.95f, 0.90f, group.alpha));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
+    const std::string id = "##textInput" + std::to_string(input.gameObject().Id());
+    if (ImGui::Begin(id.c_str(), nullptr, flags)) {
+        ImGui::SetWindowFontScale(fontSize / std::max(1.0f, ImGui::GetFontSize()));
+        char buffer[Capacity] = {};
+        const size_t limit = input.characterLimit ? std::min(input.characterLimit, Capacity - 1) : Capacity - 1;
+        input.text.copy(buffer, std::min(input.text.size(), limit));
+        ImGui::SetNextItemWidth(size.x);
+        if (ImGui::InputTextWithHint("##text", input.placeholder.c_str(), buffer, limit + 1)) {
+            _edits.push_back({&input, buffer});
+        }
+    }
+    ImGui::End();
+    ImGui::PopStyleColor(2);
+    ImGui::PopStyleVar(2);
 }
 
 void CanvasDrawer::DrawText(ImDrawList& d, const GameObject& object, const Rect& rect, float scale, const Context& context,
@@ -203,7 +280,9 @@ void CanvasDrawer::DrawText(ImDrawList& d, const GameObject& object, const Rect&
     const char* begin = text->text.c_str();
     const char* end = begin + text->text.size();
     const ImVec2 extent = font->CalcTextSizeA(size, 1e6f, 0.0f, begin, end);
-    const glm::vec2 at = glm::round((rect.min + rect.max) * 0.5f - glm::vec2(extent.x, extent.y) * 0.5f);
+    glm::vec2 at = glm::round((rect.min + rect.max) * 0.5f - glm::vec2(extent.x, extent.y) * 0.5f);
+    if (text->alignment == UIText::Align::Left) at.x = std::round(rect.min.x);
+    if (text->alignment == UIText::Align::Right) at.x = std::round(rect.max.x - extent.x);
     const float shadow = std::max(1.0f, size * 0.06f);
     d.AddText(font, size, Im(at + glm::vec2(0, shadow)), ToColour({0, 0, 0, 0.45f * text->color.w}, group.alpha), begin, end);
     d.AddText(font, size, Im(at), ToColour(text->color, group.alpha), begin, end);

@@ -16,7 +16,10 @@ class Component;
 class GameObject;
 class Scene;
 class UIButton;
+class UITextInput;
 }  // namespace dw
+
+#include <string>
 
 namespace dw::ui {
 
@@ -39,6 +42,9 @@ public:
     // (a button, or a screen panel whose group blocks raycasts), as of the last Draw.
     bool BlocksPointer(glm::vec2 pointer) const;
 
+    // Screen scale of a canvas laid out for `reference` canvas units, fitted whole in `display` px.
+    static float FitScale(glm::vec2 reference, glm::vec2 display);
+
 private:
     struct Rect {
         glm::vec2 min, max;
@@ -56,19 +62,33 @@ private:
         glm::vec2 display;
         float canvasObjectScale;  // the canvas object's own scale; elements scale relative to it
         const std::vector<const Component*>* drawnElsewhere;
+        bool placedByTransform;  // a fitted screen canvas: objects' positions place its elements
+    };
+    // What a press could land on, in drawing order: the last one under the pointer takes it.
+    struct Hit {
+        Rect rect;
+        Ref<UIButton> button;  // none: a panel that stops presses
+    };
+    struct Edit {
+        Ref<UITextInput> input;
+        std::string text;
     };
 
     void DrawCanvas(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display,
                     const std::vector<const Component*>& drawnElsewhere);
-    void DrawNode(const GameObject& object, const Context& context, Group group, const glm::mat4& viewProjection);
-    void DrawElements(const GameObject& object, const Rect& rect, float scale, const Context& context, const Group& group);
+    void DrawNode(const GameObject& object, const Context& context, Group group, const glm::mat4& viewProjection,
+                  const Rect& clip);
+    void DrawElements(const GameObject& object, const Rect& rect, float scale, const Context& context, const Group& group,
+                      const Rect& clip);
+    void DrawTextInput(UITextInput& input, const Rect& rect, const Group& group);
     void DrawText(ImDrawList& drawList, const GameObject& object, const Rect& rect, float scale, const Context& context,
                   const Group& group);
 
     ImFont* _regular;
     ImFont* _bold;
     std::vector<Rect> _blocking;           // this frame's, then the last frame's
-    std::vector<Ref<UIButton>> _pressed;   // raised once the whole UI is drawn
+    std::vector<Hit> _hits;                // this frame's, in drawing order
+    std::vector<Edit> _edits;              // typed this frame, applied once the whole UI is drawn
 };
 
 }  // namespace dw::ui

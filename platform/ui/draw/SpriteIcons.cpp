@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace dw::ui {
@@ -90,6 +92,48 @@ void Vignette(ImDrawList& d, glm::vec2 min, glm::vec2 max, const glm::vec4& t) {
     d.AddRectFilledMultiColor({max.x - depth, min.y}, {max.x, max.y}, clear, edge, edge, clear);
 }
 
+void Trophy(ImDrawList& d, ImVec2 c, float s, const glm::vec4& t) {
+    const ImU32 gold = Colour(0.98f, 0.76f, 0.20f, t);
+    const ImU32 shade = Colour(0.80f, 0.55f, 0.10f, t);
+    d.AddCircle({c.x - s * 0.26f, c.y - s * 0.14f}, s * 0.13f, shade, 0, s * 0.06f);
+    d.AddCircle({c.x + s * 0.26f, c.y - s * 0.14f}, s * 0.13f, shade, 0, s * 0.06f);
+    d.AddRectFilled({c.x - s * 0.28f, c.y - s * 0.36f}, {c.x + s * 0.28f, c.y - s * 0.02f}, gold, s * 0.05f);
+    d.AddCircleFilled({c.x, c.y - s * 0.04f}, s * 0.28f, gold, 24);
+    d.AddRectFilled({c.x - s * 0.06f, c.y + s * 0.18f}, {c.x + s * 0.06f, c.y + s * 0.32f}, shade);
+    d.AddRectFilled({c.x - s * 0.24f, c.y + s * 0.30f}, {c.x + s * 0.24f, c.y + s * 0.42f}, gold, s * 0.03f);
+}
+
+void Star(ImDrawList& d, ImVec2 c, float s, const glm::vec4& t) {
+    const ImU32 fill = Colour(0.99f, 0.80f, 0.24f, t);
+    ImVec2 points[10];
+    for (int i = 0; i < 10; ++i) {
+        const float a = -1.5707963f + 6.2831853f * static_cast<float>(i) / 10.0f;
+        const float r = (i % 2 == 0 ? 0.48f : 0.22f) * s;
+        points[i] = {c.x + std::cos(a) * r, c.y + std::sin(a) * r};
+    }
+    // A star is not convex: five tips around a filled centre.
+    for (int i = 0; i < 10; i += 2) d.AddTriangleFilled(points[i], points[(i + 1) % 10], points[(i + 9) % 10], fill);
+    d.AddCircleFilled(c, 0.23f * s, fill, 10);
+}
+
+// A medal of the leaderboard's first three: gold, silver, bronze, its rank on it.
+void Medal(ImDrawList& d, ImVec2 c, float s, int rank, const glm::vec4& t) {
+    static constexpr float Metals[3][3] = {{0.98f, 0.78f, 0.20f}, {0.80f, 0.84f, 0.90f}, {0.84f, 0.52f, 0.28f}};
+    const float* m = Metals[std::clamp(rank, 1, 3) - 1];
+    d.AddTriangleFilled({c.x - s * 0.30f, c.y - s * 0.48f}, {c.x - s * 0.04f, c.y - s * 0.48f}, {c.x - s * 0.10f, c.y},
+                        Colour(0.25f, 0.45f, 0.85f, t));
+    d.AddTriangleFilled({c.x + s * 0.30f, c.y - s * 0.48f}, {c.x + s * 0.04f, c.y - s * 0.48f}, {c.x + s * 0.10f, c.y},
+                        Colour(0.85f, 0.28f, 0.26f, t));
+    d.AddCircleFilled({c.x, c.y + s * 0.10f}, s * 0.36f, Colour(m[0] * 0.8f, m[1] * 0.8f, m[2] * 0.8f, t), 28);
+    d.AddCircleFilled({c.x, c.y + s * 0.10f}, s * 0.30f, Colour(m[0], m[1], m[2], t), 28);
+    const char digit[2] = {static_cast<char>('0' + std::clamp(rank, 1, 3)), '\0'};
+    ImFont* font = ImGui::GetFont();
+    const float size = s * 0.40f;
+    const ImVec2 extent = font->CalcTextSizeA(size, 1e6f, 0.0f, digit);
+    d.AddText(font, size, {c.x - extent.x * 0.5f, c.y + s * 0.10f - extent.y * 0.5f}, Colour(0.25f, 0.16f, 0.05f, t),
+              digit);
+}
+
 }  // namespace
 
 bool DrawSprite(ImDrawList& drawList, std::string_view sprite, glm::vec2 min, glm::vec2 max, glm::vec4 tint) {
@@ -97,7 +141,13 @@ bool DrawSprite(ImDrawList& drawList, std::string_view sprite, glm::vec2 min, gl
     const std::string_view name = slash == std::string_view::npos ? sprite : sprite.substr(slash + 1);
     const ImVec2 centre{(min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f};
     const float side = std::min(max.x - min.x, max.y - min.y);
-    if (name == "DamageVignette") {
+    if (constexpr std::string_view RankIcon = "Leaderboard/RankIcon/"; sprite.substr(0, RankIcon.size()) == RankIcon) {
+        Medal(drawList, centre, side, std::atoi(std::string(sprite.substr(RankIcon.size())).c_str()), tint);
+    } else if (sprite == "Icons/Trophy") {
+        Trophy(drawList, centre, side, tint);
+    } else if (sprite == "Icons/Star") {
+        Star(drawList, centre, side, tint);
+    } else if (name == "DamageVignette") {
         Vignette(drawList, min, max, tint);
     } else if (name == "Fish") {
         Fish(drawList, centre, side, tint);

@@ -1,0 +1,195 @@
+#include "app/Commands.h"
+#include "app/FramePacer.h"
+#include "app/InputMapper.h"
+#include "app/LogConsole.h"
+#include "app/Screenshot.h"
+#include "app/Window.h"
+
+#include "game/autoplay/MatchAutoPlayer.h"
+#include "game/content/MatchGame.h"
+#include "game/match/UserManager.h"
+#include "platform/core/Scene.h"
+#include "platform/json/DataFile.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/render/gl/GlApi.h"
+#include "platform/services/DataPaths.h"
+#include "platform/ui/draw/CanvasDrawer.h"
+
+#include <imgui.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace dw::app {
+namespace {
+
+constexpr int WindowWidth = 1280;     // px
+constexpr int WindowHeight = 720;     // px
+constexpr float LongestFrame = 0.1f;  // s of game time one frame may advance
+constexpr double SpareSecondsPerMatch = 90;  // s of game time a match may take beyond its length
+
+MatchGameOptions GameOptions(const CommonOptions& common, bool inWindow) {
+    MatchGameOptions options;
+    options.saveDirectory = ResolveSaveDirectory(common.dataDir);
+    options.seed = common.seed;
+    // Only a person at a window wants a browser to open.
+    options.openLinks = inWindow;
+    return options;
+}
+
+void PrintResult(const MatchReport& report, const MatchGame& game) {
+    const MatchProfile& profile = game.Profile();
+    std::printf("match %d: %s %d-%d against \"%s\", ended by %s\n", report.number, ToString(report.result),
+                report.blueScore, report.redScore, report.opponent.c_str(),
+                report.endedByButton ? "the end button" : "time-up");
+    std::printf("  profile: \"%s\", level %d, exp %d/%lld, cups %d, matches %d\n", profile.user->name.c_str(),
+                profile.experience->level, profile.experience->exp,
+                static_cast<long long>(UserManager::ExperienceToLeave(profile.experience->level)),
+                profile.league->cups, profile.matchCount->Value());
+    std::fflush(stdout);
+}
+
+// The headless twin: first launch, terms, name, and `matches` matches through the buttons.
+int RunMatchHeadless(const CommonOptions& common, const MatchCommandOptions& match) {
+    const MatchGameOptions options = GameOptions(common, false);
+    MatchGame game(options);
+    MatchAutoPlayer brain(game.GetScene(), match.matches);
+    brain.onResult = [&](const MatchReport& report) { PrintResult(report, game); };
+    const double limit = match.matches * (game.Settings().MatchTime + SpareSecondsPerMatch) + SpareSecondsPerMatch;
+    while (!brain.IsDone() && game.GetScene().GetTime().time < limit) {
+        brain.Steer();
+        game.Frame(MatchGame::FrameTime);
+    }
+    const bool saveFailed = game.Users() && game.Users()->HasSaveFailed();
+    const double simulated = game.GetScene().GetTime().time;
+    game.End();
+    if (!brain.IsDone()) {
+        std::fprintf(stderr, "driftwood: the autoplay got stuck %s after %d of %d matches\n", brain.Doing().c_str(),
+                     brain.MatchesPlayed(), match.matches);
+        return ExitFailure;
+    }
+    if (saveFailed) {
+        std::fprintf(stderr, "driftwood: the match profile could not be saved in %s\n", options.saveDirectory.c_str());
+        return ExitFailure;
+    }
+    std::printf("match: %d matches played in %.1f s of game time; saved to %s\n", brain.MatchesPlayed(), simulated,
+                options.saveDirectory.c_str());
+    return ExitOk;
+}
+
+// The match screens in the window, drawn with the same canvas drawer as the raft game's HUD.
+class MatchSession {
+public:
+    MatchSession(Window& window, const CommonOptions& common, const MatchCommandOptions& match)
+        : _window(window),
+          _match(match),
+          _game(GameOptions(common, true)),
+          _canvases(window.Fonts().regular, window.Fonts().bold) {
+        if (match.autoplay) _brain = std::make_unique<MatchAutoPlayer>(_game.GetScene(), match.matches);
+    }
+
+    int Run();
+
+private:
+    void Draw();
+
+    Window& _window;
+    const MatchCommandOptions& _match;
+    MatchGame _game;
+    ui::CanvasDrawer _canvases;
+    std::unique_ptr<MatchAutoPlayer> _brain;
+    LogConsole _console;
+    bool _paused = false;
+};
+
+void MatchSession::Draw() {
+    const glm::ivec2 size = _window.DrawableSize();
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(0.05f, 0.12f, 0.19f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    _window.BeginUi();
+    _canvases.Draw(_game.GetScene(), glm::mat4(1.0f));
+    _console.Draw(_game.GetScene());
+    _window.EndUi();
+}
+
+int MatchSession::Run() {
+    FramePacer pacer(60);
+    Screenshot shot;
+    long long framesRun = 0;
+    const bool counted = _match.frames > 0;
+    for (long long frame = 0;; ++frame) {
+        const float realDelta = pacer.BeginFrame();
+        _window.PollEvents([](const SDL_Event&) {});
+        if (_window.InBackground() != _paused) {
+            _paused = _window.InBackground();
+            _game.Pause(_paused);
+        }
+        const bool last = _window.CloseRequested() || (counted && frame + 1 >= _match.frames);
+        if (_brain && !_brain->IsDone()) _brain->Steer();
+        // A counted run uses the fixed frame, so its pictures repeat.
+        const float delta = counted ? MatchGame::FrameTime : std::clamp(realDelta, 0.0f, LongestFrame);
+        _game.Frame(delta);
+        if (!_window.IsMinimised() || (last && _match.screenshot)) {
+            Draw();
+            if (last && _match.screenshot) shot = Screenshot::CaptureBackBuffer(_window.DrawableSize());
+            _window.Present();
+        }
+        // A counted run goes as fast as it can; a person's run keeps to 60 frames a second.
+        if (!counted) pacer.EndFrame();
+        ++framesRun;
+        if (last) break;
+    }
+    const bool saveFailed = _game.Users() && _game.Users()->HasSaveFailed();
+    _game.End();
+    int result = ExitOk;
+    if (_match.screenshot) {
+        std::string error;
+        if (shot.WritePng(*_match.screenshot, error)) {
+            std::printf("match: screenshot %s\n", _match.screenshot->c_str());
+        } else {
+            std::fprintf(stderr, "driftwood: %s\n", error.c_str());
+            result = ExitFailure;
+        }
+    }
+    if (saveFailed) {
+        std::fprintf(stderr, "driftwood: the match profile could not be saved\n");
+        result = ExitFailure;
+    }
+    std::printf("match: %lld frames\n", framesRun);
+    return result;
+}
+
+}  // namespace
+
+int RunMatch(const CommonOptions& common, const MatchCommandOptions& match) {
+    try {
+        // --autoplay alone is the headless twin; a frame count or a screenshot asks for the window.
+        if (match.autoplay && match.frames == 0 && !match.screenshot) return RunMatchHeadless(common, match);
+        if (match.screenshot) {
+            const auto folder = match.screenshot->has_parent_path() ? match.screenshot->parent_path() : ".";
+            if (match.screenshot->empty() || !std::filesystem::is_directory(folder)) {
+                std::fprintf(stderr, "driftwood: --screenshot: no folder to write \"%s\" in\n", match.screenshot->c_str());
+                return ExitUsage;
+            }
+        }
+        std::unique_ptr<Window> window;
+        try {
+            window = std::make_unique<Window>("Driftwood: match", WindowWidth, WindowHeight);
+        } catch (const WindowError& e) {
+            std::fprintf(stderr, "driftwood: cannot open the match screens in a window: %s\n", e.what());
+            return ExitFailure;
+        }
+        auto session = std::make_unique<MatchSession>(*window, common, match);
+        return session->Run();
+    } catch (const DataError& e) {
+        std::fprintf(stderr, "driftwood: broken designer data: %s\n", e.what());
+        return ExitUsage;
+    } catch (const PrefsError& e) {
+        std::fprintf(stderr, "driftwood: %s\n", e.what());
+        return ExitFailure;
+    }
+}
+
+}  // namespace dw::app
