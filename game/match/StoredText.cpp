@@ -1,5 +1,7 @@
 #include "game/match/StoredText.h"
 
+#include "platform/json/JsonText.h"
+
 #include <cstdint>
 
 namespace dw::StoredText {
@@ -9,12 +11,11 @@ Json Parse(const std::string& text, size_t maxBytes, int maxDepth) {
         throw StoredTextError("a text of " + std::to_string(text.size()) + " bytes, more than the " +
                               std::to_string(maxBytes) + " it may hold");
     }
-    const Json::parser_callback_t depthCheck = [maxDepth](int depth, Json::parse_event_t, Json&) {
-        if (depth > maxDepth) throw StoredTextError("values nested deeper than " + std::to_string(maxDepth));
-        return true;
-    };
+    if (JsonNestingDepth(text, maxDepth + 1) > maxDepth) {
+        throw StoredTextError("values nested deeper than " + std::to_string(maxDepth));
+    }
     try {
-        return Json::parse(text, depthCheck);
+        return ParseJsonText(text);
     } catch (const Json::exception& e) {
         throw StoredTextError(std::string("not JSON: ") + e.what());
     }

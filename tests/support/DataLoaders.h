@@ -4,6 +4,7 @@
 #include "game/content/CrewTuning.h"
 #include "game/content/FighterTuning.h"
 #include "game/content/GeneratorTuning.h"
+#include "game/content/MatchTuning.h"
 #include "game/content/PlayerTuning.h"
 #include "game/content/RaftLayout.h"
 #include "game/content/StationTuning.h"
@@ -43,6 +44,8 @@ inline const std::map<std::string, DataLoader>& DataLoaders() {
              PublishingService::DefaultSamples(dir, "window");
              PublishingService::DefaultSamples(dir, "headless");
          }},
+        // The name lists beside it are read by the same loader.
+        {"links.json", [](const std::filesystem::path& dir) { MatchTuning::Load(dir); }},
     };
     return loaders;
 }
