@@ -65,7 +65,8 @@ TEST_P(MatchmakingTest, SearchShowsOpponentsInRangeAndSettlesOnTheLastOne) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, MatchmakingTest, ::testing::Values(1u, 2u, 3u, 4u));
+INSTANTIATE_TEST_SUITE_P(Seeds, MatchmakingTest, ::testing::Values(1u, 2u, 3u, 4u),
+                         [](const ::testing::TestParamInfo<uint64_t>& param) { return "Seed" + std::to_string(param.param); });
 
 }  // namespace
 }  // namespace dw

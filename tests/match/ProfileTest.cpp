@@ -135,6 +135,7 @@ struct DamagedText {
     const char* name;
     const char* key;
     std::string text;
+    friend void PrintTo(const DamagedText& c, std::ostream* out) { *out << c.key << " " << c.text.substr(0, 60); }
 };
 
 class DamagedProfileTest : public MatchGameFixture, public ::testing::WithParamInterface<DamagedText> {};

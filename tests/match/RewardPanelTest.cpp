@@ -16,6 +16,9 @@ struct RewardCase {
     const char* firstText;  // the experience text as the panel opens
     const char* lastText;   // once the bar has settled
     float lastBar;
+    friend void PrintTo(const RewardCase& c, std::ostream* out) {
+        *out << ToString(c.result) << " at level " << c.before.level << " with " << c.before.exp;
+    }
 };
 
 class RewardPanelTest : public test::MatchGameFixture, public ::testing::WithParamInterface<RewardCase> {};
