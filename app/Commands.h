@@ -64,6 +64,11 @@ int RunHeadlessDemo(const CommonOptions& common, const SimOptions& demo);
 int RunWindowOrHeadless(const CommonOptions& common, const SimOptions& sim);
 // The match screens: in the window, or with --autoplay alone the headless twin.
 int RunMatch(const CommonOptions& common, const MatchCommandOptions& match);
+// --autoplay without a frame count or a screenshot asks for no window.
+inline bool IsHeadlessMatch(const MatchCommandOptions& match) {
+    return match.autoplay && match.frames == 0 && !match.screenshot;
+}
+int RunMatchHeadless(const CommonOptions& common, const MatchCommandOptions& match);
 int RunPrefsDump(const CommonOptions& common);
 int RunPrefsGet(const CommonOptions& common, const std::string& key);
 

@@ -27,55 +27,14 @@ namespace {
 constexpr int WindowWidth = 1280;     // px
 constexpr int WindowHeight = 720;     // px
 constexpr float LongestFrame = 0.1f;  // s of game time one frame may advance
-constexpr double SpareSecondsPerMatch = 90;  // s of game time a match may take beyond its length
 
-MatchGameOptions GameOptions(const CommonOptions& common, bool inWindow) {
+MatchGameOptions GameOptions(const CommonOptions& common) {
     MatchGameOptions options;
     options.saveDirectory = ResolveSaveDirectory(common.dataDir);
     options.seed = common.seed;
-    // Only a person at a window wants a browser to open.
-    options.openLinks = inWindow;
+    // A person at the window wants the browser to open.
+    options.openLinks = true;
     return options;
-}
-
-void PrintResult(const MatchReport& report, const MatchGame& game) {
-    const MatchProfile& profile = game.Profile();
-    std::printf("match %d: %s %d-%d against \"%s\", ended by %s\n", report.number, ToString(report.result),
-                report.blueScore, report.redScore, report.opponent.c_str(),
-                report.endedByButton ? "the end button" : "time-up");
-    std::printf("  profile: \"%s\", level %d, exp %d/%lld, cups %d, matches %d\n", profile.user->name.c_str(),
-                profile.experience->level, profile.experience->exp,
-                static_cast<long long>(UserManager::ExperienceToLeave(profile.experience->level)),
-                profile.league->cups, profile.matchCount->Value());
-    std::fflush(stdout);
-}
-
-// The headless twin: first launch, terms, name, and `matches` matches through the buttons.
-int RunMatchHeadless(const CommonOptions& common, const MatchCommandOptions& match) {
-    const MatchGameOptions options = GameOptions(common, false);
-    MatchGame game(options);
-    MatchAutoPlayer brain(game.GetScene(), match.matches);
-    brain.onResult = [&](const MatchReport& report) { PrintResult(report, game); };
-    const double limit = match.matches * (game.Settings().MatchTime + SpareSecondsPerMatch) + SpareSecondsPerMatch;
-    while (!brain.IsDone() && game.GetScene().GetTime().time < limit) {
-        brain.Steer();
-        game.Frame(MatchGame::FrameTime);
-    }
-    const bool saveFailed = game.Users() && game.Users()->HasSaveFailed();
-    const double simulated = game.GetScene().GetTime().time;
-    game.End();
-    if (!brain.IsDone()) {
-        std::fprintf(stderr, "driftwood: the autoplay got stuck %s after %d of %d matches\n", brain.Doing().c_str(),
-                     brain.MatchesPlayed(), match.matches);
-        return ExitFailure;
-    }
-    if (saveFailed) {
-        std::fprintf(stderr, "driftwood: the match profile could not be saved in %s\n", options.saveDirectory.c_str());
-        return ExitFailure;
-    }
-    std::printf("match: %d matches played in %.1f s of game time; saved to %s\n", brain.MatchesPlayed(), simulated,
-                options.saveDirectory.c_str());
-    return ExitOk;
 }
 
 // The match screens in the window, drawn with the same canvas drawer as the raft game's HUD.
@@ -84,7 +43,7 @@ public:
     MatchSession(Window& window, const CommonOptions& common, const MatchCommandOptions& match)
         : _window(window),
           _match(match),
-          _game(GameOptions(common, true)),
+          _game(GameOptions(common)),
           _canvases(window.Fonts().regular, window.Fonts().bold) {
         if (match.autoplay) _brain = std::make_unique<MatchAutoPlayer>(_game.GetScene(), match.matches);
     }
@@ -166,7 +125,7 @@ int MatchSession::Run() {
 int RunMatch(const CommonOptions& common, const MatchCommandOptions& match) {
     try {
         // --autoplay alone is the headless twin; a frame count or a screenshot asks for the window.
-        if (match.autoplay && match.frames == 0 && !match.screenshot) return RunMatchHeadless(common, match);
+        if (IsHeadlessMatch(match)) return RunMatchHeadless(common, match);
         if (match.screenshot) {
             const auto folder = match.screenshot->has_parent_path() ? match.screenshot->parent_path() : ".";
             if (match.screenshot->empty() || !std::filesystem::is_directory(folder)) {

@@ -13,6 +13,13 @@ int RunPlay(const CommonOptions& /*common*/, const PlayOptions& /*play*/) {
     return ExitFailure;
 }
 
+int RunMatch(const CommonOptions& common, const MatchCommandOptions& match) {
+    if (IsHeadlessMatch(match)) return RunMatchHeadless(common, match);
+    std::fprintf(stderr, "driftwood-headless: the match screens need a window: run driftwood match, or add --autoplay "
+                         "without --frames and --screenshot\n");
+    return ExitFailure;
+}
+
 int RunWindowOrHeadless(const CommonOptions& common, const SimOptions& sim) {
     SimOptions demo = sim;
     demo.autoplay = true;
