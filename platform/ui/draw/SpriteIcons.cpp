@@ -81,6 +81,17 @@ void Done(ImDrawList& d, ImVec2 c, float s, const glm::vec4& t) {
     d.AddPolyline(tick, 3, Colour(1.0f, 1.0f, 1.0f, t), ImDrawFlags_None, s * 0.11f);
 }
 
+// A served client's face: a yellow smile with a dark rim.
+void Happy(ImDrawList& d, ImVec2 c, float s, const glm::vec4& t) {
+    d.AddCircleFilled(c, s * 0.46f, Colour(0.55f, 0.36f, 0.05f, t), 24);
+    d.AddCircleFilled(c, s * 0.41f, Colour(1.0f, 0.84f, 0.25f, t), 24);
+    const ImU32 ink = Colour(0.30f, 0.18f, 0.04f, t);
+    d.AddCircleFilled({c.x - s * 0.14f, c.y - s * 0.10f}, s * 0.05f, ink);
+    d.AddCircleFilled({c.x + s * 0.14f, c.y - s * 0.10f}, s * 0.05f, ink);
+    d.PathArcTo(c, s * 0.24f, 0.5f, 2.64f, 12);
+    d.PathStroke(ink, ImDrawFlags_None, s * 0.06f);
+}
+
 // Red creeping in from the screen's edges, clear in the middle: the hurt overlay.
 void Vignette(ImDrawList& d, glm::vec2 min, glm::vec2 max, const glm::vec4& t) {
     const ImU32 edge = Colour(0.85f, 0.05f, 0.03f, t);
@@ -159,6 +170,8 @@ bool DrawSprite(ImDrawList& drawList, std::string_view sprite, glm::vec2 min, gl
         Gold(drawList, centre, side, tint);
     } else if (name == "CrewHR" || name == "CrewHRItem") {
         Figure(drawList, centre, side, tint);
+    } else if (name == "Happy") {
+        Happy(drawList, centre, side, tint);
     } else if (name == "Done") {
         Done(drawList, centre, side, tint);
     } else if (name == "WeaponBox") {
