@@ -133,6 +133,38 @@ TEST_F(ScreenshotTest, WithoutAWindowTheCommandsSaySoAndTheBareCommandPlaysHeadl
     }
 }
 
+TEST_F(ScreenshotTest, TheBattleMapOpensAsASeaChartOverTheGame) {
+    if (!HasXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    const auto shot = scratch.Path() / "map.png";
+    const Outcome run = Driftwood("xvfb-run -a", {"play", "--frames", "30", "--battle-map", "--screenshot", shot.string(),
+                                              "--data-dir", save.Path().string()});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << "no readable PNG at " << shot;
+    const std::vector<unsigned char> rgb(pixels, pixels + static_cast<size_t>(width) * height * 3);
+    stbi_image_free(pixels);
+    auto count = [&](int x0, int y0, int x1, int y1, auto&& matches) {
+        size_t n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+                if (matches(p[0], p[1], p[2])) ++n;
+            }
+        }
+        return n;
+    };
+    // The chart's open water covers the middle of the screen, where the raft's planks were.
+    const size_t water = count(540, 300, 740, 400, [](int r, int g, int b) { return b > r + 80 && b > g + 20 && g > 70; });
+    EXPECT_GT(water, 200u * 100u / 2) << "no sea chart in the middle of the screen";
+    // Its title in the HUD's pale gold, above the rafts.
+    const size_t title = count(540, 115, 740, 170, [](int r, int g, int b) {
+        return r > 230 && g > 210 && g < 250 && b > 120 && b < 200;
+    });
+    EXPECT_GT(title, 50u) << "no chapter title";
+}
+
 }  // namespace
 }  // namespace dw
 
