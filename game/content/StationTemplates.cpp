@@ -109,29 +109,31 @@ void RegisterOrderRow(TemplateRegistry& registry) {
 // shed, facing the deck (+x).
 void AddFactoryDress(GameObject& shed, const std::string& itemType) {
     if (itemType == "Fish") {
-        // A board on a post with a fish on it, and a net hung over the shed's side with floats.
-        GameObject& post = AddPart(shed, "SignPost", {1.15f, 0.0f, -0.9f});
+        // A board on a post with a fish on it, and a net hung over the shed's front with
+        // floats; both face the camera (-z).
+        GameObject& post = AddPart(shed, "SignPost", {1.2f, 0.0f, -1.25f});
         AddLook(post, MeshShape::Cylinder, {0.08f, 2.2f, 0.08f}, "SignPost", {0.36f, 0.24f, 0.14f}, {0.0f, 1.1f, 0.0f});
-        GameObject& board = AddPart(post, "Board", {0.0f, 2.0f, 0.0f});
-        AddLook(board, MeshShape::Box, {0.08f, 0.6f, 1.1f}, "SignBoard", {0.93f, 0.88f, 0.74f});
-        GameObject& fish = AddPart(board, "Fish", {0.06f, 0.0f, 0.05f});
-        AddLook(fish, MeshShape::Capsule, {0.06f, 0.3f, 0.7f}, "SignFish", {0.24f, 0.52f, 0.86f});
-        GameObject& tail = AddPart(board, "Tail", {0.06f, 0.0f, -0.42f});
-        tail.localRotation = glm::angleAxis(glm::quarter_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
-        AddLook(tail, MeshShape::Box, {0.06f, 0.22f, 0.22f}, "SignFish", {0.24f, 0.52f, 0.86f});
-        GameObject& net = AddPart(shed, "Net", {0.0f, 1.05f, 1.13f});
-        AddLook(net, MeshShape::Box, {1.7f, 0.8f, 0.04f}, "Net", {0.82f, 0.78f, 0.62f});
-        for (float x : {-0.9f, -0.3f, 0.3f, 0.9f}) {
-            GameObject& cord = AddPart(net, "Cord", {x * 0.9f, 0.0f, 0.03f});
+        GameObject& board = AddPart(post, "Board", {0.0f, 2.0f, -0.05f});
+        AddLook(board, MeshShape::Box, {1.1f, 0.6f, 0.08f}, "SignBoard", {0.93f, 0.88f, 0.74f});
+        GameObject& fish = AddPart(board, "Fish", {0.05f, 0.0f, -0.06f});
+        fish.localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f));  // lying along x
+        AddLook(fish, MeshShape::Capsule, {0.3f, 0.7f, 0.06f}, "SignFish", {0.24f, 0.52f, 0.86f});
+        GameObject& tail = AddPart(board, "Tail", {-0.42f, 0.0f, -0.06f});
+        tail.localRotation = glm::angleAxis(glm::quarter_pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f));
+        AddLook(tail, MeshShape::Box, {0.22f, 0.22f, 0.06f}, "SignFish", {0.24f, 0.52f, 0.86f});
+        GameObject& net = AddPart(shed, "Net", {-0.2f, 1.05f, -1.13f});
+        AddLook(net, MeshShape::Box, {1.4f, 0.8f, 0.04f}, "Net", {0.82f, 0.78f, 0.62f});
+        for (float x : {-0.5f, -0.17f, 0.17f, 0.5f}) {
+            GameObject& cord = AddPart(net, "Cord", {x, 0.0f, -0.03f});
             AddLook(cord, MeshShape::Box, {0.03f, 0.8f, 0.03f}, "NetCord", {0.45f, 0.40f, 0.30f});
         }
-        for (float x : {-0.6f, 0.0f, 0.6f}) {
-            GameObject& buoy = AddPart(net, "Float", {x, -0.42f, 0.05f});
+        for (float x : {-0.5f, 0.0f, 0.5f}) {
+            GameObject& buoy = AddPart(net, "Float", {x, -0.42f, -0.05f});
             AddLook(buoy, MeshShape::Sphere, {0.18f, 0.18f, 0.18f}, "NetFloat", {0.95f, 0.45f, 0.15f});
         }
     } else if (itemType == "Wood") {
         // A pile of logs against the shed, and a round saw blade at the door.
-        const glm::vec3 logs[3] = {{0.0f, 0.17f, 1.3f}, {0.0f, 0.17f, 1.64f}, {0.0f, 0.46f, 1.47f}};
+        const glm::vec3 logs[3] = {{0.0f, 0.17f, -1.3f}, {0.0f, 0.17f, -1.64f}, {0.0f, 0.46f, -1.47f}};
         for (const glm::vec3& at : logs) {
             GameObject& log = AddPart(shed, "PileLog", at);
             log.localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f));  // along x
