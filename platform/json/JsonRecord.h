@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/json/JsonText.h"
+#include "platform/json/JsonWriter.h"
 
 #include <limits>
 #include <memory>
@@ -11,10 +12,18 @@
 
 namespace dw {
 
-// Compact JSON text of a record: no spaces, members in declaration order.
+// Compact JSON text of a record: no spaces, members in declaration order. Records written with
+// DW_RECORD_JSON go straight to text; anything else through the document.
 template <class T>
 std::string ToJsonText(const T& record) {
-    return Json(record).dump();
+    if constexpr (requires(JsonWriter& w) { WriteJson(w, record); }) {
+        std::string text;
+        JsonWriter writer(text);
+        WriteJson(writer, record);
+        return text;
+    } else {
+        return Json(record).dump();
+    }
 }
 
 // Parses a record from its text. Members missing from the text keep the fresh record's value;
@@ -74,6 +83,9 @@ void ReadMember(const Json& j, T& field, const char* name) {
 }  // namespace dw
 
 #define DW_JSON_WRITE_MEMBER(field) j[#field] = r.field;
+#define DW_JSON_WRITE_FIELD(field) \
+    w.Key(#field);                 \
+    WriteJson(w, r.field);
 #define DW_JSON_READ_MEMBER(field) \
     if (auto it = j.find(#field); it != j.end()) ::dw::ReadMember(*it, r.field, #field);
 
@@ -83,6 +95,11 @@ void ReadMember(const Json& j, T& field, const char* name) {
     inline void to_json(::dw::Json& j, const Type& r) {                                     \
         j = ::dw::Json::object();                                                           \
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DW_JSON_WRITE_MEMBER, __VA_ARGS__))        \
+    }                                                                                       \
+    inline void WriteJson(::dw::JsonWriter& w, const Type& r) {                             \
+        w.BeginObject();                                                                    \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(DW_JSON_WRITE_FIELD, __VA_ARGS__))         \
+        w.EndObject();                                                                      \
     }                                                                                       \
     inline void from_json(const ::dw::Json& j, Type& r) {                                   \
         if (!j.is_object())                                                                 \

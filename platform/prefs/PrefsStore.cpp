@@ -299,13 +299,23 @@ std::string PrefsStore::GetString(const std::string& key, const std::string& def
     return value && !value->isInt ? value->text : defaultValue;
 }
 
+// A value the file already holds is not written again: between two saves most records have
+// not changed, and the transaction then carries only the ones that did.
 void PrefsStore::SetInt(const std::string& key, int value) {
     RequireWritable("cannot write a key");
+    if (auto saved = _saved.find(key); saved != _saved.end() && saved->second.isInt && saved->second.integer == value) {
+        _staged.erase(key);
+        return;
+    }
     _staged[key] = Value{true, value, {}};
 }
 
 void PrefsStore::SetString(const std::string& key, const std::string& value) {
     RequireWritable("cannot write a key");
+    if (auto saved = _saved.find(key); saved != _saved.end() && !saved->second.isInt && saved->second.text == value) {
+        _staged.erase(key);
+        return;
+    }
     _staged[key] = Value{false, 0, value};
 }
 

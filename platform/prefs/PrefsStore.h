@@ -22,7 +22,8 @@ public:
 // The device's key-value preference store: integers and texts by key. Backed by SQLite in
 // <data dir>/prefs.sqlite3, table prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value).
 // Writes are staged in memory; Save() commits every staged key in one transaction, so a crash
-// at any moment leaves either the whole previous save or the whole new one.
+// at any moment leaves either the whole previous save or the whole new one. Setting a key to the
+// value the file holds stages nothing.
 class PrefsStore {
 public:
     static constexpr const char* FileName = "prefs.sqlite3";

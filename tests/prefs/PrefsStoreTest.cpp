@@ -108,6 +108,37 @@ TEST(PrefsStoreTest, StagedWritesReachTheFileOnlyOnSave) {
     EXPECT_EQ(raw.Value("gold"), "13");
 }
 
+// A value the file already holds stages nothing, and setting a key back to it drops a change
+// staged in between: the file must end with the last value set, not the one before.
+TEST(PrefsStoreTest, SettingTheStoredValueAgainStagesNothingAndUndoesAStagedChange) {
+    test::TempDir dir;
+    PrefsStore prefs(dir.Path());
+    prefs.SetInt("gold", 12);
+    prefs.SetString("text", "hello");
+    prefs.Save();
+    RawDb raw(FileIn(dir));
+    raw.Exec("UPDATE prefs SET value = 'changed behind the store' WHERE key = 'text'");
+    prefs.SetString("text", "hello");
+    prefs.SetInt("gold", 12);
+    prefs.Save();
+    EXPECT_EQ(raw.Value("text"), "changed behind the store") << "an unchanged text is not written again";
+
+    prefs.SetInt("gold", 40);
+    prefs.SetString("text", "bye");
+    prefs.SetInt("gold", 12);
+    prefs.SetString("text", "hello");
+    EXPECT_EQ(prefs.GetInt("gold"), 12);
+    EXPECT_EQ(prefs.GetString("text"), "hello");
+    prefs.Save();
+    EXPECT_EQ(raw.Value("gold"), "12");
+    EXPECT_EQ(raw.Value("text"), "changed behind the store");
+
+    prefs.DeleteKey("gold");
+    prefs.SetInt("gold", 12);
+    prefs.Save();
+    EXPECT_EQ(raw.Value("gold"), "12") << "a delete undone by setting the stored value";
+}
+
 TEST(PrefsStoreTest, DeletedKeyLeavesTheFileOnSave) {
     test::TempDir dir;
     {
