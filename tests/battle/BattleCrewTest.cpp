@@ -1,4 +1,5 @@
 #include "game/autoplay/AutoPlayer.h"
+#include "game/battle/AttackController.h"
 #include "game/player/CrewController.h"
 #include "game/player/StackController.h"
 #include "platform/physics/Rigidbody.h"
@@ -88,6 +89,60 @@ TEST_F(BattleCrewTest, GoldLeftOnABeatenRaftLiesOnTheFloorAtTheNextStart) {
     EXPECT_TRUE(Chapter().enemyRaftData[1]->treasure.itemData.empty());
     EXPECT_EQ(Data().groundGoldStack->itemData.size(), floor + left);
     EXPECT_EQ(game->GroundStack()->items.size(), floor + left);
+}
+
+}  // namespace
+}  // namespace dw
+
+namespace dw {
+namespace {
+
+class EnemyChoiceTest : public test::BattleFixture {
+protected:
+    // Holds a bot still at a place `offset` from the enemy.
+    void Park(BotCrewController& bot, const EnemyCrewController& enemy, glm::vec3 offset) {
+        bot.StopAllSequences();
+        bot.StopListen();
+        bot.attackController->StopProgress();
+        bot.gameObject().GetComponent<Rigidbody>()->MovePosition(enemy.gameObject().Position() + offset);
+    }
+    static glm::vec3 Flat(glm::vec3 v) { return glm::normalize(glm::vec3(v.x, 0.0f, v.z)); }
+};
+
+TEST_F(EnemyChoiceTest, EnemyChasesTheNearestLivingBotWithinReachThenThePlayerOnceNoneIsLeft) {
+    StartWithCrew({WeaponType::None, WeaponType::None, WeaponType::None});
+    SetRaftCrew(0, {WeaponType::None});
+    PickAndDock(0);
+    EnemyCrewController& enemy = *Raft()->Crew().front();
+    Frames(1);
+    enemy.gameObject().GetComponent<Rigidbody>()->MovePosition(enemy.SpawnPoint()->Position());
+    std::vector<BotCrewController*> bots = Bots();
+    // A fallen bot nearest, a living one at 8 m along +x, another at 12 m along -z.
+    Park(*bots[0], enemy, {0.0f, 0.0f, 4.0f});
+    bots[0]->crew->IsDeath = true;
+    Park(*bots[1], enemy, {8.0f, 0.0f, 0.0f});
+    Park(*bots[2], enemy, {0.0f, 0.0f, -12.0f});
+    Teleport(enemy.gameObject().Position() + glm::vec3(3.0f, 0.0f, 3.0f));
+    Seconds(EnemyCrewController::BattleStartWait + 2 * EnemyCrewController::ChooseInterval);
+    ASSERT_TRUE(enemy.IsOnRaft());
+    EXPECT_GT(glm::dot(enemy.Direction(), glm::vec3(1.0f, 0.0f, 0.0f)), 0.9f) << "toward the living bot at 8 m";
+
+    // Only the bot beyond reach is left alive: off its deck the enemy walks home, then waits
+    // there, whatever the player does.
+    Fell(*bots[1]->gameObject().GetComponent<HealthController>());
+    Seconds(5.0);
+    EXPECT_TRUE(enemy.IsOnRaft());
+    EXPECT_EQ(enemy.Direction(), glm::vec3(0.0f)) << "no bot within reach: it stays where it is";
+
+    // Every bot gone: the player, wherever it stands.
+    Fell(*bots[2]->gameObject().GetComponent<HealthController>());
+    bots[0]->crew->IsDeath = false;
+    Fell(*bots[0]->gameObject().GetComponent<HealthController>());
+    ASSERT_TRUE(Data().crew->list.empty());
+    ASSERT_TRUE(RunUntil([&] { return enemy.Direction() != glm::vec3(0.0f); }, 1.5)) << "it sets off again";
+    ASSERT_EQ(BattleEvents().size(), 1u) << "the player fights on from the enemy deck";
+    const glm::vec3 toPlayer = Flat(Player().gameObject().Position() - enemy.gameObject().Position());
+    EXPECT_GT(glm::dot(enemy.Direction(), toPlayer), 0.9f) << "toward the player";
 }
 
 }  // namespace
