@@ -40,12 +40,30 @@ void LeaderboardPanel::StopAnimation() {
 void LeaderboardPanel::Init(bool autoShow) {
     if (!_leaderBoardManager || !contextPanel) return;
     StopAnimation();
+    // The rows show the board as it stands before the player's new cups.
+    BuildRows();
+
+    const auto& self = _leaderBoardManager->selfUser;
+    const int oldRank = self ? self->rank : 0;
+    _leaderBoardManager->SetCurrentCup(leagueModel ? leagueModel->cups : 0);
+    if (autoShow && self && self->rank < oldRank) {
+        Show();
+        SetInput(false);
+        _jump = StartSequence(JumpProgress());
+    } else if (self && self->rank != oldRank) {
+        // A new place without the flight: rows in the old order would show two rows at one rank.
+        BuildRows();
+    } else if (_selfItem) {
+        _selfItem->Init(self);
+    }
+}
+
+void LeaderboardPanel::BuildRows() {
     for (auto& item : _items) {
         if (item) scene().Destroy(&item->gameObject());
     }
     _items.clear();
     _selfItem = nullptr;
-
     const auto& self = _leaderBoardManager->selfUser;
     for (const auto& user : _leaderBoardManager->leaderboard.users) {
         const bool isSelf = user == self;
@@ -57,16 +75,6 @@ void LeaderboardPanel::Init(bool autoShow) {
         if (isSelf) _selfItem = item;
     }
     RebuildLayout(contextPanel.Get());
-
-    const int oldRank = self ? self->rank : 0;
-    _leaderBoardManager->SetCurrentCup(leagueModel ? leagueModel->cups : 0);
-    if (autoShow && self && self->rank < oldRank) {
-        Show();
-        SetInput(false);
-        _jump = StartSequence(JumpProgress());
-    } else if (_selfItem) {
-        _selfItem->Init(self);
-    }
 }
 
 void LeaderboardPanel::Show() {

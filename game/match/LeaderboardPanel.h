@@ -58,6 +58,7 @@ private:
     Sequence JumpProgress();
     Sequence SetEmptySpaceHeight(float startValue, float finalValue, float duration);
     Sequence LookTarget(Ref<GameObject> target, float duration);
+    void BuildRows();
     void RebuildLayout(GameObject* parent);
     void SetInput(bool takesInput);
     void StopAnimation();

@@ -222,6 +222,15 @@ TEST_F(LeaderboardPanelTest, NoRankUpRefreshesOnlyThePlayersRow) {
     }
 }
 
+// A player who went on playing without looking: the board opens on the new place, every row
+// at its own rank.
+TEST_F(LeaderboardPanelTest, NewPlaceWithoutAFlightShowsEveryRowAtItsRank) {
+    StartWithBoard({{"Ann", 900}, {"Bob", 300}, {"Cid", 250}, {"Dee", 10}}, 20, 280);
+    Press("LeaderboardButton");
+    EXPECT_FALSE(panel->IsJumping());
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"icon 1 Ann", "icon 2 Bob", "icon 3 Me", "4 Cid", "5 Dee"}));
+}
+
 TEST_F(LeaderboardPanelTest, RowDroppingToFourLosesItsIcon) {
     StartWithBoard({{"Ann", 900}, {"Bob", 300}, {"Cid", 250}}, 260, 260);
     panel->Init(false);
