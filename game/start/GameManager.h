@@ -118,6 +118,7 @@ private:
     // Gold left on a beaten raft's deck (the game ended before it was collected) is the
     // player's: it goes to the floor gold.
     void ClaimBeatenTreasure();
+    void WashTreasureAboard(EnemyRaftController& raft);
     // For the length of a save, the coins still on a beaten raft's deck are floor gold: the
     // save then holds them once, whatever happens to the raft (or its chapter) next.
     std::vector<std::shared_ptr<StackItemData>> LiftBeatenTreasure();

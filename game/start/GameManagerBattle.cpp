@@ -9,6 +9,8 @@
 #include "game/player/CrewController.h"
 #include "game/player/GridController.h"
 #include "game/player/OwnerController.h"
+#include "game/player/StackController.h"
+#include "game/player/StackItem.h"
 #include "game/start/DataManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -200,8 +202,25 @@ void GameManager::SendBackToSpawnPoints() {
     }
 }
 
+void GameManager::WashTreasureAboard(EnemyRaftController& raft) {
+    StackController* pile = raft.treasureStack.Get();
+    if (!pile) return;
+    while (StackItem* coin = pile->TakeLastItem("Gold")) {
+        StackController* floor = groundStack.Get();
+        if (floor && floor->AddItem(coin)) continue;
+        if (OwnerController* player = owner.Get()) {
+            player->AddGold(coin);
+        } else {
+            scene().Destroy(&coin->gameObject());
+        }
+    }
+}
+
 void GameManager::EnemyRaftRunProgress() {
     if (EnemyRaftController* raft = _enemyRaft.Get()) {
+        // Beaten in the frame the player fell, the raft still sails off, but its gold stays:
+        // the coins fly onto the raft floor.
+        if (raft->data && raft->data->crewData.empty()) WashTreasureAboard(*raft);
         raft->StopBattle();
         if (GameObject* spawn = enemyRaftSpawnPoint.Get()) {
             Ref<GameObject> raftObject = &raft->gameObject();

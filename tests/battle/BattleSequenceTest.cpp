@@ -117,6 +117,8 @@ TEST_F(LostBattleTest, RaftSailsAwayWithItsSurvivorsAndTheCrewGoesBackToFarming)
 TEST_F(LostBattleTest, PlayerFallingAsTheLastEnemyFallsIsALossThoughTheRaftIsBeaten) {
     StartWithCrew({WeaponType::None});
     SetRaftCrew(0, {WeaponType::None});
+    const int treasure = static_cast<int>(Chapter().enemyRaftData[0]->treasure.itemData.size());
+    const int floorAndHeld = static_cast<int>(Data().groundGoldStack->itemData.size()) + Data().playerGoldAmount->Value();
     PickAndDock(0);
     ASSERT_EQ(Raft()->Crew().size(), 1u);
     Fell(HealthOf(*Raft()->Crew().front()));
@@ -126,6 +128,10 @@ TEST_F(LostBattleTest, PlayerFallingAsTheLastEnemyFallsIsALossThoughTheRaftIsBea
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].at("isWin"), false);
     EXPECT_TRUE(Chapter().enemyDefeatStatuses[0]) << "the map has recorded the beaten raft all the same";
+    // The raft sails off, but its gold stays aboard the player's raft.
+    ASSERT_TRUE(RunUntil([&] { return Raft() == nullptr; }, 10.0));
+    EXPECT_EQ(static_cast<int>(Data().groundGoldStack->itemData.size()) + Data().playerGoldAmount->Value(),
+              floorAndHeld + treasure);
 }
 
 TEST_F(LostBattleTest, LastBotFallingWhileThePlayerIsHomeLosesAtOnce) {
