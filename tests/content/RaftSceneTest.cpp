@@ -10,6 +10,9 @@
 
 #include <glm/geometric.hpp>
 
+#include <cmath>
+#include <filesystem>
+
 namespace dw {
 namespace {
 
@@ -93,6 +96,31 @@ TEST_F(RaftSceneTest, RailsKeepThePlayerOnTheDeck) {
     Seconds(5);
     EXPECT_LT(PlayerAt().x, game->Layout().deckSize.x / 2);
     EXPECT_TRUE(game->Player()->IsOnRaft);
+}
+
+// The stick held towards each edge and each corner of the deck: the rails stop the player on it.
+TEST_F(RaftSceneTest, RailsHoldAtEveryEdgeOfTheDeck) {
+    const struct {
+        const char* name;
+        glm::vec2 push;
+    } cases[] = {
+        {"north", {0.0f, 1.0f}},      {"south", {0.0f, -1.0f}},       {"east", {1.0f, 0.0f}},
+        {"west", {-1.0f, 0.0f}},      {"northeast", {0.7f, 0.7f}},    {"northwest", {-0.7f, 0.7f}},
+        {"southeast", {0.7f, -0.7f}}, {"southwest", {-0.7f, -0.7f}},
+    };
+    for (const auto& edge : cases) {
+        SCOPED_TRACE(edge.name);
+        for (const auto& file : std::filesystem::directory_iterator(save.Path())) std::filesystem::remove_all(file);
+        StartGame();
+        Frames(1);
+        Stick().SetDirection(edge.push);
+        Seconds(8);
+        const glm::vec3 half = game->Layout().deckSize / 2.0f;
+        EXPECT_LE(std::abs(PlayerAt().x), half.x);
+        EXPECT_LE(std::abs(PlayerAt().z), half.z);
+        EXPECT_TRUE(game->Player()->IsOnRaft);
+        game.reset();
+    }
 }
 
 }  // namespace
