@@ -141,6 +141,9 @@ void BM_SaveToPrefs(benchmark::State& state) {
     size_t bytes = 0;
     for (const auto& entry : save.entries) bytes += entry.key.size() + entry.value.size();
     for (auto _ : state) data.SaveToPrefs();
+    // Texts the file already holds are not written again, so this is the cost of finding that
+    // nothing changed; BM_SaveLateGame measures saves that write every record.
+    state.SetLabel("nothing changed: no transaction");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.counters["keys"] = static_cast<double>(save.entries.size());
 }
