@@ -31,6 +31,10 @@ void FollowCamera::Follow(glm::vec3 target, float deltaSeconds, bool snap) {
     if (!_shotOffset && glm::length(eye - _eyeOffset) < Arrived) _blendSharpness = 0.0f;
 }
 
+glm::vec3 FollowCamera::AnchoredTarget(glm::vec3 target, glm::vec3 anchor) const {
+    return {target.x, target.y, anchor.z + (target.z - anchor.z) * depthFollowShare + depthFromAnchor};
+}
+
 void FollowCamera::SetShot(std::optional<glm::vec3> eyeOffset, float blendSeconds) {
     if (eyeOffset == _shotOffset) return;
     _shotOffset = eyeOffset;

@@ -15,13 +15,19 @@ namespace dw::gl {
 class FollowCamera {
 public:
     float pitchDegrees = 50.0f;      // deg below the horizon
-    float distance = 25.0f;          // m from the focus point
+    float distance = 29.0f;          // m from the focus point
+    // Along the view (z) the focus keeps near an anchor (the raft) so its whole length stays in
+    // the picture, below the counters at the top of the screen; across it follows the target.
+    float depthFollowShare = 0.05f;  // of the target's z distance from the anchor
+    float depthFromAnchor = 0.0f;    // m, the focus's z from the anchor
     float fieldOfViewDegrees = 40.0f;  // deg, vertical
     float followSharpness = 4.0f;    // 1/s, how quickly the focus catches the target
     glm::vec3 focusLift{0.0f, 0.5f, 0.0f};  // m, looked-at point above the target's feet
 
     // Moves the focus towards the target; the first call (or snap) jumps straight there.
     void Follow(glm::vec3 target, float deltaSeconds, bool snap = false);
+    // The point to follow for a target on an anchor, after depthFollowShare and depthFromAnchor.
+    glm::vec3 AnchoredTarget(glm::vec3 target, glm::vec3 anchor) const;
     // A virtual camera's shot: the eye at `eyeOffset` m from the focus (world axes), blended to
     // over `blendSeconds`; none goes back to the follow view at the same pace.
     void SetShot(std::optional<glm::vec3> eyeOffset, float blendSeconds);

@@ -331,11 +331,12 @@ void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 dr
     Gather(scene);
     _stats.instances = _upload.size();
 
-    // 2. The camera frames a virtual camera's shot, else follows the player, else the raft.
-    const glm::vec3 target = _shot             ? _shot->focus
-                             : _playerPosition ? *_playerPosition
-                             : _raftPosition   ? *_raftPosition
-                                               : glm::vec3(0.0f);
+    // 2. The camera frames a virtual camera's shot, else follows the player on the raft, else the raft.
+    const glm::vec3 target = _shot                              ? _shot->focus
+                             : _playerPosition && _raftPosition ? _camera.AnchoredTarget(*_playerPosition, *_raftPosition)
+                             : _playerPosition                  ? *_playerPosition
+                             : _raftPosition                    ? *_raftPosition
+                                                                : glm::vec3(0.0f);
     if (_shot) {
         _camera.SetShot(_shot->offset, _shot->blendSeconds);
     } else {
