@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace dw::ui {
 namespace {
@@ -44,6 +45,16 @@ bool ProjectToScreen(const glm::mat4& viewProjection, glm::vec3 world, glm::vec2
 }
 
 // How much bigger an object is drawn than it was laid out (a pop or pulse tween scales it).
+// Whether an element puts anything on the screen: empty rows only lay out their children.
+bool ShowsSomething(const GameObject& object) {
+    const auto* image = object.GetComponent<UIImage>();
+    const auto* text = object.GetComponent<UIText>();
+    const auto* button = object.GetComponent<UIButton>();
+    const auto* slider = object.GetComponent<UISlider>();
+    return (image && image->IsActiveAndEnabled()) || (text && text->IsActiveAndEnabled() && !text->text.empty()) ||
+           (button && button->IsActiveAndEnabled() && !button->label.empty()) || (slider && slider->IsActiveAndEnabled());
+}
+
 float ObjectScale(const GameObject& object) {
     const glm::vec3 s = object.LossyScale();
     return std::max(0.0f, (std::abs(s.x) + std::abs(s.y)) * 0.5f);
@@ -73,7 +84,10 @@ void CanvasDrawer::Draw(Scene& scene, const glm::mat4& viewProjection, const std
         if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
         return a->space == Canvas::Space::World && depth(a) > depth(b);
     });
-    for (const Canvas* canvas : canvases) DrawCanvas(*canvas, viewProjection, display, drawnElsewhere);
+    const std::vector<glm::vec2> shifts = PlaceWorldLabels(canvases, viewProjection, display, drawnElsewhere);
+    for (size_t i = 0; i < canvases.size(); ++i) {
+        DrawCanvas(*canvases[i], viewProjection, display, drawnElsewhere, i < shifts.size() ? shifts[i] : glm::vec2(0.0f));
+    }
 
     // Handlers run now that no tree walk is in progress. A press goes to the topmost element
     // under it, so a button covered by a panel drawn later cannot be pressed through it.
@@ -102,15 +116,51 @@ bool CanvasDrawer::BlocksPointer(glm::vec2 pointer) const {
     return std::any_of(_blocking.begin(), _blocking.end(), [&](const Rect& r) { return r.Contains(pointer); });
 }
 
+std::vector<glm::vec2> CanvasDrawer::PlaceWorldLabels(const std::vector<const Canvas*>& canvases,
+                                                       const glm::mat4& viewProjection, glm::vec2 display,
+                                                       const std::vector<const Component*>& drawnElsewhere) {
+    constexpr float Gap = 2.0f;      // px kept between two labels
+    constexpr int MaxMoves = 32;     // a crowd of labels gives up here rather than climb forever
+    std::vector<glm::vec2> shifts;
+    std::vector<Rect> bounds;
+    std::vector<size_t> worldOrder;  // nearest first: a near label keeps its place, far ones make room
+    for (size_t i = 0; i < canvases.size() && canvases[i]->space == Canvas::Space::World; ++i) {
+        Rect measured{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(std::numeric_limits<float>::lowest())};
+        DrawCanvas(*canvases[i], viewProjection, display, drawnElsewhere, glm::vec2(0.0f), &measured);
+        shifts.emplace_back(0.0f);
+        bounds.push_back(measured);
+        worldOrder.push_back(i);
+    }
+    std::reverse(worldOrder.begin(), worldOrder.end());  // drawn far to near
+    std::vector<Rect> taken;
+    for (size_t i : worldOrder) {
+        const Rect own = bounds[i];
+        if (own.min.x > own.max.x) continue;  // nothing shown
+        glm::vec2 shift{0.0f};
+        for (int move = 0; move < MaxMoves; ++move) {
+            const Rect at{own.min + shift, own.max + shift};
+            const auto hit = std::find_if(taken.begin(), taken.end(), [&](const Rect& t) {
+                return at.min.x < t.max.x + Gap && t.min.x < at.max.x + Gap && at.min.y < t.max.y + Gap &&
+                       t.min.y < at.max.y + Gap;
+            });
+            if (hit == taken.end()) break;
+            shift.y += hit->min.y - Gap - at.max.y;  // just above the label in the way
+        }
+        shifts[i] = shift;
+        taken.push_back({own.min + shift, own.max + shift});
+    }
+    return shifts;
+}
+
 void CanvasDrawer::DrawCanvas(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display,
-                              const std::vector<const Component*>& drawnElsewhere) {
+                              const std::vector<const Component*>& drawnElsewhere, glm::vec2 shift, Rect* measured) {
     const bool fitted = canvas.space == Canvas::Space::Screen && canvas.referenceResolution.x > 0 &&
                         canvas.referenceResolution.y > 0;
     const float screenScale =
         fitted ? FitScale(canvas.referenceResolution, display) : std::clamp(display.y / ReferenceHeight, 0.5f, 4.0f);
     const float canvasObjectScale = ObjectScale(canvas.gameObject());
     const Context context{&canvas, canvas.scale * screenScale, display, canvasObjectScale > 0 ? canvasObjectScale : 1.0f,
-                          &drawnElsewhere, fitted};
+                          &drawnElsewhere, fitted, shift, measured};
     DrawNode(canvas.gameObject(), context, Group{}, viewProjection, Rect{{0.0f, 0.0f}, display});
 }
 
@@ -136,7 +186,7 @@ void CanvasDrawer::DrawNode(const GameObject& object, const Context& context, Gr
             // A world canvas's rows are laid out by their offsets from their parents, so an
             // element's offset adds to every offset above it.
             placed = ProjectToScreen(viewProjection, object.Position(), context.display, centre);
-            centre += group.offset + offset;
+            centre += group.offset + offset + context.shift;
             group.offset += offset;
         } else {
             centre = (rect ? rect->anchor : glm::vec2(0.5f)) * context.display + offset;
@@ -148,8 +198,15 @@ void CanvasDrawer::DrawNode(const GameObject& object, const Context& context, Gr
         }
         Rect bounds{centre - size * 0.5f, centre + size * 0.5f};
         if (rect && rect->stretch && context.canvas->space == Canvas::Space::Screen) bounds = {glm::vec2(0.0f), context.display};
-        if (placed && scale > 0.0f) DrawElements(object, bounds, scale, context, group, clip);
-        if (placed && object.GetComponent<RectMask>()) {
+        if (context.measured) {
+            if (placed && scale > 0.0f && ShowsSomething(object)) {
+                context.measured->min = glm::min(context.measured->min, bounds.min);
+                context.measured->max = glm::max(context.measured->max, bounds.max);
+            }
+        } else if (placed && scale > 0.0f) {
+            DrawElements(object, bounds, scale, context, group, clip);
+        }
+        if (placed && !context.measured && object.GetComponent<RectMask>()) {
             childClip = {glm::max(clip.min, bounds.min), glm::min(clip.max, bounds.max)};
             ImGui::GetBackgroundDrawList()->PushClipRect(Im(childClip.min), Im(childClip.max), true);
             clipped = true;

@@ -63,6 +63,8 @@ private:
         float canvasObjectScale;  // the canvas object's own scale; elements scale relative to it
         const std::vector<const Component*>* drawnElsewhere;
         bool placedByTransform;  // a fitted screen canvas: objects' positions place its elements
+        glm::vec2 shift{0.0f};   // px, a world canvas moved clear of the labels nearer the camera
+        Rect* measured = nullptr;  // when set, the walk only grows this to the elements' bounds
     };
     // What a press could land on, in drawing order: the last one under the pointer takes it.
     struct Hit {
@@ -75,7 +77,11 @@ private:
     };
 
     void DrawCanvas(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display,
-                    const std::vector<const Component*>& drawnElsewhere);
+                    const std::vector<const Component*>& drawnElsewhere, glm::vec2 shift = glm::vec2(0.0f),
+                    Rect* measured = nullptr);
+    // Screen shifts for the world canvases, in their drawing order, so that no two overlap.
+    std::vector<glm::vec2> PlaceWorldLabels(const std::vector<const Canvas*>& canvases, const glm::mat4& viewProjection,
+                                            glm::vec2 display, const std::vector<const Component*>& drawnElsewhere);
     void DrawNode(const GameObject& object, const Context& context, Group group, const glm::mat4& viewProjection,
                   const Rect& clip);
     void DrawElements(const GameObject& object, const Rect& rect, float scale, const Context& context, const Group& group,
