@@ -212,8 +212,10 @@ TEST(HostileValuesTest, EverySavedTextGoesOnWithEveryHostileValue) {
     const auto late = LateSave(source);
     ASSERT_EQ(late.size(), 10u);
     Results results;
-    for (const auto& [key, text] : late) {
-        const Json document = Json::parse(text);
+    for (const auto& saved : late) {
+        // Named copies, not structured bindings: Clang 14 lets no lambda capture those.
+        const std::string& key = saved.first;
+        const Json document = Json::parse(saved.second);
         std::vector<Json::json_pointer> leaves;
         Leaves(document, Json::json_pointer(), leaves);
         std::vector<std::string> places = {""};  // the whole text, then each member
