@@ -14,9 +14,12 @@ std::string DataNode::FieldPath(const std::string& field) const {
 }
 
 void DataNode::Fail(const std::string& field, const std::string& reason) const {
-    const std::string where = FieldPath(field);
-    // Readers quote bad values short; a long reason is cut rather than print a whole file.
+    // Readers quote bad values short; a long reason, or a path through member names the file
+    // itself made up, is cut rather than print a whole file.
     constexpr size_t MaxReasonLength = 200;  // characters
+    constexpr size_t MaxPathLength = 160;    // characters
+    const std::string path = FieldPath(field);
+    const std::string where = path.size() > MaxPathLength ? ShortPieceOf(path, MaxPathLength) : path;
     const std::string said = reason.size() > MaxReasonLength ? ShortPieceOf(reason, MaxReasonLength) : reason;
     throw DataError(_file + ": " + (where.empty() ? std::string("(top level)") : where) + ": " + said);
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -176,6 +177,21 @@ TEST(DataRangeTest, RaftPlacesAndSizesMustBeFiniteAndOnTheDeck) {
         {"\"size\": [14.0, 0.5, 18.0]", "\"size\": [14.0, 0.5, 1e400]", "not valid JSON"},
     };
     test::ExpectEachEditRejected(RaftLayout::FileName, edits, [](const std::filesystem::path& dir) { RaftLayout::Load(dir); });
+}
+
+// A member name the file made up is part of the path in a message: a long one is cut too.
+TEST(DataRangeTest, AnErrorUnderALongMemberNameStaysShort) {
+    test::TempDir dir;
+    std::ofstream(dir.Path() / "long.json") << "{\"" << std::string(100000, 'k') << "\":{\"size\":\"big\"}}";
+    const DataNode file = LoadDataFile(dir.Path() / "long.json");
+    const std::string name = file.Raw().begin().key();
+    try {
+        file.Object(name).Float("size");
+        ADD_FAILURE() << "read a text as a number";
+    } catch (const DataError& error) {
+        EXPECT_LT(std::string(error.what()).size(), 500u);
+        EXPECT_NE(std::string(error.what()).find("long.json"), std::string::npos);
+    }
 }
 
 class GoldCounterTest : public test::PlayerFixture {};
