@@ -33,16 +33,7 @@ void BattleUIHandler::DisableMap() {
 void BattleUIHandler::FadeTo(float alpha) {
     // Opening while the close still fades (or the reverse) turns the fade around.
     _fade.Kill();
-    Ref<CanvasGroup> group = _canvasGroup;
-    if (!group) return;
-    _fade = scene()
-                .Tweens()
-                .To<float>([group] { return group ? group->alpha : 0.0f; },
-                           [group](const float& a) {
-                               if (CanvasGroup* g = group.Get()) g->alpha = a;
-                           },
-                           alpha, FadeDuration)
-                .SetLink(gameObject());
+    if (CanvasGroup* group = _canvasGroup.Get()) _fade = scene().Tweens().Fade(*group, alpha, FadeDuration);
 }
 
 }  // namespace dw

@@ -26,16 +26,7 @@ void DamageUIEffect::OnHealthChanged(int current, int previous) {
     // A new blow restarts the pulse rather than racing the last fade.
     _fade.Kill();
     group->alpha = PulseAlpha;
-    Ref<CanvasGroup> overlay = group;
-    _fade = scene()
-                .Tweens()
-                .To<float>([overlay] { return overlay ? overlay->alpha : 0.0f; },
-                           [overlay](const float& a) {
-                               if (CanvasGroup* g = overlay.Get()) g->alpha = a;
-                           },
-                           0.0f, FadeDuration)
-                .SetDelay(FadeDelay)
-                .SetLink(gameObject());
+    _fade = scene().Tweens().Fade(*group, 0.0f, FadeDuration).SetDelay(FadeDelay).SetLink(gameObject());
 }
 
 }  // namespace dw

@@ -15,14 +15,9 @@ void DragToMoveScreen::DisableScreen() {
         scene().Destroy(&gameObject());
         return;
     }
-    Ref<CanvasGroup> fading = group;
     scene()
         .Tweens()
-        .To<float>([fading] { return fading ? fading->alpha : 0.0f; },
-                   [fading](const float& a) {
-                       if (CanvasGroup* g = fading.Get()) g->alpha = a;
-                   },
-                   0.0f, fadeDuration)
+        .Fade(*group, 0.0f, fadeDuration)
         .SetLink(gameObject())
         .OnComplete([screen] {
             if (GameObject* s = screen.Get()) s->GetScene().Destroy(s);

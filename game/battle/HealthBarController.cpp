@@ -68,17 +68,9 @@ void HealthBarController::SetOpacity(float alpha) {
 
 void HealthBarController::FadeTo(float alpha, float delay) {
     _fade.Kill();
-    Ref<CanvasGroup> group = canvasGroup;
+    CanvasGroup* group = canvasGroup.Get();
     if (!group) return;
-    _fade = scene()
-                .Tweens()
-                .To<float>([group] { return group ? group->alpha : 0.0f; },
-                           [group](const float& a) {
-                               if (CanvasGroup* g = group.Get()) g->alpha = a;
-                           },
-                           alpha, FadeDuration)
-                .SetDelay(delay)
-                .SetLink(gameObject());
+    _fade = scene().Tweens().Fade(*group, alpha, FadeDuration).SetDelay(delay).SetLink(gameObject());
 }
 
 }  // namespace dw

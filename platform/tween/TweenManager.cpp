@@ -1,6 +1,7 @@
 #include "platform/tween/TweenManager.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/ui/Canvas.h"
 
 #include <algorithm>
 
@@ -52,6 +53,16 @@ TweenHandle TweenManager::LocalMove(GameObject& object, glm::vec3 to, float dura
     return Add(ObjectTween(
         object, to, duration, [](GameObject& o) { return o.localPosition; },
         [](GameObject& o, const glm::vec3& v) { o.localPosition = v; }, LerpVec));
+}
+
+TweenHandle TweenManager::Fade(CanvasGroup& group, float to, float duration) {
+    Ref<CanvasGroup> target = &group;
+    return To<float>([target] { return target ? target->alpha : 0.0f; },
+                     [target](const float& alpha) {
+                         if (CanvasGroup* g = target.Get()) g->alpha = alpha;
+                     },
+                     to, duration)
+        .SetLink(group.gameObject());
 }
 
 TweenHandle TweenManager::Move(GameObject& object, glm::vec3 worldTo, float duration) {

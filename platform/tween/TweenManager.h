@@ -14,6 +14,7 @@
 
 namespace dw {
 
+class CanvasGroup;
 class GameObject;
 
 // The scene's running tweens, advanced once per frame after the sequences. A tween made during
@@ -49,6 +50,9 @@ public:
     TweenHandle LocalMove(GameObject& object, glm::vec3 to, float duration);
     TweenHandle Move(GameObject& object, glm::vec3 worldTo, float duration);
     TweenHandle LocalRotate(GameObject& object, glm::quat to, float duration);
+    // A canvas group's opacity, from what it shows when the tween starts; linked to the group's
+    // object (SetLink ties it to another life instead).
+    TweenHandle Fade(CanvasGroup& group, float to, float duration);
 
     // Calls back after a delay, in game time or, with unscaledTime, in real time.
     TweenHandle DelayedCall(float delay, std::function<void()> callback, bool unscaledTime = false);

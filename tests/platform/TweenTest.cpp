@@ -4,6 +4,7 @@
 #include "platform/tween/Easing.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/ui/Canvas.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
@@ -168,6 +169,23 @@ TEST_F(TweenTest, LinkedTweenDiesQuietlyWithItsObject) {
     EXPECT_EQ(completions, 0);
     EXPECT_FALSE(linked.IsActive());
     EXPECT_FALSE(scale.IsActive());
+    EXPECT_EQ(tweens().ActiveCount(), 0u);
+}
+
+TEST_F(TweenTest, FadeRunsFromTheGroupsOpacityAndDiesWithItsObject) {
+    GameObject& map = scene.CreateObject("map");
+    CanvasGroup& group = map.AddComponent<CanvasGroup>();
+    group.alpha = 0.2f;
+    tweens().Fade(group, 1.0f, 1.0f).SetEase(Ease::Linear);
+    Run(30);
+    EXPECT_NEAR(group.alpha, 0.6f, 0.02f) << "halfway from where the group stood";
+    Run(30);
+    EXPECT_EQ(group.alpha, 1.0f);
+    TweenHandle fadeOut = tweens().Fade(group, 0.0f, 1.0f);
+    Run(10);
+    scene.Destroy(&map);
+    Run(60);
+    EXPECT_FALSE(fadeOut.IsActive());
     EXPECT_EQ(tweens().ActiveCount(), 0u);
 }
 
