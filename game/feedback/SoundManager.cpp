@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
 namespace dw {
 
@@ -23,6 +24,7 @@ struct ServiceState {
     Ref<SoundParent> soundParent;
     std::vector<Ref<SoundController>> activeSounds;  // in the order they started
     std::map<std::string, int> lastPlayedIndex;     // by key: the variant chosen last
+    std::set<std::string> loadingMusic;             // music asked for whose load has not completed
     std::shared_ptr<const SoundBanks> banks;
     std::mt19937_64 random{1};
     std::function<int(int)> draw;              // scripted by tests
@@ -69,11 +71,13 @@ void SoundManager::Reset() {
     s.holderScene.reset();
     s.soundParent = nullptr;
     s.lastPlayedIndex.clear();
+    s.loadingMusic.clear();
     s.draw = {};
     s.random.seed(1);
 }
 
 bool SoundManager::HasActive(const std::string& key) {
+    if (State().loadingMusic.contains(key)) return true;
     return std::any_of(State().activeSounds.begin(), State().activeSounds.end(),
                        [&](const Ref<SoundController>& sound) { return sound && sound->key == key; });
 }
@@ -140,14 +144,14 @@ void SoundManager::Complete(const std::string& key, const SoundTemplate* sound, 
     if (onCreated) onCreated(&controller);
 }
 
-void SoundManager::PlayMusic(const std::string& key) {
-    if (HasActive(key)) return;
-    LoadResource(key, [key](const SoundTemplate* sound) { Complete(key, sound, {}, {}, 0.0f); });
-}
+void SoundManager::PlayMusic(const std::string& key) { PlayMusic(key, Created{}); }
 
 void SoundManager::PlayMusic(const std::string& key, Created created) {
     if (HasActive(key)) return;
+    // Until the load completes the key counts as playing, and a stop or kill of it cancels the load.
+    State().loadingMusic.insert(key);
     LoadResource(key, [key, created = std::move(created)](const SoundTemplate* sound) {
+        if (State().loadingMusic.erase(key) == 0) return;
         Complete(key, sound, {}, created, 0.0f);
     });
 }
@@ -182,12 +186,14 @@ void SoundManager::SetVolumeLevel(const std::string& key, float volumeLevelPerce
 }
 
 void SoundManager::StopSound(const std::string& key) {
+    State().loadingMusic.erase(key);
     for (SoundController* sound : ActiveSounds()) {
         if (sound->key == key) sound->Stop();
     }
 }
 
 void SoundManager::Kill(const std::string& key) {
+    State().loadingMusic.erase(key);
     for (SoundController* sound : ActiveSounds()) {
         if (sound->key == key) sound->Kill();
     }

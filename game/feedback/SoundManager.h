@@ -40,6 +40,8 @@ public:
     // Ends every sound and forgets everything (a new run, or a test).
     static void Reset();
 
+    // Music plays once per key: asking again while it plays or loads does nothing, and StopSound
+    // or Kill of the key also cancels a load still under way.
     static void PlayMusic(const std::string& key);
     static void PlayMusic(const std::string& key, Created created);
     static void PlayMusic(const SoundTemplate& sound);

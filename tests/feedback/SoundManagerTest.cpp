@@ -109,6 +109,40 @@ TEST_F(SoundManagerTest, MusicAlreadyPlayingIsNotStartedAgainButEffectsAre) {
     EXPECT_EQ(Playing("hit"), 2u);
 }
 
+// Regression: music asked for again, stopped or killed while its load was under way (a frame, or
+// longer while a speaker's samples are made) played twice, or played on after the player turned it off.
+struct LoadingMusicCase {
+    const char* name;
+    std::vector<std::string> asks;  // "play", "stop" or "kill" of the music, all before its load completes
+    size_t playing;                 // copies playing once the loads are done
+};
+
+void PrintTo(const LoadingMusicCase& c, std::ostream* os) {
+    for (const std::string& ask : c.asks) *os << ask << " ";
+    *os << "leaves " << c.playing << " playing";
+}
+
+class LoadingMusicTest : public test::SoundFixture, public ::testing::WithParamInterface<LoadingMusicCase> {};
+
+TEST_P(LoadingMusicTest, CountsAsPlayingUntilItsLoadCompletes) {
+    banks->Add("sea_music", test::ToneBank(1, 30.0, true));
+    for (const std::string& ask : GetParam().asks) {
+        if (ask == "play") SoundManager::PlayMusic("sea_music");
+        if (ask == "stop") SoundManager::StopSound("sea_music");
+        if (ask == "kill") SoundManager::Kill("sea_music");
+    }
+    Frames(3);
+    EXPECT_EQ(Playing("sea_music"), GetParam().playing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Asks, LoadingMusicTest,
+    ::testing::Values(LoadingMusicCase{"PlayedOnce", {"play"}, 1}, LoadingMusicCase{"PlayedTwiceInOneFrame", {"play", "play"}, 1},
+                      LoadingMusicCase{"KilledWhileLoading", {"play", "kill"}, 0},
+                      LoadingMusicCase{"StoppedWhileLoading", {"play", "stop"}, 0},
+                      LoadingMusicCase{"KilledThenPlayedAgain", {"play", "kill", "play"}, 1}),
+    [](const ::testing::TestParamInfo<LoadingMusicCase>& param) { return std::string(param.param.name); });
+
 TEST_F(SoundManagerTest, AFadeToSilenceAtSpeedOneEndsTheSoundAfterOneSecond) {
     banks->Add("battle_music", test::ToneBank(1, 30.0, true));
     SoundManager::PlayMusic("battle_music");
