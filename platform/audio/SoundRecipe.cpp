@@ -20,6 +20,10 @@ constexpr int MaxSteps = 4096;      // steps in one music loop
 constexpr int MaxLayers = 32;
 constexpr int MaxInstruments = 16;
 constexpr int MaxTracks = 16;
+constexpr size_t MaxChord = 8;           // notes started on one step of a track
+// s of notes, releases included, summed over a music loop: each is made sample by sample at start,
+// so this bounds the work (the shipped loops have about 200).
+constexpr double MaxNoteSeconds = 1000.0;
 
 float OptionalFloat(const DataNode& node, const std::string& field, float fallback, float min, float max) {
     return node.Has(field) ? node.Float(field, min, max) : fallback;
@@ -182,6 +186,10 @@ std::vector<SoundRecipe::Note> ReadNotes(const DataNode& track, int& steps) {
             sounding.clear();
             std::istringstream chord(token);
             for (std::string name; std::getline(chord, name, '+');) {
+                if (sounding.size() >= MaxChord) {
+                    track.Fail("notes", "step " + std::to_string(steps + 1) + ": more than " + std::to_string(MaxChord) +
+                                            " notes at once");
+                }
                 SoundRecipe::Note note;
                 note.step = steps;
                 if (!SoundRecipe::NoteFrequency(name, note.frequency)) {
@@ -272,6 +280,8 @@ SoundRecipe SoundRecipe::Read(const DataNode& node) {
         recipe.tracks.push_back(std::move(track));
     }
     // Shorter tracks repeat, so a bass line of one bar can carry a tune of four.
+    const double stepSeconds = 60.0 / (recipe.tempo * recipe.stepsPerBeat);
+    double noteSeconds = 0;
     for (size_t i = 0; i < recipe.tracks.size(); ++i) {
         if (recipe.steps % trackSteps[i] != 0) {
             tracks[i].Fail("notes", std::to_string(trackSteps[i]) + " steps do not divide the loop's " +
@@ -279,6 +289,12 @@ SoundRecipe SoundRecipe::Read(const DataNode& node) {
         }
         const int repeats = recipe.steps / trackSteps[i];
         auto& notes = recipe.tracks[i].notes;
+        const double release = recipe.instruments[static_cast<size_t>(recipe.tracks[i].instrument)].release;
+        for (const Note& note : notes) noteSeconds += repeats * (note.length * stepSeconds + release);
+        if (noteSeconds > MaxNoteSeconds) {
+            tracks[i].Fail("notes", "the loop's notes sound for more than " + std::to_string(int(MaxNoteSeconds)) +
+                                        " s in all, releases included");
+        }
         const size_t once = notes.size();
         for (int r = 1; r < repeats; ++r) {
             for (size_t n = 0; n < once; ++n) {

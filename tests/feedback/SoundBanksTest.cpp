@@ -78,6 +78,9 @@ TEST(SoundBanksTest, ABrokenFileStopsNamingTheField) {
         {R"("notes": "A3+C4+E4)", R"("notes": "H3+C4+E4)", "notes"},
         {R"("notes": "C4 - - - - - - - | - - - . . . . .")", R"("notes": "C4 - -")", "notes"},
         {R"("instrument": "pad")", R"("instrument": "organ")", "instrument"},
+        // Bounds on the work of making a loop at start: a chord of nine, and a hi-hat ringing 30 s on each beat.
+        {R"("notes": "A3+C4+E4)", R"("notes": "A3+C4+E4+A3+C4+E4+A3+C4+E4)", "notes"},
+        {R"("highpass": 6000, "release": 0.01)", R"("highpass": 6000, "release": 30)", "notes"},
         {R"("feedback": 0.35)", R"("feedback": 1.5)", "feedback"},
         {R"("effect": {)", R"("music": {}, "effect": {)", "effect"},
     };
