@@ -20,6 +20,7 @@
 #include "game/content/UnlockPointTemplate.h"
 #include "game/feedback/HapticManager.h"
 #include "game/feedback/ParticleController.h"
+#include "game/feedback/StationPop.h"
 #include "game/feedback/SoundBanks.h"
 #include "game/feedback/SoundManager.h"
 #include "game/player/GridController.h"
@@ -411,6 +412,11 @@ void RaftGame::BuildFeedback() {
     Ref<ParticleController> particleRef = &particles;
     particles.Listen(*_events.slotUnlocked, [particleRef](int slotID) {
         if (particleRef) particleRef->PlayUnlockParticle(slotID);
+    });
+    auto& pop = scene.CreateObject("StationPop").AddComponent<StationPop>();
+    Ref<StationPop> popRef = &pop;
+    pop.Listen(*_events.slotUnlocked, [popRef](int slotID) {
+        if (popRef) popRef->PopStationOnSlot(slotID);
     });
 }
 
