@@ -12,7 +12,6 @@ void ParticleEffect::Play() {
     ++_playCount;
     _playTime = time().time;
     _stopTime = -1;
-    _played = true;
 }
 
 void ParticleEffect::Stop() {
@@ -20,12 +19,12 @@ void ParticleEffect::Stop() {
 }
 
 double ParticleEffect::EmitUntil() const {
-    if (!_played) return -1;
+    if (_playCount == 0) return -1;
     double until = duration > 0 ? _playTime + duration : std::numeric_limits<double>::infinity();
     if (_stopTime >= 0 && _stopTime < until) until = _stopTime;
     return until;
 }
 
-bool ParticleEffect::IsEmitting() const { return _played && time().time + Time::Epsilon < EmitUntil(); }
+bool ParticleEffect::IsEmitting() const { return _playCount > 0 && time().time + Time::Epsilon < EmitUntil(); }
 
 }  // namespace dw

@@ -46,10 +46,9 @@ public:
     double EmitUntil() const;
 
 private:
-    uint32_t _playCount = 0;
+    uint32_t _playCount = 0;  // 0 until the first Play
     double _playTime = 0;
     double _stopTime = -1;  // s, game time of Stop after the last Play; < 0 for none
-    bool _played = false;
 };
 
 }  // namespace dw
