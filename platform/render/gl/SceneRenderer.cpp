@@ -88,7 +88,9 @@ bool CastsShadow(const glm::mat4& model) {
 SceneRenderer::SceneRenderer()
     : _meshes(std::make_unique<MeshLibrary>()),
       _noise(std::make_unique<NoiseTexture>()),
-      _lit(std::make_unique<ShaderProgram>("lit", Shaders::LitVertex(), Shaders::LitFragment())),
+      _lit(IsSoftwareRenderer()
+               ? std::make_unique<ShaderProgram>("lit", Shaders::SoftwareLitVertex(), Shaders::SoftwareLitFragment())
+               : std::make_unique<ShaderProgram>("lit", Shaders::LitVertex(), Shaders::LitFragment())),
       _sea(std::make_unique<ShaderProgram>("sea", Shaders::SeaVertex(), Shaders::SeaFragment())),
       _shadow(std::make_unique<ShaderProgram>("shadow", Shaders::ShadowVertex(), Shaders::ShadowFragment())),
       _software(IsSoftwareRenderer()),

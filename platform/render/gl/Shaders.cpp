@@ -123,6 +123,111 @@ void main() {
 }
 )";
 
+// Software GL shades every pixel on the CPU: the same light worked out per vertex (the meshes are
+// low-poly, so their faces are flat anyway), leaving each pixel one shadow tap and, on the deck,
+// the board pattern.
+const char* const SoftwareLitVertexSource = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec4 iParams;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform float uShadowBias;
+out vec3 vShade;        // the colour in shade, before the board pattern
+out vec3 vSun;          // what the sun adds where it reaches, before the pattern
+out vec3 vSheen;        // the sun's highlight, not patterned
+out vec4 vLocal;        // m in the mesh's own axes; w: 1 on a side face
+out vec3 vShadow;       // the shadow map's texel and depth
+out float vHaze;
+out float vAlpha;
+flat out float vPattern;
+void main() {
+    vec4 world = iModel * vec4(aPosition, 1.0);
+    mat3 m = mat3(iModel);
+    vec3 scaleSq = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-8));
+    vec3 n = normalize(m * (aNormal / scaleSq));
+    vec3 base = iColor.rgb;
+    if (iParams.x < 0.5) {
+        float sun = max(dot(n, uSunDirection), 0.0);
+        vec3 halfway = normalize(uSunDirection + normalize(uCameraPosition - world.xyz));
+        float sheen = max(dot(n, halfway), 0.0);
+        sheen *= sheen; sheen *= sheen; sheen *= sheen; sheen *= sheen; sheen *= sheen;  // ^32
+        vShade = base * mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+        vSun = base * uSunColor * sun;
+        vSheen = uSunColor * (sheen * 0.18 * sun);
+    } else {
+        vShade = base;
+        vSun = vec3(0.0);
+        vSheen = vec3(0.0);
+    }
+    vLocal = vec4(aPosition * sqrt(scaleSq), abs(aNormal.y) < 0.5 ? 1.0 : 0.0);
+    vec4 s = uLightViewProjection * world;  // orthographic: w is 1
+    vShadow = vec3(s.xy * 0.5 + 0.5, s.z * 0.5 + 0.5 - uShadowBias);
+    vHaze = smoothstep(uFog.x, uFog.y, length(world.xyz - uCameraPosition));
+    vAlpha = iColor.a;
+    vPattern = iParams.y;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const SoftwareLitFragmentSource = R"(#version 330 core
+in vec3 vShade;
+in vec3 vSun;
+in vec3 vSheen;
+in vec4 vLocal;
+in vec3 vShadow;
+in float vHaze;
+in float vAlpha;
+flat in float vPattern;
+out vec4 fragColor;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uFogColor;
+float Hash(vec2 p) {
+    p = fract(p * vec2(0.1031, 0.1030));
+    p += dot(p, p.yx + 33.33);
+    return fract((p.x + p.y) * p.x);
+}
+// The deck's boards as on hardware GL, as a factor on the colour.
+float Boards(vec3 p, bool side) {
+    const float width = 0.6;
+    const float length = 3.0;
+    if (side) {
+        float row = floor(p.y / 0.25);
+        float e = abs(fract(p.y / 0.25) - 0.5) * 0.25;
+        float seam = smoothstep(0.0, max(0.02, fwidth(p.y) * 1.5), 0.125 - e);
+        return (0.72 + 0.12 * Hash(vec2(row, floor((p.x + p.z) / length)))) * mix(0.55, 1.0, seam);
+    }
+    float across = p.x / width;
+    float board = floor(across);
+    float along = p.z / length + Hash(vec2(board, 3.0));
+    float piece = floor(along);
+    float tone = 0.82 + 0.3 * Hash(vec2(board, piece));
+    float ex = (0.5 - abs(fract(across) - 0.5)) * width;
+    float ez = (0.5 - abs(fract(along) - 0.5)) * length;
+    float seam = smoothstep(0.0, max(0.025, fwidth(p.x) * 1.5), ex) *
+                 smoothstep(0.0, max(0.02, fwidth(p.z) * 1.5), ez);
+    float grain = 0.05 * abs(fract(p.x * 8.0 + p.z * 0.15 + board * 0.37) * 2.0 - 1.0);
+    return (tone + grain) * mix(0.45, 1.0, seam);
+}
+void main() {
+    float lit = 1.0;
+    if (all(greaterThan(vShadow.xy, vec2(0.0))) && all(lessThan(vShadow, vec3(1.0))))
+        lit = texture(uShadowMap, vShadow);
+    float pattern = vPattern > 0.5 ? Boards(vLocal.xyz, vLocal.w > 0.5) : 1.0;
+    vec3 color = pattern * (vShade + vSun * lit) + vSheen * lit;
+    fragColor = vec4(mix(color, uFogColor, vHaze), vAlpha);
+}
+)";
+
 const char* const SeaVertexSource = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in mat4 iModel;
@@ -204,6 +309,8 @@ const char* LitFragment() {
     static const std::string source = std::string(LitFragmentHead) + Lighting + LitFragmentBody;
     return source.c_str();
 }
+const char* SoftwareLitVertex() { return SoftwareLitVertexSource; }
+const char* SoftwareLitFragment() { return SoftwareLitFragmentSource; }
 const char* SeaVertex() { return SeaVertexSource; }
 const char* SeaFragment() { return SeaFragmentSource; }
 const char* ShadowVertex() { return ShadowVertexSource; }

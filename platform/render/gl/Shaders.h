@@ -5,6 +5,9 @@ namespace dw::gl::Shaders {
 // GLSL 3.30 sources. Every program reads the instance layout of MeshLibrary.
 const char* LitVertex();
 const char* LitFragment();
+// The lit look with its light worked out per vertex, for software GL.
+const char* SoftwareLitVertex();
+const char* SoftwareLitFragment();
 const char* SeaVertex();
 const char* SeaFragment();
 const char* ShadowVertex();
