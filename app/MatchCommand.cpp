@@ -126,13 +126,7 @@ int RunMatch(const CommonOptions& common, const MatchCommandOptions& match) {
     try {
         // --autoplay alone is the headless twin; a frame count or a screenshot asks for the window.
         if (IsHeadlessMatch(match)) return RunMatchHeadless(common, match);
-        if (match.screenshot) {
-            const auto folder = match.screenshot->has_parent_path() ? match.screenshot->parent_path() : ".";
-            if (match.screenshot->empty() || !std::filesystem::is_directory(folder)) {
-                std::fprintf(stderr, "driftwood: --screenshot: no folder to write \"%s\" in\n", match.screenshot->c_str());
-                return ExitUsage;
-            }
-        }
+        if (!CheckScreenshotPath(match.screenshot)) return ExitUsage;
         std::unique_ptr<Window> window;
         try {
             window = std::make_unique<Window>("Driftwood: match", WindowWidth, WindowHeight);

@@ -41,7 +41,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -58,21 +57,6 @@ double SecondsSince(FramePacer::Clock::time_point start) {
 }
 
 // A screenshot file must be writable where it is asked for: its folder has to exist.
-bool CheckScreenshotPath(const std::optional<std::filesystem::path>& file) {
-    if (!file) return true;
-    const auto folder = file->has_parent_path() ? file->parent_path() : std::filesystem::path(".");
-    if (file->empty() || std::filesystem::is_directory(*file)) {
-        std::fprintf(stderr, "driftwood: --screenshot needs a file name, not \"%s\"\n", file->c_str());
-        return false;
-    }
-    if (!std::filesystem::is_directory(folder)) {
-        std::fprintf(stderr, "driftwood: --screenshot: no folder \"%s\" to write \"%s\" in\n", folder.c_str(),
-                     file->filename().c_str());
-        return false;
-    }
-    return true;
-}
-
 RaftGameOptions GameOptions(const std::filesystem::path& saveDir, const CommonOptions& common, bool autoplay,
                             std::shared_ptr<CueLog> cueLog) {
     RaftGameOptions options = MakeGameOptions(common);
@@ -384,10 +368,6 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     }
     return RunInWindow(*window, common, play);
 }
-
-namespace {
-
-}  // namespace
 
 int RunWindowOrHeadless(const CommonOptions& common, const SimOptions& sim) {
     // Without a window the autoplay demo plays, so there is something to watch in the log.

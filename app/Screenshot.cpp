@@ -4,6 +4,7 @@
 
 #include <stb/stb_image_write.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace dw::app {
@@ -33,6 +34,21 @@ bool Screenshot::WritePng(const std::filesystem::path& file, std::string& error)
     }
     if (!stbi_write_png(file.c_str(), size.x, size.y, 3, rgb.data(), size.x * 3)) {
         error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+bool CheckScreenshotPath(const std::optional<std::filesystem::path>& file) {
+    if (!file) return true;
+    const auto folder = file->has_parent_path() ? file->parent_path() : std::filesystem::path(".");
+    if (file->empty() || std::filesystem::is_directory(*file)) {
+        std::fprintf(stderr, "driftwood: --screenshot needs a file name, not \"%s\"\n", file->c_str());
+        return false;
+    }
+    if (!std::filesystem::is_directory(folder)) {
+        std::fprintf(stderr, "driftwood: --screenshot: no folder \"%s\" to write \"%s\" in\n", folder.c_str(),
+                     file->filename().c_str());
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include <glm/vec2.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,9 @@ struct Screenshot {
     // Writes a PNG; false (and `error` filled) when the file cannot be written.
     bool WritePng(const std::filesystem::path& file, std::string& error) const;
 };
+
+// Checks a --screenshot file before any frame is run: a name, in a folder that exists. Prints why
+// not and returns false.
+bool CheckScreenshotPath(const std::optional<std::filesystem::path>& file);
 
 }  // namespace dw::app
