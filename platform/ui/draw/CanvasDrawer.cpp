@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace dw::ui {
 namespace {
@@ -53,6 +54,16 @@ bool ShowsSomething(const GameObject& object) {
     const auto* slider = object.GetComponent<UISlider>();
     return (image && image->IsActiveAndEnabled()) || (text && text->IsActiveAndEnabled() && !text->text.empty()) ||
            (button && button->IsActiveAndEnabled() && !button->label.empty()) || (slider && slider->IsActiveAndEnabled());
+}
+
+// Whether a canvas reads as a label: some text or a button's caption, not only bars and icons.
+bool HasWords(const GameObject& canvas) {
+    std::vector<UIText*> texts;
+    canvas.GetComponentsInChildren(texts);
+    std::vector<UIButton*> buttons;
+    canvas.GetComponentsInChildren(buttons);
+    return std::any_of(texts.begin(), texts.end(), [](const UIText* t) { return t->IsActiveAndEnabled() && !t->text.empty(); }) ||
+           std::any_of(buttons.begin(), buttons.end(), [](const UIButton* b) { return b->IsActiveAndEnabled() && !b->label.empty(); });
 }
 
 float ObjectScale(const GameObject& object) {
@@ -135,7 +146,7 @@ std::vector<glm::vec2> CanvasDrawer::PlaceWorldLabels(const std::vector<const Ca
     std::vector<Rect> taken;
     for (size_t i : worldOrder) {
         const Rect own = bounds[i];
-        if (own.min.x > own.max.x) continue;  // nothing shown
+        if (own.min.x > own.max.x || !HasWords(canvases[i]->gameObject())) continue;  // bars keep to their owners
         glm::vec2 shift{0.0f};
         for (int move = 0; move < MaxMoves; ++move) {
             const Rect at{own.min + shift, own.max + shift};
