@@ -23,11 +23,7 @@ void MatchRewardPanel::FadeTo(float alpha) {
     _fade.Kill();
     CanvasGroup* group = _canvasGroup.Get();
     if (!group) return;
-    Ref<CanvasGroup> target = group;
-    _fade = scene().Tweens().Value(group->alpha, alpha, FadeDuration, [target](float a) {
-        if (target) target->alpha = a;
-    });
-    _fade.SetLink(gameObject());
+    _fade = scene().Tweens().Fade(*group, alpha, FadeDuration).SetLink(gameObject());
 }
 
 void MatchRewardPanel::Show(MatchResultType result) {

@@ -23,10 +23,7 @@ void MatchmakingPage::Show() {
     _canvasGroup = gameObject().GetComponent<CanvasGroup>();
     if (auto* group = _canvasGroup.Get()) {
         group->blocksRaycasts = true;
-        Ref<CanvasGroup> target = group;
-        scene().Tweens().Value(group->alpha, 1.0f, FadeInDuration, [target](float a) {
-            if (target) target->alpha = a;
-        }).SetLink(gameObject());
+        scene().Tweens().Fade(*group, 1.0f, FadeInDuration).SetLink(gameObject());
     }
     // Every line is a name, an empty one too.
     _enemyNames.clear();

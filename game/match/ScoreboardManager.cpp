@@ -38,10 +38,7 @@ void ScoreboardManager::Show() {
     const auto& opponent = match->Data.players[1];
     Init({player.UserID, player.Name, 0, true}, {opponent.UserID, opponent.Name, 0, false});
     if (auto* group = _canvasGroup.Get()) {
-        Ref<CanvasGroup> target = group;
-        scene().Tweens().Value(group->alpha, 1.0f, FadeInDuration, [target](float a) {
-            if (target) target->alpha = a;
-        }).SetLink(gameObject());
+        scene().Tweens().Fade(*group, 1.0f, FadeInDuration).SetLink(gameObject());
     }
 }
 

@@ -42,12 +42,7 @@ void BattleTrigger::FadeIn() {
     TweenManager& tweens = scene().Tweens();
     if (CanvasGroup* panel = battleTriggerCanvas.Get()) {
         panel->gameObject().SetActive(true);
-        Ref<CanvasGroup> group = panel;
-        _fades.push_back(tweens.To<float>([group] { return group ? group->alpha : 1.0f; },
-                                          [group](const float& alpha) {
-                                              if (group) group->alpha = alpha;
-                                          },
-                                          1.0f, AnimationDuration));
+        _fades.push_back(tweens.Fade(*panel, 1.0f, AnimationDuration));
     }
     if (MeshRenderer* floor = battleAreaBackground.Get(); floor && floor->sharedMaterial) {
         std::shared_ptr<Material> material = floor->sharedMaterial;
@@ -65,11 +60,7 @@ void BattleTrigger::FadeOut() {
     TweenManager& tweens = scene().Tweens();
     if (CanvasGroup* panel = battleTriggerCanvas.Get()) {
         Ref<CanvasGroup> group = panel;
-        TweenHandle fade = tweens.To<float>([group] { return group ? group->alpha : 0.0f; },
-                                            [group](const float& alpha) {
-                                                if (group) group->alpha = alpha;
-                                            },
-                                            0.0f, AnimationDuration);
+        TweenHandle fade = tweens.Fade(*panel, 0.0f, AnimationDuration);
         fade.OnComplete([group] {
             if (group) group->gameObject().SetActive(false);
         });
