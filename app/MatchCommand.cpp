@@ -103,15 +103,7 @@ int MatchSession::Run() {
     const bool saveFailed = _game.Users() && _game.Users()->HasSaveFailed();
     _game.End();
     int result = ExitOk;
-    if (_match.screenshot) {
-        std::string error;
-        if (shot.WritePng(*_match.screenshot, error)) {
-            std::printf("match: screenshot %s\n", _match.screenshot->c_str());
-        } else {
-            std::fprintf(stderr, "driftwood: %s\n", error.c_str());
-            result = ExitFailure;
-        }
-    }
+    if (_match.screenshot && !shot.WriteReported(*_match.screenshot, "match")) result = ExitFailure;
     if (saveFailed) {
         std::fprintf(stderr, "driftwood: the match profile could not be saved\n");
         result = ExitFailure;

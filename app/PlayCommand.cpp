@@ -287,15 +287,7 @@ int PlaySession::Run() {
     }
     // Closing the window ends the scene, which saves.
     _game.End();
-    if (_play.screenshot) {
-        std::string error;
-        if (shot.WritePng(*_play.screenshot, error)) {
-            std::printf("play: screenshot %s\n", _play.screenshot->c_str());
-        } else {
-            std::fprintf(stderr, "driftwood: %s\n", error.c_str());
-            result = ExitFailure;
-        }
-    }
+    if (_play.screenshot && !shot.WriteReported(*_play.screenshot, "play")) result = ExitFailure;
 
     const FramePacer::Stats stats = pacer.Measured();
     // The last line tells whether the run was kept: a save that failed is never called saved.

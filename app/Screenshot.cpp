@@ -39,6 +39,16 @@ bool Screenshot::WritePng(const std::filesystem::path& file, std::string& error)
     return true;
 }
 
+bool Screenshot::WriteReported(const std::filesystem::path& file, const char* command) const {
+    std::string error;
+    if (!WritePng(file, error)) {
+        std::fprintf(stderr, "driftwood: %s\n", error.c_str());
+        return false;
+    }
+    std::printf("%s: screenshot %s\n", command, file.c_str());
+    return true;
+}
+
 bool CheckScreenshotPath(const std::optional<std::filesystem::path>& file) {
     if (!file) return true;
     const auto folder = file->has_parent_path() ? file->parent_path() : std::filesystem::path(".");

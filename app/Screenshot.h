@@ -18,6 +18,8 @@ struct Screenshot {
     static Screenshot CaptureBackBuffer(glm::ivec2 size);
     // Writes a PNG; false (and `error` filled) when the file cannot be written.
     bool WritePng(const std::filesystem::path& file, std::string& error) const;
+    // WritePng for a command: says where the picture went, or why it did not.
+    bool WriteReported(const std::filesystem::path& file, const char* command) const;
 };
 
 // Checks a --screenshot file before any frame is run: a name, in a folder that exists. Prints why
