@@ -4,6 +4,7 @@
 
 #include "tests/support/RunCommand.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,8 +26,6 @@ std::string LastLine(const std::string& out) {
     const auto cut = text.find_last_of('\n');
     return cut == std::string::npos ? text : text.substr(cut + 1);
 }
-
-bool HasXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
 class SaveFailureCommandTest : public ::testing::Test {
 protected:
@@ -50,14 +50,19 @@ class LockedStoreTest : public SaveFailureCommandTest, public ::testing::WithPar
 
 TEST_P(LockedStoreTest, LockHeldByAnotherConnectionExitsOneWithTheReasonLast) {
     const Command command = GetParam();
-    if (command.needsDisplay && !HasXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (command.needsDisplay && !test::VirtualDisplay::IsInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    std::optional<test::VirtualDisplay> display;
+    if (command.needsDisplay) {
+        display.emplace(scratch.Path());
+        ASSERT_TRUE(display->IsRunning()) << display->Error();
+    }
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((save.Path() / "prefs.sqlite3").c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
     std::vector<std::string> args = command.args;
     args.insert(args.end(), {"--data-dir", save.Path().string()});
-    const auto run = test::RunDriftwood(args, scratch.Path(), command.needsDisplay ? "xvfb-run -a" : "");
+    const auto run = test::RunDriftwood(args, scratch.Path(), display ? display->Environment() : "");
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 

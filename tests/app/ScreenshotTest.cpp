@@ -2,8 +2,10 @@
 // any display for the fallbacks. Needs the driftwood executable (built with DRIFTWOOD_APP).
 #ifdef DRIFTWOOD_EXE
 
+#include "tests/support/RunCommand.h"
 #include "tests/support/SqliteReader.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -12,53 +14,30 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace dw {
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class ScreenshotTest : public ::testing::Test {
 protected:
     // Runs `<prefix> driftwood <args>` through the shell; the prefix may set or clear variables.
-    Outcome Driftwood(const std::string& prefix, const std::vector<std::string>& args) {
-        std::string command = prefix + " '" DRIFTWOOD_EXE "'";
-        for (const auto& arg : args) command += " '" + arg + "'";
-        const auto out = scratch.Path() / "out.txt";
-        const auto err = scratch.Path() / "err.txt";
-        command += " >'" + out.string() + "' 2>'" + err.string() + "' </dev/null";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+    test::CommandResult Driftwood(const std::string& prefix, const std::vector<std::string>& args) {
+        return test::RunDriftwood(args, scratch.Path(), prefix);
     }
-    static bool HasXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
 
     test::TempDir save;
     test::TempDir scratch;
 };
 
 TEST_F(ScreenshotTest, PlayDrawsTheRaftOnTheSeaWithTheHudAndSavesOnClose) {
-    if (!HasXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!test::VirtualDisplay::IsInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    const test::VirtualDisplay display(scratch.Path());
+    ASSERT_TRUE(display.IsRunning()) << display.Error();
     const auto shot = scratch.Path() / "shot.png";
-    const Outcome run = Driftwood("xvfb-run -a", {"play", "--frames", "120", "--screenshot", shot.string(),
+    const test::CommandResult run = Driftwood(display.Environment(), {"play", "--frames", "120", "--screenshot", shot.string(),
                                               "--data-dir", save.Path().string()});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("frame time mean"), std::string::npos) << run.out;
@@ -126,7 +105,7 @@ TEST_F(ScreenshotTest, WithoutAWindowTheCommandsSaySoAndTheBareCommandPlaysHeadl
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--data-dir", save.Path().string()});
-        const Outcome run = Driftwood(noDisplay, args);
+        const test::CommandResult run = Driftwood(noDisplay, args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.out << run.err;
         const std::string& text = c.onStdout ? run.out : run.err;
         EXPECT_NE(text.find(c.says), std::string::npos) << c.what << "\n" << run.out << run.err;
@@ -134,9 +113,11 @@ TEST_F(ScreenshotTest, WithoutAWindowTheCommandsSaySoAndTheBareCommandPlaysHeadl
 }
 
 TEST_F(ScreenshotTest, TheBattleMapOpensAsASeaChartOverTheGame) {
-    if (!HasXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!test::VirtualDisplay::IsInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    const test::VirtualDisplay display(scratch.Path());
+    ASSERT_TRUE(display.IsRunning()) << display.Error();
     const auto shot = scratch.Path() / "map.png";
-    const Outcome run = Driftwood("xvfb-run -a", {"play", "--frames", "30", "--battle-map", "--screenshot", shot.string(),
+    const test::CommandResult run = Driftwood(display.Environment(), {"play", "--frames", "30", "--battle-map", "--screenshot", shot.string(),
                                               "--data-dir", save.Path().string()});
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 
