@@ -37,8 +37,11 @@ TEST(ExternalLinksTest, OpenerGetsTheAddressAsItsOnlyArgumentWithoutAShell) {
     // Characters a shell would act on, all legal in an address.
     const std::string address = "https://driftwood-game.example/a;touch${IFS}pwned&b=$(id)|`id`";
     ASSERT_TRUE(links.Open(address));
+    // The opener writes its file whole with a rename, so it is complete as soon as it appears.
+    // The wait is a guard against an opener that never ran, long enough for a loaded machine.
     const auto opened = dir.Path() / "opened.txt";
-    for (int i = 0; i < 200 && !std::filesystem::exists(opened); ++i) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(opened) && std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(Slurp(opened), "1\n" + address + "\n");
