@@ -93,20 +93,25 @@ RaftGame::RaftGame(RaftGameOptions options)
       _fighterTuning(std::make_shared<FighterTuning>(FighterTuning::Load(_options.dataDirectory))),
       _crewTuning(CrewTuning::Load(_options.dataDirectory, static_cast<int>(_layout.crewPlaces.size()))),
       _chapterTuning(ChapterTuning::Load(_options.dataDirectory)),
-      _prefs(std::make_unique<PrefsStore>(_options.saveDirectory)),
-      _analytics(_options.saveDirectory),
-      _sounds(std::make_shared<SoundBanks>(SoundBanks::Load(_options.dataDirectory))),
-      _dataManager(std::make_shared<DataManager>(*_prefs)) {
+      _analytics(_options.saveDirectory) {
     // Everything that can be wrong with the designer data is found before the save is touched.
-    _dataManager->unlockPointHolder =
-        UnlockPointHolder::Load(_options.dataDirectory, static_cast<int>(_layout.slots.size()));
-    Random::Seed(_options.seed);
-    _publishing.SetAdsMode(_options.ads);
-    _publishing.SetAutoClose(_options.autoCloseAdverts);
+    UnlockPointHolder unlockPoints = UnlockPointHolder::Load(_options.dataDirectory, static_cast<int>(_layout.slots.size()));
     const auto samples = _options.samples.empty() && !_options.defaultSamplesFor.empty()
                              ? PublishingService::DefaultSamples(_options.dataDirectory, _options.defaultSamplesFor)
                              : _options.samples;
     for (const auto& sample : samples) _publishing.AddSample(sample);
+    // Only a player in the sample that hears the game is ever played a sound: for everyone else
+    // the recipes stay unread, and a start does not pay for them.
+    _sounds = std::make_shared<SoundBanks>(_publishing.IsInSample(HapticManager::Sample)
+                                               ? SoundBanks::Load(_options.dataDirectory)
+                                               : SoundBanks{});
+
+    _prefs = std::make_unique<PrefsStore>(_options.saveDirectory);
+    _dataManager = std::make_shared<DataManager>(*_prefs);
+    _dataManager->unlockPointHolder = std::move(unlockPoints);
+    Random::Seed(_options.seed);
+    _publishing.SetAdsMode(_options.ads);
+    _publishing.SetAutoClose(_options.autoCloseAdverts);
 
     SoundManager::SetBanks(_sounds);
     SoundManager::Seed(_options.seed);

@@ -82,7 +82,8 @@ class RaftGame {
 public:
     static constexpr float FrameTime = 1.0f / 60.0f;  // s, the headless frame
 
-    // Loads the designer data (DataError) and opens the store (PrefsError), then wakes the scene.
+    // Loads the designer data (DataError), then opens the store (PrefsError) and wakes the scene.
+    // The sound recipes are read only for a player in the sample that hears sound.
     explicit RaftGame(RaftGameOptions options);
     ~RaftGame();
     RaftGame(const RaftGame&) = delete;
@@ -106,7 +107,7 @@ public:
     BattleMapController* BattleMap() const { return _battleMap.Get(); }
     PublishingService& Publishing() { return _publishing; }
     Haptics& GetHaptics() { return _haptics; }
-    const SoundBanks& Sounds() const { return *_sounds; }
+    const SoundBanks& Sounds() const { return *_sounds; }  // empty for a player who hears no sound
     const RaftEvents& Events() const { return _events; }
     const RaftLayout& Layout() const { return _layout; }
     const GameSettings& Settings() const { return _settings; }
@@ -132,7 +133,7 @@ private:
     std::shared_ptr<const FighterTuning> _fighterTuning;
     CrewTuning _crewTuning;
     ChapterTuning _chapterTuning;
-    std::unique_ptr<PrefsStore> _prefs;
+    std::unique_ptr<PrefsStore> _prefs;  // opened once every designer file has been read
     Analytics _analytics;
     PublishingService _publishing;
     Haptics _haptics;
