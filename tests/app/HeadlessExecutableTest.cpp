@@ -51,15 +51,16 @@ TEST_F(HeadlessExecutableTest, PlaySaysWhereTheWindowIs) {
     EXPECT_NE(result.err.find("run driftwood play"), std::string::npos) << result.err;
 }
 
-// Its point is a fast start: none of the window's libraries may creep back in.
+// Its point is a fast start: none of the window's libraries may creep back in, nor the log
+// library's, which is built in.
 TEST_F(HeadlessExecutableTest, LoadsNoWindowGraphicsOrAudioLibrary) {
     std::unique_ptr<FILE, int (*)(FILE*)> ldd(popen("ldd '" DRIFTWOOD_HEADLESS_EXE "'", "r"), pclose);
     ASSERT_TRUE(ldd);
     std::string libraries;
     char buffer[512];
     while (fgets(buffer, sizeof buffer, ldd.get())) libraries += buffer;
-    ASSERT_NE(libraries.find("libsqlite3"), std::string::npos) << libraries;
-    for (const char* library : {"libSDL2", "libGL", "libX11", "libwayland", "libpulse", "libasound"}) {
+    ASSERT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+    for (const char* library : {"libSDL2", "libGL", "libX11", "libwayland", "libpulse", "libasound", "libspdlog", "libfmt"}) {
         EXPECT_EQ(libraries.find(library), std::string::npos) << library << " is loaded:\n" << libraries;
     }
 }
