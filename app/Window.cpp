@@ -1,6 +1,7 @@
 #include "app/Window.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/RasterThreads.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/ui/AppIcon.h"
 
@@ -80,6 +81,11 @@ void Window::Open(const std::string& title, int width, int height) {
     // No vertical sync: the frame loop paces itself to its frame budget.
     SDL_GL_SetSwapInterval(0);
     Log::Info("Window: {} ({}x multisampling)", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), _samples);
+    if (IsSoftwareRenderer()) {
+        if (const int tied = RasterThreads::KeepApart(); tied > 0) {
+            Log::Info("Software GL: {} raster threads kept to a core each", tied);
+        }
+    }
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
