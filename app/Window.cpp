@@ -71,10 +71,14 @@ void Window::Open(const std::string& title, int width, int height) {
     }
     _sdlStarted = true;
     // Smooth edges where the GPU does them for free; software GL pays for every sample, so
-    // there the window opens again without them.
-    if (!OpenSurface(title, width, height, MultisampleSamples) || IsSoftwareRenderer()) {
+    // there the window opens again without them, and without depth or stencil: the scene is
+    // drawn offscreen there and only stretched and overlaid here, which llvmpipe does on its
+    // fast path only into a bare colour buffer.
+    const bool multisampled = OpenSurface(title, width, height, MultisampleSamples, true);
+    const bool software = multisampled && IsSoftwareRenderer();
+    if (!multisampled || software) {
         CloseSurface();
-        if (!OpenSurface(title, width, height, 0)) {
+        if (!OpenSurface(title, width, height, 0, !software)) {
             throw WindowError(std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
         }
     }
@@ -101,13 +105,13 @@ void Window::Open(const std::string& title, int width, int height) {
     LoadFonts(windowWidth > 0 ? static_cast<float>(drawableWidth) / static_cast<float>(windowWidth) : 1.0f);
 }
 
-bool Window::OpenSurface(const std::string& title, int width, int height, int samples) {
+bool Window::OpenSurface(const std::string& title, int width, int height, int samples, bool depth) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);  // the silhouettes of people behind walls
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? 24 : 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depth ? 8 : 0);  // the silhouettes of people behind walls
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
     _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,

@@ -63,7 +63,8 @@ public:
 private:
     void Open(const std::string& title, int width, int height);
     // The window and its context; false when no context with these samples can be had.
-    bool OpenSurface(const std::string& title, int width, int height, int samples);
+    // `depth`: the window's framebuffer has depth and stencil buffers of its own.
+    bool OpenSurface(const std::string& title, int width, int height, int samples, bool depth);
     void CloseSurface();
     void SetIcon();
     static bool IsSoftwareRenderer();

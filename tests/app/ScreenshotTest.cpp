@@ -16,6 +16,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dw {
@@ -71,6 +72,22 @@ TEST_F(ScreenshotTest, PlayDrawsTheRaftOnTheSeaWithTheHudAndSavesOnClose) {
         }
         return count;
     };
+    // The scene, drawn smaller and stretched on software GL, reaches every edge of the window:
+    // sea in each corner (beside the settings button at the top left).
+    auto seaIn = [&](int x0, int y0) {
+        size_t count = 0;
+        for (int y = y0; y < y0 + 40; ++y) {
+            for (int x = x0; x < x0 + 40; ++x) {
+                const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+                if (p[2] > p[0] + 60 && p[2] > p[1] + 10) ++count;
+            }
+        }
+        return count;
+    };
+    for (const auto& [x, y] : {std::pair{80, 0}, std::pair{width - 40, 0}, std::pair{0, height - 40},
+                               std::pair{width - 40, height - 40}}) {
+        EXPECT_GT(seaIn(x, y), 800u) << "no sea in the 40 px square at " << x << ", " << y;
+    }
     EXPECT_GT(goldDigits(0, 90), 20u) << "no gold counter at the top centre";
     EXPECT_LT(goldDigits(height - 90, height), 5u) << "the picture is upside down";
     const size_t total = rgb.size() / 3;

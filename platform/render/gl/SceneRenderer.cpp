@@ -93,9 +93,15 @@ SceneRenderer::SceneRenderer()
                : std::make_unique<ShaderProgram>("lit", Shaders::LitVertex(), Shaders::LitFragment())),
       _sea(std::make_unique<ShaderProgram>("sea", Shaders::SeaVertex(), Shaders::SeaFragment())),
       _shadow(std::make_unique<ShaderProgram>("shadow", Shaders::ShadowVertex(), Shaders::ShadowFragment())),
+      _stretch(std::make_unique<ShaderProgram>("stretch", Shaders::StretchVertex(), Shaders::StretchFragment())),
       _software(IsSoftwareRenderer()),
       _shadowMapSize(_software ? SoftwareShadowMapSize : ShadowMapSize) {
     if (_software) renderScale = SoftwareRenderScale;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depthBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    _windowHasDepth = depthBits > 0;
+    glGenVertexArrays(1, &_stretchVertexArray);
     glGenTextures(1, &_shadowTexture);
     glBindTexture(GL_TEXTURE_2D, _shadowTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _shadowMapSize, _shadowMapSize, 0, GL_DEPTH_COMPONENT,
@@ -118,6 +124,7 @@ SceneRenderer::SceneRenderer()
 
 SceneRenderer::~SceneRenderer() {
     ReleaseSceneTarget();
+    glDeleteVertexArrays(1, &_stretchVertexArray);
     glDeleteFramebuffers(1, &_shadowFramebuffer);
     glDeleteTextures(1, &_shadowTexture);
 }
@@ -290,7 +297,7 @@ void SceneRenderer::SetLighting(const ShaderProgram& program, const glm::mat4& l
 
 void SceneRenderer::ReleaseSceneTarget() {
     if (_sceneFramebuffer) glDeleteFramebuffers(1, &_sceneFramebuffer);
-    if (_sceneColor) glDeleteRenderbuffers(1, &_sceneColor);
+    if (_sceneColor) glDeleteTextures(1, &_sceneColor);
     if (_sceneDepth) glDeleteRenderbuffers(1, &_sceneDepth);
     _sceneFramebuffer = _sceneColor = _sceneDepth = 0;
     _sceneSize = {0, 0};
@@ -304,14 +311,21 @@ void SceneRenderer::BindSceneTarget(glm::ivec2 size, bool offscreen) {
     if (size != _sceneSize) {
         ReleaseSceneTarget();
         glGenFramebuffers(1, &_sceneFramebuffer);
-        glGenRenderbuffers(1, &_sceneColor);
+        glGenTextures(1, &_sceneColor);
         glGenRenderbuffers(1, &_sceneDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, _sceneColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+        // Unsized and given as BGRA, so that software GL keeps the texels in the window's own
+        // order, the only one its fast stretch reads.
+        glBindTexture(GL_TEXTURE_2D, _sceneColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.x, size.y, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glBindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
         glBindFramebuffer(GL_FRAMEBUFFER, _sceneFramebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _sceneColor);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _sceneColor, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             // Full scale it is, then: a picture at the wrong size beats none.
@@ -323,6 +337,23 @@ void SceneRenderer::BindSceneTarget(glm::ivec2 size, bool offscreen) {
         _sceneSize = size;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, _sceneFramebuffer);
+}
+
+void SceneRenderer::StretchScene(glm::ivec2 drawableSize) {
+    // Drawn rather than blitted: software GL blits a scaled picture through its general pixel
+    // path, but fills a plain textured rectangle on its fast one, at a fraction of the cost.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawableSize.x, drawableSize.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    _stretch->Use();
+    _stretch->Set("uScene", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _sceneColor);
+    glBindVertexArray(_stretchVertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++_stats.drawCalls;
 }
 
 void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 drawableSize) {
@@ -362,7 +393,7 @@ void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 dr
     // 4. Lit opaque batches, into the scene's target. The mirrored view turns front faces clockwise.
     const float scale = std::clamp(renderScale, 0.25f, 1.0f);
     const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(drawableSize) * scale), glm::ivec2(1));
-    const bool offscreen = sceneSize != drawableSize;
+    const bool offscreen = sceneSize != drawableSize || !_windowHasDepth;
     BindSceneTarget(sceneSize, offscreen);
     const bool scaled = offscreen && _sceneFramebuffer != 0;
     const glm::ivec2 viewport = scaled ? sceneSize : drawableSize;
@@ -458,14 +489,7 @@ void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 dr
     }
 
     // 9. Stretched to the window's pixels; the UI then draws over it at full sharpness.
-    if (scaled) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFramebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, drawableSize.x, drawableSize.y, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, drawableSize.x, drawableSize.y);
-    }
+    if (scaled) StretchScene(drawableSize);
 
     glBindVertexArray(0);
     glFrontFace(GL_CCW);

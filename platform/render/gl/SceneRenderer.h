@@ -91,18 +91,25 @@ private:
     // an offscreen one kept until the size changes.
     void BindSceneTarget(glm::ivec2 size, bool offscreen);
     void ReleaseSceneTarget();
+    // The offscreen scene over the whole default framebuffer of `drawableSize` px.
+    void StretchScene(glm::ivec2 drawableSize);
 
     std::unique_ptr<MeshLibrary> _meshes;
     std::unique_ptr<NoiseTexture> _noise;
     std::unique_ptr<ShaderProgram> _lit;
     std::unique_ptr<ShaderProgram> _sea;
     std::unique_ptr<ShaderProgram> _shadow;
+    std::unique_ptr<ShaderProgram> _stretch;
+    GLuint _stretchVertexArray = 0;  // empty: the stretch makes its corners from the vertex number
     GLuint _shadowTexture = 0;
     GLuint _shadowFramebuffer = 0;
     bool _software = false;  // the driver shades on the CPU
     int _shadowMapSize = 0;  // texels on a side; smaller on software GL
+    // The window's framebuffer has no depth buffer (software GL opens it bare): the scene is
+    // then always drawn offscreen, at full scale too.
+    bool _windowHasDepth = true;
     GLuint _sceneFramebuffer = 0;  // offscreen target below full scale
-    GLuint _sceneColor = 0;
+    GLuint _sceneColor = 0;        // texture, read by the stretch
     GLuint _sceneDepth = 0;
     glm::ivec2 _sceneSize{0};  // px of the offscreen target
 

@@ -301,6 +301,26 @@ const char* const ShadowFragmentSource = R"(#version 330 core
 void main() {}
 )";
 
+// Two triangles that make the window's rectangle (software GL spots the pair and fills it as
+// one rectangle), and a plain filtered read of the scene: anything more and llvmpipe leaves its
+// fast path for the general one, which costs several times as much per pixel.
+const char* const StretchVertexSource = R"(#version 330 core
+out vec2 vScene;
+void main() {
+    const vec2 corners[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),
+                                    vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
+    vScene = corners[gl_VertexID];
+    gl_Position = vec4(vScene * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const StretchFragmentSource = R"(#version 330 core
+in vec2 vScene;
+out vec4 fragColor;
+uniform sampler2D uScene;
+void main() { fragColor = texture(uScene, vScene); }
+)";
+
 }  // namespace
 
 // The lit fragment takes the lighting block after its inputs.
@@ -315,5 +335,7 @@ const char* SeaVertex() { return SeaVertexSource; }
 const char* SeaFragment() { return SeaFragmentSource; }
 const char* ShadowVertex() { return ShadowVertexSource; }
 const char* ShadowFragment() { return ShadowFragmentSource; }
+const char* StretchVertex() { return StretchVertexSource; }
+const char* StretchFragment() { return StretchFragmentSource; }
 
 }  // namespace dw::gl::Shaders
