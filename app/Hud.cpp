@@ -42,7 +42,7 @@ void Hud::Draw(RaftGame& game, const WindowFonts& fonts, const FloatingJoystick*
     if (const GoldView* view = FindGoldView(game.GetScene())) {
         // The game's own counter: its text, and its pulse as the scale of its object.
         const UIText& text = *view->text;
-        DrawGold(text.text, text.gameObject().localScale.x, fonts);
+        DrawGold(text.text, text.gameObject().LocalScale().x, fonts);
     } else {
         const int gold = game.Data().playerGoldAmount->Value();
         DrawGold(ShortAmount(gold), OwnPulse(gold), fonts);

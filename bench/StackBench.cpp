@@ -28,9 +28,9 @@ struct StackScene {
         registry.Register("Gold", [](GameObject& root) { root.AddComponent<StackItem>().data->type = "Gold"; });
         scene.Build([&] {
             GameObject& object = scene.CreateObject("Stack");
-            object.localPosition = {2.0f, 0.0f, -1.0f};
+            object.SetLocalPosition({2.0f, 0.0f, -1.0f});
             GameObject& anchor = scene.CreateObject("StackPoint", &object);
-            anchor.localPosition = {0.0f, 0.5f, 0.0f};
+            anchor.SetLocalPosition({0.0f, 0.5f, 0.0f});
             auto& grid = object.AddComponent<GridController>();
             grid.groundSize->SetValue({3.0f, 3.0f});
             grid.space->SetValue({0.4f, 0.1f, 0.4f});
@@ -43,7 +43,7 @@ struct StackScene {
         });
         for (int i = 0; i < count; ++i) {
             GameObject* item = scene.Instantiate("Gold");
-            item->localPosition = {static_cast<float>(i % 17), 0.0f, static_cast<float>(i % 13)};
+            item->SetLocalPosition({static_cast<float>(i % 17), 0.0f, static_cast<float>(i % 13)});
             stack->AddItem(item->GetComponent<StackItem>());
         }
         scene.Frame(FrameTime);

@@ -89,7 +89,7 @@ void EnemyRaftController::SinkTheShip() {
     _isSinking = true;
     if (sinkEvent) sinkEvent->Raise();
     GameObject& self = gameObject();
-    const glm::quat turn = self.localRotation;
+    const glm::quat turn = self.LocalRotation();
     if (GameObject* smoke = smokeParticle.Get()) smoke->SetActive(true);
     // The read rotation with its x part set to -0.5 and not normalised again: a tilt about the
     // raft's own x axis for a raft that sails unturned.

@@ -158,7 +158,7 @@ void BuildEnemyRaft(GameObject& root, const ChapterTuning& tuning, const BattleC
     for (size_t i = 0; i < layout.crewPlaces.size(); ++i) {
         GameObject& place = AddPart(places, "CrewPlace" + std::to_string(i), layout.crewPlaces[i]);
         // Enemies face the player's raft while they wait.
-        place.localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+        place.SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
         raft.crewSpawnPoints.emplace_back(&place);
     }
 
@@ -343,11 +343,11 @@ void BuildBattleStage(GameObject& raft, GameManager& director, const ChapterTuni
         const float halfZ = deckSize.z / 2;
         const float gateHalf = std::min(tuning.enemyRaft.deckSize.z / 2, halfZ);
         const float gateZ = std::clamp(stage.enemyRaftParkPoint.z, -halfZ + gateHalf, halfZ - gateHalf);
-        const glm::vec3 at = side->localPosition;
+        const glm::vec3 at = side->LocalPosition();
         auto* gate = side->GetComponent<Collider>();
         if (gate) gate->size.y = 2 * gateHalf;
         if (auto* look = side->GetComponent<MeshRenderer>()) look->size.z = 2 * gateHalf;
-        side->localPosition = {at.x, at.y, gateZ};
+        side->SetLocalPosition({at.x, at.y, gateZ});
         const float thickness = gate ? gate->size.x : RailThickness;
         const struct {
             const char* name;
@@ -366,21 +366,21 @@ void BuildBattleStage(GameObject& raft, GameManager& director, const ChapterTuni
     }
 
     GameObject& lineUp = AddPart(raft, "BattleStackPoint", stage.lineUpPoint);
-    lineUp.localRotation = glm::quatLookAt(-stage.lineUpFacing, glm::vec3(0.0f, 1.0f, 0.0f));
+    lineUp.SetLocalRotation(glm::quatLookAt(-stage.lineUpFacing, glm::vec3(0.0f, 1.0f, 0.0f)));
     auto& grid = lineUp.AddComponent<GridController>();
     grid.direction = QueueDirection::Y;
     grid.groundSize->SetValue(stage.lineUpGroundSize);
     grid.space->SetValue(stage.lineUpSpace);
 
     GameObject& park = scene.CreateObject("EnemyRaftParkPoint");
-    park.localPosition = stage.enemyRaftParkPoint;
+    park.SetLocalPosition(stage.enemyRaftParkPoint);
     GameObject& spawn = scene.CreateObject("EnemyRaftSpawnPoint");
-    spawn.localPosition = stage.enemyRaftSpawnPoint;
+    spawn.SetLocalPosition(stage.enemyRaftSpawnPoint);
 
     // Looks at the water near the park point, so the enemy sails into the shot and docks at the
     // player's raft inside it.
     GameObject& camera = scene.CreateObject("BattleSequenceCamera");
-    camera.localPosition = stage.enemyRaftParkPoint + (stage.enemyRaftSpawnPoint - stage.enemyRaftParkPoint) * 0.12f;
+    camera.SetLocalPosition(stage.enemyRaftParkPoint + (stage.enemyRaftSpawnPoint - stage.enemyRaftParkPoint) * 0.12f);
     auto& virtualCamera = camera.AddComponent<VirtualCamera>();
     virtualCamera.priority = 20;
     virtualCamera.offset = stage.approachCameraOffset;

@@ -60,7 +60,7 @@ void AddCrewLook(GameObject& object, glm::vec3 color) {
     AddLook(bandana, MeshShape::Cylinder, {0.36f, 0.1f, 0.36f}, "CrewBandana", {0.85f, 0.18f, 0.16f});
     for (float side : {-1.0f, 1.0f}) {
         GameObject& arm = AddPart(object, "Arm", {side * 0.3f, 0.95f, 0.08f});
-        arm.localRotation = glm::angleAxis(side * 0.25f, glm::vec3(0.0f, 0.0f, 1.0f));
+        arm.SetLocalRotation(glm::angleAxis(side * 0.25f, glm::vec3(0.0f, 0.0f, 1.0f)));
         AddLook(arm, MeshShape::Capsule, {0.15f, 0.62f, 0.15f}, "Crew", color, {0.0f, -0.2f, 0.0f});
     }
 }

@@ -44,7 +44,7 @@ void RegisterWeaponLooks(TemplateRegistry& registry) {
         return [material, color](GameObject& root) {
             // A round board carried flat against the arm.
             GameObject& board = AddPart(root, "Board", {0.0f, 0.0f, 0.0f});
-            board.localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f));
+            board.SetLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f)));
             AddLook(board, MeshShape::Cylinder, {0.6f, 0.06f, 0.6f}, material, color);
         };
     };

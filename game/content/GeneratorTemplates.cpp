@@ -241,7 +241,7 @@ void RegisterBattleTrigger(TemplateRegistry& registry, const GeneratorContext& c
         trigger.battleAreaBackground = &floorLook;
         for (float turn : {0.785f, -0.785f}) {
             GameObject& blade = AddPart(root, "Sword", {0.0f, 0.06f, 0.0f});
-            blade.localRotation = glm::angleAxis(turn, glm::vec3(0.0f, 1.0f, 0.0f));
+            blade.SetLocalRotation(glm::angleAxis(turn, glm::vec3(0.0f, 1.0f, 0.0f)));
             AddLook(blade, MeshShape::Box, {0.18f, 0.03f, 1.6f}, "BattleSword", {0.85f, 0.87f, 0.9f});
         }
 

@@ -12,7 +12,7 @@ constexpr float BackdropSide = 20000.0f;  // canvas units: covers any window sha
 
 GameObject& Element(Scene& scene, GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size) {
     GameObject& object = scene.CreateObject(name, &parent);
-    object.localPosition = {position.x, position.y, 0.0f};
+    object.SetLocalPosition({position.x, position.y, 0.0f});
     object.AddComponent<RectTransform>().size = size;
     return object;
 }

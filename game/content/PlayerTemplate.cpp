@@ -43,7 +43,7 @@ namespace {
 void AddMaxSign(GameObject& root, StackController& bag) {
     Scene& scene = root.GetScene();
     GameObject& holder = scene.CreateObject("MaxSign", &root);
-    holder.localPosition = {0.0f, 2.1f, -0.3f};
+    holder.SetLocalPosition({0.0f, 2.1f, -0.3f});
     GameObject& sign = scene.CreateObject("MaxText", &holder);
     auto& canvas = sign.AddComponent<Canvas>();
     canvas.space = Canvas::Space::World;
@@ -128,7 +128,7 @@ void BuildTrashBin(GameObject& root, const PlayerTuning& tuning) {
     auto& visibility = root.AddComponent<ItemVisibilityController>();
 
     GameObject& sign = scene.CreateObject("WarningSign", &root);
-    sign.localPosition = {0.0f, 1.6f, 0.0f};
+    sign.SetLocalPosition({0.0f, 1.6f, 0.0f});
     AddLook(sign, MeshShape::Cone, {0.35f, 0.5f, 0.35f}, "WarningSign", {1.0f, 0.8f, 0.1f});
     sign.SetActive(false);
 

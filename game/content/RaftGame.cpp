@@ -218,7 +218,7 @@ void RaftGame::BuildScene() {
         scene.CreateObject("Joystick").AddComponent<FloatingJoystick>();
 
         GameObject& sea = scene.CreateObject("Sea");
-        sea.localPosition = {0.0f, -0.3f, 0.0f};
+        sea.SetLocalPosition({0.0f, -0.3f, 0.0f});
         auto& water = AddLook(sea, MeshShape::Plane, {_layout.seaSize, 0.0f, _layout.seaSize}, "Sea", _layout.seaColor);
         water.sharedMaterial->noiseTexture = true;
 
@@ -238,7 +238,7 @@ void RaftGame::BuildScene() {
 
         // The player after the stations' slots exist: its start step reads the data store.
         GameObject& spawn = scene.CreateObject("PlayerSpawn", &raft);
-        spawn.localPosition = _layout.playerSpawn;
+        spawn.SetLocalPosition(_layout.playerSpawn);
         if (GameObject* player = scene.Instantiate("Player", &raft)) {
             player->name = "Player";
             PlayerLinks links;
@@ -260,7 +260,7 @@ void RaftGame::BuildScene() {
             LinkPlayerHealthBar(_player->gameObject(), *bar);
         }
         if (GameObject* bin = scene.Instantiate("TrashBin", &raft)) {
-            bin->localPosition = _layout.trashBin;
+            bin->SetLocalPosition(_layout.trashBin);
             LinkTrashBin(*bin, _dataManager, _events.cantSell);
         }
 
@@ -330,7 +330,7 @@ void RaftGame::BuildRaft(GameObject& raft) {
     };
     for (const auto& rail : rails) {
         GameObject& wall = scene.CreateObject(rail.name, &raft);
-        wall.localPosition = rail.position;
+        wall.SetLocalPosition(rail.position);
         auto& collider = wall.AddComponent<Collider>();
         collider.shape = Collider::Shape::Box;
         collider.size = rail.size;
@@ -341,12 +341,12 @@ void RaftGame::BuildRaft(GameObject& raft) {
     GameObject& slotsRoot = scene.CreateObject("Slots", &raft);
     for (size_t i = 0; i < _layout.slots.size(); ++i) {
         GameObject& slot = scene.CreateObject("Slot" + std::to_string(i), &slotsRoot);
-        slot.localPosition = _layout.slots[i];
+        slot.SetLocalPosition(_layout.slots[i]);
     }
     GameObject& crewRoot = scene.CreateObject("CrewPlaces", &raft);
     for (size_t i = 0; i < _layout.crewPlaces.size(); ++i) {
         GameObject& place = scene.CreateObject("CrewPlace" + std::to_string(i), &crewRoot);
-        place.localPosition = _layout.crewPlaces[i];
+        place.SetLocalPosition(_layout.crewPlaces[i]);
     }
 
     AddStackObject(raft, "GroundGoldStack", _layout.groundGoldStack);

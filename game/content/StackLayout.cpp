@@ -43,7 +43,7 @@ StackLayout ReadStackLayout(const DataNode& node, int maxItems) {
 
 StackController& AddStack(GameObject& object, const StackLayout& layout) {
     GameObject& anchor = object.GetScene().CreateObject("StackPoint", &object);
-    anchor.localPosition = layout.position;
+    anchor.SetLocalPosition(layout.position);
     auto& grid = object.AddComponent<GridController>();
     grid.direction = layout.direction;
     grid.groundSize = MakeVariable<glm::vec2>(object.name + "GroundSize", layout.groundSize);
@@ -59,7 +59,7 @@ StackController& AddStack(GameObject& object, const StackLayout& layout) {
 
 StackController& AddStackObject(GameObject& owner, const std::string& name, const StackLayout& layout) {
     GameObject& object = owner.GetScene().CreateObject(name, &owner);
-    object.localPosition = layout.position;
+    object.SetLocalPosition(layout.position);
     StackLayout anchoredAtOrigin = layout;
     anchoredAtOrigin.position = glm::vec3(0.0f);
     return AddStack(object, anchoredAtOrigin);

@@ -41,7 +41,7 @@ const glm::vec3 Up{0.0f, 1.0f, 0.0f};
 RandomPositionSelector& AddStandingArea(GameObject& owner, const std::string& name, glm::vec3 position,
                                         glm::vec3 size) {
     GameObject& object = owner.GetScene().CreateObject(name, &owner);
-    object.localPosition = position;
+    object.SetLocalPosition(position);
     auto& area = object.AddComponent<RandomPositionSelector>();
     area.shape = RandomPositionSelector::Shape::Rectangle;
     area.scale = size;
@@ -61,7 +61,7 @@ void RegisterGoods(TemplateRegistry& registry) {
         root.AddComponent<StackItem>().data->type = "Wood";
         // A log lies on its side: the cylinder's axis turned from up to forward.
         GameObject& log = AddPart(root, "Log", {0.0f, 0.1f, 0.0f});
-        log.localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
+        log.SetLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f)));
         AddLook(log, MeshShape::Cylinder, {0.2f, 0.5f, 0.2f}, "Wood", {0.5f, 0.32f, 0.16f});
     });
     registry.Register("Metal", [](GameObject& root) {
@@ -116,10 +116,10 @@ void AddFactoryDress(GameObject& shed, const std::string& itemType) {
         GameObject& board = AddPart(post, "Board", {0.0f, 2.0f, -0.05f});
         AddLook(board, MeshShape::Box, {1.1f, 0.6f, 0.08f}, "SignBoard", {0.93f, 0.88f, 0.74f});
         GameObject& fish = AddPart(board, "Fish", {0.05f, 0.0f, -0.06f});
-        fish.localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f));  // lying along x
+        fish.SetLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f)));  // lying along x
         AddLook(fish, MeshShape::Capsule, {0.3f, 0.7f, 0.06f}, "SignFish", {0.24f, 0.52f, 0.86f});
         GameObject& tail = AddPart(board, "Tail", {-0.42f, 0.0f, -0.06f});
-        tail.localRotation = glm::angleAxis(glm::quarter_pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f));
+        tail.SetLocalRotation(glm::angleAxis(glm::quarter_pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f)));
         AddLook(tail, MeshShape::Box, {0.22f, 0.22f, 0.06f}, "SignFish", {0.24f, 0.52f, 0.86f});
         GameObject& net = AddPart(shed, "Net", {-0.2f, 1.05f, -1.13f});
         AddLook(net, MeshShape::Box, {1.4f, 0.8f, 0.04f}, "Net", {0.82f, 0.78f, 0.62f});
@@ -136,13 +136,13 @@ void AddFactoryDress(GameObject& shed, const std::string& itemType) {
         const glm::vec3 logs[3] = {{0.0f, 0.17f, -1.3f}, {0.0f, 0.17f, -1.64f}, {0.0f, 0.46f, -1.47f}};
         for (const glm::vec3& at : logs) {
             GameObject& log = AddPart(shed, "PileLog", at);
-            log.localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f));  // along x
+            log.SetLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f)));  // along x
             AddLook(log, MeshShape::Cylinder, {0.34f, 1.6f, 0.34f}, "PileLog", {0.52f, 0.33f, 0.17f});
             GameObject& end = AddPart(log, "LogEnd", {0.0f, 0.81f, 0.0f});
             AddLook(end, MeshShape::Cylinder, {0.28f, 0.02f, 0.28f}, "LogEnd", {0.86f, 0.68f, 0.44f});
         }
         GameObject& saw = AddPart(shed, "SawBlade", {1.1f, 1.25f, 0.75f});
-        saw.localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f));
+        saw.SetLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0.0f, 0.0f, 1.0f)));
         AddLook(saw, MeshShape::Cylinder, {0.8f, 0.04f, 0.8f}, "SawBlade", {0.8f, 0.82f, 0.86f});
         GameObject& hub = AddPart(saw, "Hub", {0.0f, 0.03f, 0.0f});
         AddLook(hub, MeshShape::Cylinder, {0.18f, 0.05f, 0.18f}, "SawHub", {0.3f, 0.3f, 0.32f});
@@ -155,7 +155,7 @@ void AddFactoryDress(GameObject& shed, const std::string& itemType) {
         GameObject& face = AddPart(anvil, "Face", {0.0f, 0.22f, 0.0f});
         AddLook(face, MeshShape::Box, {0.42f, 0.12f, 0.7f}, "Anvil", {0.2f, 0.2f, 0.23f});
         GameObject& horn = AddPart(face, "Horn", {0.0f, 0.0f, 0.5f});
-        horn.localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
+        horn.SetLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f)));
         AddLook(horn, MeshShape::Cone, {0.12f, 0.32f, 0.12f}, "Anvil", {0.2f, 0.2f, 0.23f});
         GameObject& chimney = AddPart(shed, "Chimney", {-0.5f, 1.5f, -0.6f});
         AddLook(chimney, MeshShape::Cylinder, {0.36f, 1.1f, 0.36f}, "ForgeChimney", {0.3f, 0.28f, 0.28f}, {0.0f, 0.55f, 0.0f});
@@ -212,7 +212,7 @@ void RegisterClient(TemplateRegistry& registry, const ClientTuning& tuning) {
         GameObject& rim = AddPart(boat, "Rim", {0.0f, -0.12f, 0.0f});
         AddLook(rim, MeshShape::Box, {1.14f, 0.1f, 2.24f}, "ClientRim", {0.75f, 0.2f, 0.18f});
         GameObject& bow = AddPart(boat, "Bow", {0.0f, -0.2f, -1.1f});
-        bow.localRotation = glm::angleAxis(glm::quarter_pi<float>(), Up);
+        bow.SetLocalRotation(glm::angleAxis(glm::quarter_pi<float>(), Up));
         AddLook(bow, MeshShape::Box, {0.78f, 0.4f, 0.78f}, "ClientHull", {0.92f, 0.90f, 0.84f});
         GameObject& sailor = AddPart(boat, "Sailor", {0.0f, 0.0f, 0.6f});
         AddLook(sailor, MeshShape::Cylinder, {0.36f, 0.6f, 0.36f}, "ClientShirt", {0.95f, 0.6f, 0.2f}, {0.0f, 0.3f, 0.0f});
@@ -257,7 +257,7 @@ void RegisterStore(TemplateRegistry& registry, const StationTuning& tuning, cons
     registry.Register("Store", [store, context, orderLevels](GameObject& root) {
         // Built facing +x; a store on the raft's -x side turns round so its queue lies on the sea.
         if (const GameObject* slot = root.Parent(); slot && slot->Position().x < 0.0f) {
-            root.localRotation = glm::angleAxis(glm::pi<float>(), Up);
+            root.SetLocalRotation(glm::angleAxis(glm::pi<float>(), Up));
         }
         AddTrigger(root, {3.4f, 3.8f}, {0.3f, 0.0f, 0.0f});
 

@@ -9,7 +9,7 @@ namespace dw {
 
 GameObject& AddPart(GameObject& owner, const std::string& name, glm::vec3 position) {
     GameObject& object = owner.GetScene().CreateObject(name, &owner);
-    object.localPosition = position;
+    object.SetLocalPosition(position);
     return object;
 }
 

@@ -32,7 +32,7 @@ constexpr int FocusPriority = 20;   // above the stations' cameras, below the ba
 
 GameObject& Background(Scene& scene, GameObject& root, const char* name, float side, float height, glm::vec3 color) {
     GameObject& image = scene.CreateObject(name, &root);
-    image.localScale = glm::vec3(UnlockPoint::RestScale);
+    image.SetLocalScale(glm::vec3(UnlockPoint::RestScale));
     AddLook(image, MeshShape::Box, {side, height, side}, std::string("UnlockPoint") + name, color,
             {0.0f, height / 2, 0.0f});
     return image;
@@ -40,7 +40,7 @@ GameObject& Background(Scene& scene, GameObject& root, const char* name, float s
 
 void BuildCanvas(Scene& scene, GameObject& root, UnlockPoint& point) {
     GameObject& canvasObject = scene.CreateObject("Canvas", &root);
-    canvasObject.localPosition = {0.0f, CanvasHeight, 0.0f};
+    canvasObject.SetLocalPosition({0.0f, CanvasHeight, 0.0f});
     auto& canvas = canvasObject.AddComponent<Canvas>();
     canvas.space = Canvas::Space::World;
     point.canvas = &canvas;

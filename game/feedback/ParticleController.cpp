@@ -20,7 +20,7 @@ Sequence ParticleController::UnlockParticleProgress(int slotID) {
         co_return;
     }
     if (GameObject* effect = scene().Instantiate(unlockParticle)) {
-        effect->localPosition = slot->Position() + glm::vec3(0.0f, Rise, 0.0f);
+        effect->SetLocalPosition(slot->Position() + glm::vec3(0.0f, Rise, 0.0f));
     }
     co_await NextFrame();
 }

@@ -122,7 +122,7 @@ void SoundManager::Complete(const std::string& key, const SoundTemplate* sound, 
     EnsureStarted();
     auto& s = State();
     GameObject& object = s.holderScene->CreateObject(key, &s.soundParent->gameObject());
-    object.localPosition = {0.0f, 0.0f, 0.0f};
+    object.SetLocalPosition({0.0f, 0.0f, 0.0f});
     auto& source = object.AddComponent<AudioSource>();
     source.clip = sound->clip;
     source.loop = sound->loop;

@@ -125,8 +125,8 @@ void StackController::ReOrder() {
         if (!item) continue;
         GameObject& object = item->gameObject();
         object.SetParent(&self, true);
-        object.localPosition = placement.anchorLocal + placement.layout.Offset(static_cast<int>(k));
-        object.localRotation = localRotation;
+        object.SetLocalPosition(placement.anchorLocal + placement.layout.Offset(static_cast<int>(k)));
+        object.SetLocalRotation(localRotation);
     }
 }
 
@@ -233,7 +233,7 @@ void StackController::Land(StackItem& item) {
 }
 
 void StackController::Pop(GameObject& object) {
-    const glm::vec3 scale = object.localScale;
+    const glm::vec3 scale = object.LocalScale();
     const float halfDuration = itemScaleDuration;
     TweenManager& tweens = scene().Tweens();
     Ref<GameObject> target = &object;
@@ -248,7 +248,7 @@ StackController::Placement StackController::ReadPlacement() const {
     const GameObject& self = gameObject();
     const GameObject* anchor = stackPoint.Get();
     const GridController* layout = grid.Get();
-    return {self.LocalToWorld(), anchor ? anchor->localPosition : glm::vec3(0.0f),
+    return {self.LocalToWorld(), anchor ? anchor->LocalPosition() : glm::vec3(0.0f),
             anchor ? anchor->Rotation() : self.Rotation(),
             layout ? layout->CurrentLayout() : GridController::Layout{QueueDirection::Y, glm::vec3(0.0f), 1.0f, 1, 1}};
 }

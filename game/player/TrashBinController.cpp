@@ -22,7 +22,7 @@ void TrashBinController::EnableWarningSign() {
     sign->SetActive(true);
     // Stores raise this again and again while they cannot sell; one bobbing is enough.
     if (_signBob.IsActive()) return;
-    glm::vec3 top = sign->localPosition;
+    glm::vec3 top = sign->LocalPosition();
     top.y = SignTopHeight;
     _signBob = scene().Tweens().LocalMove(*sign, top, SignBobDuration).SetLoops(-1, LoopType::Yoyo);
 }

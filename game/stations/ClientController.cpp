@@ -80,13 +80,16 @@ void ClientController::AddToBaset(const std::vector<StackItem*>& items) {
 
 void ClientController::AddWeightToShip() {
     GameObject& hull = boat ? *boat : gameObject();
-    const float target = hull.localPosition.y - _sinkValuePerItem;
+    const float target = hull.LocalPosition().y - _sinkValuePerItem;
     Ref<GameObject> ref = &hull;
     scene()
         .Tweens()
-        .To<float>([ref] { return ref ? ref->localPosition.y : 0.0f; },
+        .To<float>([ref] { return ref ? ref->LocalPosition().y : 0.0f; },
                    [ref](const float& y) {
-                       if (ref) ref->localPosition.y = y;
+                       if (!ref) return;
+                       glm::vec3 at = ref->LocalPosition();
+                       at.y = y;
+                       ref->SetLocalPosition(at);
                    },
                    target, sinkDuration)
         .SetLink(hull);

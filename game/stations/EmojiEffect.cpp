@@ -11,7 +11,7 @@ void EmojiEffect::Play() {
     TweenManager& tweens = scene().Tweens();
     tweens.Kill(object);
     object.SetActive(true);
-    object.localScale = glm::vec3(0.0f);
+    object.SetLocalScale(glm::vec3(0.0f));
     tweens.Scale(object, glm::vec3(1.0f), popDuration).SetLink(object);
     Ref<GameObject> self = &object;
     tweens.DelayedCall(showDuration, [self] {

@@ -70,7 +70,7 @@ Sequence FactoryController::GenerateItemProgress() {
 void FactoryController::DeliverGeneratedItem(StackItem& item) {
     GameObject& object = item.gameObject();
     object.SetActive(true);
-    object.localPosition = glm::vec3(0.0f);
+    object.SetLocalPosition(glm::vec3(0.0f));
     auto record = std::make_shared<StackItemData>();
     record->type = data->itemData.type;
     item.data = std::move(record);

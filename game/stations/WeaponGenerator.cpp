@@ -167,7 +167,7 @@ void WeaponGenerator::OnLevelUp() {
         if (GameObject* effect = scene().Instantiate(upgradeParticle)) {
             if (part) {
                 effect->SetPosition(part->Position());
-                effect->SetRotation(part->localRotation);
+                effect->SetRotation(part->LocalRotation());
             }
             scene().Destroy(effect, UpgradeParticleLifetime);
         }
@@ -275,7 +275,7 @@ void WeaponGenerator::SpawnItem() {
         if (object) scene().Destroy(object);
         return;
     }
-    object->localPosition = glm::vec3(0.0f);
+    object->SetLocalPosition(glm::vec3(0.0f));
     auto record = std::make_shared<StackItemData>();
     record->type = WeaponBoxType;
     box->data = std::move(record);

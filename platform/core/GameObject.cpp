@@ -7,7 +7,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
-#include <cstring>
 
 namespace dw {
 
@@ -89,18 +88,19 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         // Placement from the world pose kept above, the way LossyScale reads it; a matrix
         // decomposition would fold an uneven parent scale into the rotation.
         if (parent) {
-            localPosition = parent->InverseTransformPoint(worldPosition);
-            localRotation = glm::normalize(glm::inverse(parent->Rotation()) * worldRotation);
+            _localPosition = parent->InverseTransformPoint(worldPosition);
+            _localRotation = glm::normalize(glm::inverse(parent->Rotation()) * worldRotation);
             const glm::vec3 parentScale = parent->LossyScale();
             for (int i = 0; i < 3; ++i) {
-                localScale[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
+                _localScale[i] = parentScale[i] != 0.0f ? worldScale[i] / parentScale[i] : worldScale[i];
             }
         } else {
-            localPosition = worldPosition;
-            localRotation = worldRotation;
-            localScale = worldScale;
+            _localPosition = worldPosition;
+            _localRotation = worldRotation;
+            _localScale = worldScale;
         }
     }
+    MarkWorldDirty();
     // Moved under an object that is going: it goes with it.
     if (parent && parent->_pendingDestroy) _scene.Destroy(this);
     PropagateActive(wasActive);
@@ -124,45 +124,25 @@ void GameObject::SetSiblingIndex(size_t index) {
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
 }
 
-namespace {
-// Exact equality, which tells +0 from -0 and holds for a NaN that has not changed.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    static_assert(sizeof(T) % sizeof(uint32_t) == 0);
-    uint32_t x[sizeof(T) / sizeof(uint32_t)];
-    uint32_t y[sizeof(T) / sizeof(uint32_t)];
-    std::memcpy(x, &a, sizeof(T));
-    std::memcpy(y, &b, sizeof(T));
-    uint32_t differ = 0;
-    for (size_t i = 0; i < sizeof(T) / sizeof(uint32_t); ++i) differ |= x[i] ^ y[i];
-    return differ == 0;
-}
-}  // namespace
-
-const GameObject::WorldPlacement& GameObject::World() const {
+const GameObject::WorldPlacement& GameObject::BuildWorld() const {
     const WorldPlacement* parent = _parent ? &_parent->World() : nullptr;
-    const uint64_t parentStamp = parent ? parent->stamp : 0;
     WorldPlacement& w = _world;
-    if (w.stamp != 0 && w.fromParent == _parent && w.fromParentStamp == parentStamp &&
-        SameBits(w.fromPosition, localPosition) && SameBits(w.fromRotation, localRotation) &&
-        SameBits(w.fromScale, localScale)) {
-        return w;
-    }
-    w.fromPosition = localPosition;
-    w.fromRotation = localRotation;
-    w.fromScale = localScale;
-    w.fromParent = _parent;
-    w.fromParentStamp = parentStamp;
-    w.stamp = _scene.NextTransformStamp();
+    w.dirty = false;
     w.hasInverse = false;
     // The same products in the same order as walking the chain each time, so the result is the
     // same to the bit.
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                            glm::scale(glm::mat4(1.0f), localScale);
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
+                            glm::scale(glm::mat4(1.0f), _localScale);
     w.localToWorld = parent ? parent->localToWorld * local : local;
-    w.rotation = parent ? parent->rotation * localRotation : localRotation;
-    w.lossyScale = parent ? parent->lossyScale * localScale : localScale;
+    w.rotation = parent ? parent->rotation * _localRotation : _localRotation;
+    w.lossyScale = parent ? parent->lossyScale * _localScale : _localScale;
     return w;
+}
+
+void GameObject::MarkWorldDirty() {
+    if (_world.dirty) return;  // and so is everything under it
+    _world.dirty = true;
+    for (const auto& child : _children) child->MarkWorldDirty();
 }
 
 const glm::mat4& GameObject::WorldToLocal() const {
@@ -175,11 +155,11 @@ const glm::mat4& GameObject::WorldToLocal() const {
 }
 
 void GameObject::SetPosition(const glm::vec3& world) {
-    localPosition = _parent ? glm::vec3(_parent->WorldToLocal() * glm::vec4(world, 1.0f)) : world;
+    SetLocalPosition(_parent ? glm::vec3(_parent->WorldToLocal() * glm::vec4(world, 1.0f)) : world);
 }
 
 void GameObject::SetRotation(const glm::quat& world) {
-    localRotation = _parent ? glm::inverse(_parent->Rotation()) * world : world;
+    SetLocalRotation(_parent ? glm::inverse(_parent->Rotation()) * world : world);
 }
 
 glm::vec3 GameObject::TransformPoint(const glm::vec3& local) const {

@@ -6,6 +6,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -38,10 +39,15 @@ public:
     // True from Destroy until the end of the frame, when the object is deleted.
     bool IsPendingDestroy() const { return _pendingDestroy; }
 
-    // Transform, in the parent's space.
-    glm::vec3 localPosition{0.0f};
-    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale{1.0f};
+    // Transform, in the parent's space. Setting one to other bits marks the world placement of
+    // this object and everything under it to be worked out again when next read; setting the
+    // bits it has (an object put each frame where it already is) keeps it.
+    const glm::vec3& LocalPosition() const { return _localPosition; }
+    const glm::quat& LocalRotation() const { return _localRotation; }
+    const glm::vec3& LocalScale() const { return _localScale; }
+    void SetLocalPosition(const glm::vec3& position) { SetLocal(_localPosition, position); }
+    void SetLocalRotation(const glm::quat& rotation) { SetLocal(_localRotation, rotation); }
+    void SetLocalScale(const glm::vec3& scale) { SetLocal(_localScale, scale); }
 
     GameObject* Parent() const { return _parent; }
     const std::vector<std::unique_ptr<GameObject>>& Children() const { return _children; }
@@ -55,7 +61,7 @@ public:
     void SetSiblingIndex(size_t index);
 
     // The world placement is worked out once and kept until the local placement or any parent's
-    // changes; reading it costs a check per parent level.
+    // changes; reading it again costs one flag.
     const glm::mat4& LocalToWorld() const { return World().localToWorld; }
     const glm::mat4& WorldToLocal() const;
     glm::vec3 Position() const { return glm::vec3(World().localToWorld[3]); }
@@ -115,29 +121,36 @@ private:
     std::unique_ptr<GameObject> DetachChild(GameObject* child);
     void PropagateActive(bool wasActive);
 
-    // The world placement and what it was built from. The local placement is a public field the
-    // game writes directly, so instead of a dirty flag the cache compares its inputs bit for bit:
-    // a hit gives exactly what building it again would.
+    // The world placement, built from the local one and the parent's when first read after a
+    // change. Everything under a dirty object is dirty too, so marking stops at an object that
+    // already is; building one builds its parents first.
     struct WorldPlacement {
-        glm::vec3 fromPosition{0.0f};  // the local placement it was built from
-        glm::quat fromRotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 fromScale{1.0f};
-        const GameObject* fromParent = nullptr;
-        uint64_t fromParentStamp = 0;  // the parent's stamp when it was built
-        uint64_t stamp = 0;            // 0: never built; a new number of the scene's at each build
-        bool hasInverse = false;       // worldToLocal is for this stamp
         glm::mat4 localToWorld{1.0f};
         glm::mat4 worldToLocal{1.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 lossyScale{1.0f};
+        bool dirty = true;        // the local placement or a parent's changed since it was built
+        bool hasInverse = false;  // worldToLocal is for this build
     };
-    const WorldPlacement& World() const;
+    const WorldPlacement& World() const { return _world.dirty ? BuildWorld() : _world; }
+    const WorldPlacement& BuildWorld() const;
+    void MarkWorldDirty();
+    template <class T>
+    void SetLocal(T& field, const T& value) {
+        // Exact bits, which tell +0 from -0 and keep a NaN that has not changed.
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        MarkWorldDirty();
+    }
 
     Scene& _scene;
     uint64_t _id;
     bool _activeSelf = true;
     bool _pendingDestroy = false;
     GameObject* _parent = nullptr;
+    glm::vec3 _localPosition{0.0f};
+    glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 _localScale{1.0f};
     std::vector<std::unique_ptr<GameObject>> _children;
     std::vector<std::unique_ptr<Component>> _components;
     mutable WorldPlacement _world;

@@ -127,7 +127,6 @@ private:
     void FillIndex(TypeIndex& index) const;
     void JoinTickLists(Component* component);
     std::vector<Component*>& TickList(Tick tick);
-    uint64_t NextTransformStamp() { return ++_transformStamp; }
 
     std::unique_ptr<GameObject> DetachRoot(GameObject* object);
     void OnComponentAdded(Component* component);
@@ -173,7 +172,6 @@ private:
     std::vector<DelayedDestroy> _delayedDestroys;
     uint64_t _nextObjectId = 1;
     uint64_t _nextComponentSerial = 1;
-    uint64_t _transformStamp = 0;  // the last stamp given to a world placement
     size_t _objectCount = 0;
     int _buildDepth = 0;
     int _wakeDepth = 0;            // > 0 while a Build wakes what it made

@@ -45,14 +45,14 @@ glm::vec3 LerpVec(const glm::vec3& a, const glm::vec3& b, float t) { return a + 
 
 TweenHandle TweenManager::Scale(GameObject& object, glm::vec3 to, float duration) {
     return Add(ObjectTween(
-        object, to, duration, [](GameObject& o) { return o.localScale; },
-        [](GameObject& o, const glm::vec3& v) { o.localScale = v; }, LerpVec));
+        object, to, duration, [](GameObject& o) { return o.LocalScale(); },
+        [](GameObject& o, const glm::vec3& v) { o.SetLocalScale(v); }, LerpVec));
 }
 
 TweenHandle TweenManager::LocalMove(GameObject& object, glm::vec3 to, float duration) {
     return Add(ObjectTween(
-        object, to, duration, [](GameObject& o) { return o.localPosition; },
-        [](GameObject& o, const glm::vec3& v) { o.localPosition = v; }, LerpVec));
+        object, to, duration, [](GameObject& o) { return o.LocalPosition(); },
+        [](GameObject& o, const glm::vec3& v) { o.SetLocalPosition(v); }, LerpVec));
 }
 
 TweenHandle TweenManager::Fade(CanvasGroup& group, float to, float duration) {
@@ -73,8 +73,8 @@ TweenHandle TweenManager::Move(GameObject& object, glm::vec3 worldTo, float dura
 
 TweenHandle TweenManager::LocalRotate(GameObject& object, glm::quat to, float duration) {
     return Add(ObjectTween(
-        object, to, duration, [](GameObject& o) { return o.localRotation; },
-        [](GameObject& o, const glm::quat& q) { o.localRotation = q; },
+        object, to, duration, [](GameObject& o) { return o.LocalRotation(); },
+        [](GameObject& o, const glm::quat& q) { o.SetLocalRotation(q); },
         [](const glm::quat& a, const glm::quat& b, float t) { return glm::slerp(a, b, t); }));
 }
 

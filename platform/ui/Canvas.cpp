@@ -13,8 +13,7 @@ void VerticalLayoutGroup::Rebuild() {
         if (!rect) continue;
         if (!first) top += spacing;
         first = false;
-        child->localPosition.x = 0.0f;
-        child->localPosition.y = -(top + rect->size.y * 0.5f);
+        child->SetLocalPosition({0.0f, -(top + rect->size.y * 0.5f), child->LocalPosition().z});
         top += rect->size.y;
     }
 }

@@ -38,7 +38,7 @@ protected:
 
     Fighter MakeFighter(const std::string& name, glm::vec3 position, FighterSide side, const std::string& tag) {
         GameObject& body = scene.CreateObject(name);
-        body.localPosition = position;
+        body.SetLocalPosition(position);
         body.tag = tag;
         auto& rigidbody = body.AddComponent<Rigidbody>();
         rigidbody.mass = 1000.0f;
@@ -175,7 +175,7 @@ TEST_F(AttackControllerTest, OnlyTheNearestTaggedColliderIsTried) {
         Fighter far = MakeOpponent({0.0f, 0.0f, lane + 1.8f}, "FarPirate");
         Fighter near = MakeOpponent({-1.2f, 0.0f, lane}, "NearPirate");
         GameObject& crate = scene.CreateObject("Crate");  // untagged, nearest of all: never a target
-        crate.localPosition = {0.5f, 0.0f, lane};
+        crate.SetLocalPosition({0.5f, 0.0f, lane});
         crate.AddComponent<Collider>().radius = 0.3f;
         near.healthValue->SetValue(row.nearHealth);
         const double start = Now();

@@ -212,7 +212,7 @@ protected:
     }
     Fighter MakeFighter(const std::string& name, glm::vec3 position, FighterSide side, const std::string& tag) {
         GameObject& body = fightScene.CreateObject(name);
-        body.localPosition = position;
+        body.SetLocalPosition(position);
         body.tag = tag;
         body.AddComponent<Rigidbody>().mass = 1000.0f;
         body.AddComponent<Collider>().radius = 0.3f;

@@ -40,7 +40,7 @@ protected:
         crewTuning.bot.bag = test::TestStack(2, 0.1f);
         for (float x : {-1.0f, 1.0f}) {
             GameObject& place = scene.CreateObject("CrewPlace");
-            place.localPosition = {x, 0.0f, -4.0f};
+            place.SetLocalPosition({x, 0.0f, -4.0f});
             crewPlaces.emplace_back(&place);
         }
         Build("Gold");  // registers the goods and stations first
@@ -56,7 +56,7 @@ protected:
     // A store whose first client wants one fish.
     StoreController& MakeStore(glm::vec3 at) {
         GameObject& object = Build("Store");
-        object.localPosition = at;
+        object.SetLocalPosition(at);
         auto& store = *object.GetComponent<StoreController>();
         store.Listen(*context.orderCompleteEvent, [this] { ++ordersCompleted; });
         store.Init(std::make_shared<StoreData>());
@@ -65,7 +65,7 @@ protected:
 
     FactoryController& MakeFactory(const std::string& key, const std::string& type, glm::vec3 at) {
         GameObject& object = Build(key);
-        object.localPosition = at;
+        object.SetLocalPosition(at);
         auto& factory = *object.GetComponent<FactoryController>();
         auto record = std::make_shared<FactoryData>();
         record->key = key;

@@ -38,7 +38,7 @@ protected:
 
     void MakeBar() {
         GameObject& body = scene.CreateObject("Fighter");
-        body.localPosition = {2.0f, 0.0f, 1.0f};
+        body.SetLocalPosition({2.0f, 0.0f, 1.0f});
         fighter = std::make_unique<Fighter>(AddFighter(body, tuning));
         fighter->weapon.Init(std::make_shared<WeaponData>(), "Sword", "Shield", "Helmet");
         barObject = scene.Instantiate(HealthBarTemplate);

@@ -41,7 +41,7 @@ protected:
 
     StackItem& MakeBox(glm::vec3 position) {
         GameObject& box = scene.CreateObject("WeaponBox");
-        box.localPosition = position;
+        box.SetLocalPosition(position);
         return box.AddComponent<StackItem>();
     }
 

@@ -39,7 +39,7 @@ TEST_F(StationPopTest, ABoughtStationPopsAndSettlesAtItsBuiltSize) {
     Frames(2);
     GameObject* station = BuyStore();
     ASSERT_NE(station, nullptr) << "a new game has an empty slot";
-    const glm::vec3 scale = station->localScale;
+    const glm::vec3 scale = station->LocalScale();
     const glm::vec3 position = station->Position();
     Frames(1);
     const std::vector<glm::vec3> popping = Sizes(*station);
@@ -49,7 +49,7 @@ TEST_F(StationPopTest, ABoughtStationPopsAndSettlesAtItsBuiltSize) {
     EXPECT_LT(popping.front().x, built.front().x) << "smaller as it appears";
     Seconds(1);
     EXPECT_EQ(Sizes(*station), built) << "settled at the size it was built with";
-    EXPECT_EQ(station->localScale, scale) << "the transform, and so the colliders, never change";
+    EXPECT_EQ(station->LocalScale(), scale) << "the transform, and so the colliders, never change";
     EXPECT_EQ(station->Position(), position);
 }
 

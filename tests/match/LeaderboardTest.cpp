@@ -192,12 +192,12 @@ TEST_F(LeaderboardPanelTest, RankUpFliesThePlayersRowToItsNewPlace) {
     const float startY = row.Position().y;
     Seconds(0.5 + 0.25 + 0.2);  // the delay, the lift, part of the flight
     EXPECT_EQ(row.Parent(), panel->jumpObjectParent.Get()) << "out of the list while it flies";
-    EXPECT_NEAR(row.localScale.x, LeaderboardPanel::JumpScale, 0.01f);
+    EXPECT_NEAR(row.LocalScale().x, LeaderboardPanel::JumpScale, 0.01f);
     EXPECT_GT(row.Position().y, startY);
     ASSERT_TRUE(RunUntil([&] { return !panel->IsJumping(); }, 2.0));
     Frames(40);
     EXPECT_EQ(row.Parent(), panel->contextPanel.Get());
-    EXPECT_FLOAT_EQ(row.localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(row.LocalScale().x, 1.0f);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"icon 1 Ann", "icon 2 Me", "icon 3 Bob", "4 Cid", "5 Dee"}));
     EXPECT_NEAR(row.Position().y, panel->centerPoint->Position().y, 0.5f) << "centred where it landed";
 }

@@ -137,7 +137,7 @@ TEST_F(MatchFlowTest, PlayersPointsFlyToTheScoreAndTheOpponentsJustCount) {
     EXPECT_EQ(blue.playerScoreText->text, "0") << "the score waits for the landing";
     Seconds(0.55);
     EXPECT_NEAR(glm::distance(flying->Position(), blue.playerScoreText->gameObject().Position()), 0.0f, 0.01f);
-    EXPECT_NEAR(flying->localScale.x, ScoreBoardUser::FlightEndScale, 0.01f);
+    EXPECT_NEAR(flying->LocalScale().x, ScoreBoardUser::FlightEndScale, 0.01f);
     Seconds(0.55);
     EXPECT_EQ(blue.playerScoreText->text, "10");
     EXPECT_EQ(flights(), nullptr) << "the landed text is gone";

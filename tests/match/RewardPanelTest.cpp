@@ -49,7 +49,7 @@ TEST_P(RewardPanelTest, GrantsTheRewardAndFillsTheBar) {
     bool fullBarSeen = false;
     for (int i = 0; i < 150; ++i) {
         Frames(1);
-        biggestPop = std::max(biggestPop, panel->levelText->gameObject().localScale.x);
+        biggestPop = std::max(biggestPop, panel->levelText->gameObject().LocalScale().x);
         fullBarSeen = fullBarSeen || panel->expBar->value == 1.0f;
     }
     EXPECT_EQ(panel->expPercentText->text, c.lastText);
@@ -57,7 +57,7 @@ TEST_P(RewardPanelTest, GrantsTheRewardAndFillsTheBar) {
     EXPECT_EQ(panel->levelText->text, std::to_string(c.after.level));
     EXPECT_EQ(fullBarSeen, levelUp);
     EXPECT_NEAR(biggestPop, levelUp ? MatchRewardPanel::PopScale : 1.0f, 0.05f);
-    EXPECT_FLOAT_EQ(panel->levelText->gameObject().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(panel->levelText->gameObject().LocalScale().x, 1.0f);
     EXPECT_TRUE(panel->IsShown());
 }
 

@@ -42,7 +42,7 @@ protected:
     // A dynamic circle without damping.
     Rigidbody& MakeWalker(const std::string& name, glm::vec3 position, float radius = 0.5f) {
         GameObject& object = scene.CreateObject(name);
-        object.localPosition = position;
+        object.SetLocalPosition(position);
         auto& body = object.AddComponent<Rigidbody>();
         object.AddComponent<Collider>().radius = radius;
         log[name] = &object.AddComponent<TriggerLog>();
@@ -52,7 +52,7 @@ protected:
     // A shape with no body of its own: static, following its object.
     Collider& MakeStatic(const std::string& name, glm::vec3 position, glm::vec2 size, bool trigger) {
         GameObject& object = scene.CreateObject(name);
-        object.localPosition = position;
+        object.SetLocalPosition(position);
         auto& shape = object.AddComponent<Collider>();
         shape.shape = Collider::Shape::Box;
         shape.size = size;
@@ -127,7 +127,7 @@ TEST_F(PhysicsWorldTest, AShapeWithoutABodyFollowsItsObject) {
     Step(10);
     ASSERT_TRUE(Heard("Resting").empty());
 
-    zone.gameObject().localPosition = {0.5f, 0.0f, 0.0f};
+    zone.gameObject().SetLocalPosition({0.5f, 0.0f, 0.0f});
     Step(3);
     EXPECT_EQ(Heard("Resting"), std::vector<std::string>{"enter:Zone"}) << "a body at rest still notices";
     EXPECT_EQ(resting.gameObject().Position(), glm::vec3(0.0f));
@@ -171,7 +171,7 @@ TEST_F(PhysicsWorldTest, ShapesBelongToTheNearestBodyWhateverTheOrderTheyCameIn)
     scene.Build([&] {
         root.AddComponent<Collider>().radius = 0.5f;  // before its body
         GameObject& hand = scene.CreateObject("Hand", &root);
-        hand.localPosition = {1.0f, 0.0f, 0.0f};
+        hand.SetLocalPosition({1.0f, 0.0f, 0.0f});
         auto& reach = hand.AddComponent<Collider>();
         reach.radius = 0.25f;
         reach.isTrigger = true;

@@ -49,7 +49,7 @@ TEST_F(ParticlePuffsTest, AStreamHoldsRateTimesLifetimePuffsAndLeavesThemWhereTh
     EXPECT_NEAR(static_cast<double>(puffs.Puffs().size()), 10.0, 1.0) << "10 a second, each living 1 s";
 
     // The emitter sinks 5 m at once: puffs already out stay up, new ones start down there.
-    emitter.localPosition.y = -5.0f;
+    emitter.SetLocalPosition({emitter.LocalPosition().x, -5.0f, emitter.LocalPosition().z});
     Draw(0.5);
     int high = 0, low = 0;
     for (const auto& puff : puffs.Puffs()) (puff.position.y > -0.5f ? high : low)++;

@@ -108,12 +108,12 @@ TEST(SceneLifecycle, InstantiateWiresTheTemplateBeforeAwake) {
         auto& owner = root.AddComponent<Probe>(journal, "owner");
         owner.onAwake = [&owner] { owner.sawWiredInAwake = owner.wired != nullptr; };
         auto& child = root.GetScene().CreateObject("Desk", &root);
-        child.localPosition = {0, 1, 0};
+        child.SetLocalPosition({0, 1, 0});
         owner.wired = &child.AddComponent<Probe>(journal, "desk");
     });
     Scene scene(&registry);
     GameObject& parent = scene.CreateObject("Slot");
-    parent.localPosition = {5, 0, 0};
+    parent.SetLocalPosition({5, 0, 0});
 
     GameObject* store = scene.Instantiate("Stations/Store", &parent);
     ASSERT_NE(store, nullptr);

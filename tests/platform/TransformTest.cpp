@@ -37,11 +37,11 @@ struct Placement {
 TEST(Transform, ChildPointsGoThroughRotatedScaledParents) {
     Scene scene;
     GameObject& raft = scene.CreateObject("raft");
-    raft.localPosition = {1, 0, 0};
-    raft.localRotation = AboutY(90);
-    raft.localScale = glm::vec3(2);
+    raft.SetLocalPosition({1, 0, 0});
+    raft.SetLocalRotation(AboutY(90));
+    raft.SetLocalScale(glm::vec3(2));
     GameObject& slot = scene.CreateObject("slot", &raft);
-    slot.localPosition = {1, 0, 0};
+    slot.SetLocalPosition({1, 0, 0});
 
     // A quarter turn about y takes +x to -z; the parent's scale doubles the offset.
     EXPECT_TRUE(Near(slot.Position(), {1, 0, -2}));
@@ -52,10 +52,10 @@ TEST(Transform, ChildPointsGoThroughRotatedScaledParents) {
 
     slot.SetPosition({5, 1, 0});
     EXPECT_TRUE(Near(slot.Position(), {5, 1, 0}));
-    EXPECT_TRUE(Near(slot.localPosition, {0, 0.5f, 2}));
+    EXPECT_TRUE(Near(slot.LocalPosition(), {0, 0.5f, 2}));
     slot.SetRotation(AboutY(-90));
     EXPECT_TRUE(Near(slot.Rotation(), AboutY(-90)));
-    EXPECT_TRUE(Near(slot.localRotation, AboutY(180)));
+    EXPECT_TRUE(Near(slot.LocalRotation(), AboutY(180)));
 }
 
 TEST(Transform, ReparentingKeepsTheWorldPlacement) {
@@ -69,16 +69,16 @@ TEST(Transform, ReparentingKeepsTheWorldPlacement) {
     for (const Placement& p : parents) {
         Scene scene;
         GameObject& grand = scene.CreateObject("grand");
-        grand.localPosition = {0, -1, 0};
-        grand.localRotation = AboutY(10);
+        grand.SetLocalPosition({0, -1, 0});
+        grand.SetLocalRotation(AboutY(10));
         GameObject& parent = scene.CreateObject("parent", &grand);
-        parent.localPosition = p.position;
-        parent.localRotation = p.rotation;
-        parent.localScale = p.scale;
+        parent.SetLocalPosition(p.position);
+        parent.SetLocalRotation(p.rotation);
+        parent.SetLocalScale(p.scale);
         GameObject& item = scene.CreateObject("item");
-        item.localPosition = {2, 3, 4};
-        item.localRotation = AboutX(20) * AboutY(-70);
-        item.localScale = {1, 2, 3};
+        item.SetLocalPosition({2, 3, 4});
+        item.SetLocalRotation(AboutX(20) * AboutY(-70));
+        item.SetLocalScale({1, 2, 3});
 
         const glm::vec3 position = item.Position();
         const glm::quat rotation = item.Rotation();
@@ -91,21 +91,21 @@ TEST(Transform, ReparentingKeepsTheWorldPlacement) {
         EXPECT_TRUE(Near(item.LossyScale(), scale));
 
         item.SetParent(nullptr);
-        EXPECT_TRUE(Near(item.localPosition, position));
-        EXPECT_TRUE(Near(item.localRotation, rotation));
-        EXPECT_TRUE(Near(item.localScale, scale));
+        EXPECT_TRUE(Near(item.LocalPosition(), position));
+        EXPECT_TRUE(Near(item.LocalRotation(), rotation));
+        EXPECT_TRUE(Near(item.LocalScale(), scale));
     }
 }
 
 TEST(Transform, ReparentingWithoutWorldStaysKeepsTheLocalPlacement) {
     Scene scene;
     GameObject& parent = scene.CreateObject("parent");
-    parent.localPosition = {10, 0, 0};
-    parent.localRotation = AboutY(90);
+    parent.SetLocalPosition({10, 0, 0});
+    parent.SetLocalRotation(AboutY(90));
     GameObject& item = scene.CreateObject("item");
-    item.localPosition = {1, 0, 0};
+    item.SetLocalPosition({1, 0, 0});
     item.SetParent(&parent, false);
-    EXPECT_EQ(item.localPosition, glm::vec3(1, 0, 0));
+    EXPECT_EQ(item.LocalPosition(), glm::vec3(1, 0, 0));
     EXPECT_TRUE(Near(item.Position(), {10, 0, -1}));
 }
 
@@ -139,12 +139,12 @@ TEST(Transform, ReparentingMovesOwnership) {
 
 // The world placement walked up the chain from scratch, as it was worked out before it was kept.
 glm::mat4 FreshLocalToWorld(const GameObject& o) {
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), o.localPosition) * glm::mat4_cast(o.localRotation) *
-                            glm::scale(glm::mat4(1.0f), o.localScale);
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), o.LocalPosition()) * glm::mat4_cast(o.LocalRotation()) *
+                            glm::scale(glm::mat4(1.0f), o.LocalScale());
     return o.Parent() ? FreshLocalToWorld(*o.Parent()) * local : local;
 }
 glm::quat FreshRotation(const GameObject& o) {
-    return o.Parent() ? FreshRotation(*o.Parent()) * o.localRotation : o.localRotation;
+    return o.Parent() ? FreshRotation(*o.Parent()) * o.LocalRotation() : o.LocalRotation();
 }
 
 // The kept world placement must be exactly what walking the chain gives, after any change
@@ -156,28 +156,42 @@ TEST(Transform, KeptWorldPlacementFollowsEveryChangeAboveIt) {
     };
     const Edit edits[] = {
         {"nothing", [](GameObject&, GameObject&, GameObject&, GameObject&) {}},
-        {"the root moves", [](GameObject& raft, GameObject&, GameObject&, GameObject&) { raft.localPosition.x += 1.5f; }},
-        {"the root turns", [](GameObject& raft, GameObject&, GameObject&, GameObject&) { raft.localRotation = AboutY(33); }},
-        {"a parent scales", [](GameObject&, GameObject& deck, GameObject&, GameObject&) { deck.localScale = {2, 1, 0.5f}; }},
-        {"one axis of a parent", [](GameObject&, GameObject& deck, GameObject&, GameObject&) { deck.localPosition.y = 4; }},
+        {"the root moves", [](GameObject& raft, GameObject&, GameObject&, GameObject&) { raft.SetLocalPosition(raft.LocalPosition() + glm::vec3(1.5f, 0, 0)); }},
+        {"the root turns", [](GameObject& raft, GameObject&, GameObject&, GameObject&) { raft.SetLocalRotation(AboutY(33)); }},
+        {"a parent scales", [](GameObject&, GameObject& deck, GameObject&, GameObject&) { deck.SetLocalScale({2, 1, 0.5f}); }},
+        {"one axis of a parent", [](GameObject&, GameObject& deck, GameObject&, GameObject&) { deck.SetLocalPosition({deck.LocalPosition().x, 4, deck.LocalPosition().z}); }},
         {"the object itself", [](GameObject&, GameObject&, GameObject& crate, GameObject&) { crate.SetPosition({1, 2, 3}); }},
-        {"zero turns to minus zero", [](GameObject& raft, GameObject&, GameObject&, GameObject&) { raft.localPosition.z = -0.0f; }},
+        {"zero turns to minus zero", [](GameObject& raft, GameObject&, GameObject&, GameObject&) { raft.SetLocalPosition({raft.LocalPosition().x, raft.LocalPosition().y, -0.0f}); }},
         {"moved under another parent", [](GameObject&, GameObject&, GameObject& crate, GameObject& shelf) { crate.SetParent(&shelf, false); }},
         {"moved to the root", [](GameObject&, GameObject&, GameObject& crate, GameObject&) { crate.SetParent(nullptr, false); }},
+        {"the same bits set again", [](GameObject& raft, GameObject& deck, GameObject&, GameObject&) {
+             raft.SetLocalPosition(raft.LocalPosition());
+             deck.SetLocalRotation(deck.LocalRotation());
+         }},
+        {"the object, then the root, unread between", [](GameObject& raft, GameObject&, GameObject& crate, GameObject&) {
+             crate.SetLocalScale({1, 2, 1});
+             raft.SetLocalPosition(raft.LocalPosition() + glm::vec3(0, 0, 2));
+         }},
+        // Reading the middle of the chain builds it and the parents, not what is under it.
+        {"the root twice, the middle read between", [](GameObject& raft, GameObject&, GameObject& crate, GameObject&) {
+             raft.SetLocalRotation(AboutY(10));
+             (void)crate.Position();
+             raft.SetLocalRotation(AboutY(20));
+         }},
     };
     Scene scene;
     GameObject& raft = scene.CreateObject("raft");
     GameObject& deck = scene.CreateObject("deck", &raft);
-    deck.localPosition = {0, 1, 0};
-    deck.localRotation = AboutX(15);
+    deck.SetLocalPosition({0, 1, 0});
+    deck.SetLocalRotation(AboutX(15));
     GameObject& crate = scene.CreateObject("crate", &deck);
-    crate.localPosition = {2, 0, 1};
+    crate.SetLocalPosition({2, 0, 1});
     GameObject& lid = scene.CreateObject("lid", &crate);
-    lid.localPosition = {0, 0.5f, 0};
-    lid.localRotation = AboutY(-40);
+    lid.SetLocalPosition({0, 0.5f, 0});
+    lid.SetLocalRotation(AboutY(-40));
     GameObject& shelf = scene.CreateObject("shelf");
-    shelf.localPosition = {-3, 0, 0};
-    shelf.localScale = glm::vec3(3);
+    shelf.SetLocalPosition({-3, 0, 0});
+    shelf.SetLocalScale(glm::vec3(3));
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.name);
         (void)lid.Position();  // the placement is kept from here

@@ -207,7 +207,7 @@ TEST_F(TweenTest, KillWithCompleteJumpsToTheEnd) {
     TweenHandle move = tweens().LocalMove(box, {4, 0, 0}, 2.0f).SetDelay(1.0f).OnComplete([&] { ++completions; });
     Run(10);
     move.Kill(true);
-    EXPECT_EQ(box.localPosition, glm::vec3(4, 0, 0)) << "an unstarted tween also lands on its end";
+    EXPECT_EQ(box.LocalPosition(), glm::vec3(4, 0, 0)) << "an unstarted tween also lands on its end";
     EXPECT_EQ(completions, 1);
     move.Kill(true);
     Run(200);
@@ -355,9 +355,9 @@ TEST_F(TweenTest, KillAllFromACallbackIsSafe) {
 
 TEST_F(TweenTest, MoveReachesItsWorldTargetUnderAParent) {
     GameObject& raft = scene.CreateObject("raft");
-    raft.localPosition = {10, 0, 0};
-    raft.localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
-    raft.localScale = glm::vec3(2);
+    raft.SetLocalPosition({10, 0, 0});
+    raft.SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    raft.SetLocalScale(glm::vec3(2));
     GameObject& crate = scene.CreateObject("crate", &raft);
     tweens().Move(crate, {3, 1, 4}, 0.5f);
     Run(30);

@@ -40,9 +40,9 @@ TEST_F(IndicatorTest, EveryChangeOfTheCounterPulsesAndTheTextShowsTheLast) {
     EXPECT_EQ(counter.GetComponent<UIText>()->text, "12K");
     EXPECT_EQ(scene.Tweens().ActiveCount(), idle + 2) << "one pulse per change";
     Step(9);  // 0.15 s: the peak of the pulse
-    EXPECT_NEAR(counter.localScale.x, GoldView::PulseScale, 1e-4f);
+    EXPECT_NEAR(counter.LocalScale().x, GoldView::PulseScale, 1e-4f);
     RunSeconds(0.5);
-    EXPECT_NEAR(counter.localScale.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(counter.LocalScale().x, 1.0f, 1e-4f);
 }
 
 TEST_F(IndicatorTest, MaxSignShowsWhileTheStackIsFullCountingFlights) {

@@ -65,7 +65,7 @@ TEST_F(MovementTest, FacingTurnsTowardsTheWayAndStaysWhenTheStickIsReleased) {
 TEST_F(MovementTest, FocusTargetWinsOverTheWayOfMotion) {
     OwnerController& owner = MakePlayer();
     GameObject& enemy = scene.CreateObject("Enemy");
-    enemy.localPosition = {0.0f, 0.0f, -20.0f};
+    enemy.SetLocalPosition({0.0f, 0.0f, -20.0f});
     owner.gameObject().GetComponent<MovementController>()->SetFocusTarget(&enemy);
     joystick->SetDirection({1.0f, 0.0f});
     RunSeconds(1.0);
@@ -92,7 +92,7 @@ class FollowTest : public PlayerFixture {};
 TEST_F(FollowTest, CameraWithYResetFollowsInXAndZAtDeckHeight) {
     OwnerController& owner = MakePlayer({3.0f, 1.0f, 4.0f});
     GameObject& camera = scene.CreateObject("CameraFollow");
-    camera.localPosition = {0.0f, 5.0f, 0.0f};
+    camera.SetLocalPosition({0.0f, 5.0f, 0.0f});
     auto& follow = camera.AddComponent<CustomCameraFollow>();
     follow.Speed = 6.0f;  // 1/s: a tenth of the gap per frame
     follow.offset = {0.0f, 2.0f, -1.0f};
@@ -111,7 +111,7 @@ TEST_F(FollowTest, CameraWithYResetFollowsInXAndZAtDeckHeight) {
 
 TEST_F(FollowTest, ConstraintSnapsOnStartThenLagsBehindItsTarget) {
     GameObject& fighter = scene.CreateObject("Fighter");
-    fighter.localPosition = {1.0f, 0.0f, 1.0f};
+    fighter.SetLocalPosition({1.0f, 0.0f, 1.0f});
     GameObject& bar = scene.CreateObject("HealthBar");
     auto& constraint = bar.AddComponent<PositionConstraintWithLerp>();
     constraint.target = &fighter;
@@ -120,7 +120,7 @@ TEST_F(FollowTest, ConstraintSnapsOnStartThenLagsBehindItsTarget) {
     Step();
     EXPECT_NEAR(glm::length(bar.Position() - glm::vec3(1.0f, 2.0f, 1.0f)), 0.0f, 1e-5f);
 
-    fighter.localPosition = {3.0f, 0.0f, 1.0f};
+    fighter.SetLocalPosition({3.0f, 0.0f, 1.0f});
     Step();
     EXPECT_NEAR(bar.Position().x, 2.0f, 1e-4f);
     Step();

@@ -38,11 +38,11 @@ TEST_F(StackControllerTest, FlightFollowsLineAndArcAndLandsAtMoveDuration) {
     setup.curve = AnimationCurve::Arc(1.0f);
     StackController& stack = MakeStack(setup);
     GameObject& hand = scene.CreateObject("Hand");
-    hand.localPosition = {1.0f, 0.0f, 0.0f};
+    hand.SetLocalPosition({1.0f, 0.0f, 0.0f});
     StackItem& item = MakeItem("Wood");
     item.gameObject().SetParent(&hand, false);
-    item.gameObject().localPosition = {2.0f, 0.0f, 0.0f};
-    item.gameObject().localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 1, 0));
+    item.gameObject().SetLocalPosition({2.0f, 0.0f, 0.0f});
+    item.gameObject().SetLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 1, 0)));
 
     ASSERT_TRUE(stack.AddItem(&item));
     EXPECT_EQ(item.gameObject().Parent(), nullptr);
@@ -80,7 +80,7 @@ TEST_F(StackControllerTest, FlyingItemCountsForFullnessAndARefusedItemIsUntouche
     EXPECT_TRUE(stack.IsFull());
 
     GameObject& factory = scene.CreateObject("Factory");
-    factory.localPosition = {4.0f, 0.0f, 0.0f};
+    factory.SetLocalPosition({4.0f, 0.0f, 0.0f});
     StackItem& fourth = MakeItem("Wood");
     fourth.gameObject().SetParent(&factory, false);
     const int stackedBefore = stackedCount;
@@ -88,7 +88,7 @@ TEST_F(StackControllerTest, FlyingItemCountsForFullnessAndARefusedItemIsUntouche
     EXPECT_FALSE(stack.AddItem(&fourth));
     EXPECT_FALSE(stack.AddItem(nullptr));
     EXPECT_EQ(fourth.gameObject().Parent(), &factory);
-    ExpectNear(fourth.gameObject().localPosition, {0.0f, 0.0f, 0.0f});
+    ExpectNear(fourth.gameObject().LocalPosition(), {0.0f, 0.0f, 0.0f});
     EXPECT_FALSE(fourth.data->received);
     EXPECT_EQ(stackedCount, stackedBefore);
     EXPECT_EQ(stack.data->itemData.size(), 3u);
@@ -321,11 +321,11 @@ TEST_P(StackControllerPopTest, LandingPopReturnsToTheItemsOwnScale) {
     float peak = 0.0f;
     for (int frame = 0; frame < 40; ++frame) {
         Step();
-        if (!landed.empty()) peak = std::max(peak, item.gameObject().localScale.x);
+        if (!landed.empty()) peak = std::max(peak, item.gameObject().LocalScale().x);
     }
     ASSERT_EQ(landed.size(), 1u);
     EXPECT_NEAR(peak, GetParam().peak, 1e-4f);
-    ExpectNear(item.gameObject().localScale, glm::vec3(0.5f), 1e-5f);
+    ExpectNear(item.gameObject().LocalScale(), glm::vec3(0.5f), 1e-5f);
     ExpectNear(item.gameObject().LossyScale(), glm::vec3(1.0f), 1e-5f);
 }
 

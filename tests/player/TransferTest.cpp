@@ -124,7 +124,7 @@ TEST_F(CollectorTest, ADroppedItemIsSweptUp) {
     collector.type = "Fish";
     collector.stack = &basket;
     GameObject& point = scene.CreateObject("DropPoint");
-    point.localPosition = {0.5f, 0.0f, 0.0f};
+    point.SetLocalPosition({0.5f, 0.0f, 0.0f});
     auto& drop = scene.CreateObject("Dropper").AddComponent<GenerateItem>();
     drop.itemData->type = "Fish";
     drop.itemData->collectableFromGround = true;
@@ -158,7 +158,7 @@ protected:
         scene.Build([&] {
             GameObject& object = scene.CreateObject("BotCrew");
             object.tag = "Player";
-            object.localPosition = position;
+            object.SetLocalPosition(position);
             object.AddComponent<Rigidbody>();
             object.AddComponent<Collider>().radius = 0.35f;
             GameObject& bagObject = scene.CreateObject("Bag", &object);
@@ -207,7 +207,7 @@ class TrashBinTest : public PlayerFixture {
 protected:
     TrashBinController& MakeBin(glm::vec3 position) {
         GameObject* bin = scene.Instantiate("TrashBin");
-        bin->localPosition = position;
+        bin->SetLocalPosition(position);
         LinkTrashBin(*bin, data, cantSell);
         return *bin->GetComponent<TrashBinController>();
     }
@@ -225,14 +225,14 @@ TEST_F(TrashBinTest, DismissingAHiddenWarningLeavesTheFlag) {
     cantSell->Raise();
     EXPECT_TRUE(bin.warningSignImage->ActiveSelf());
     RunSeconds(0.25);
-    const float bobbing = bin.warningSignImage->localPosition.y;
+    const float bobbing = bin.warningSignImage->LocalPosition().y;
     EXPECT_LT(bobbing, 1.6f);
     EXPECT_GT(bobbing, 1.0f);
     bin.DisableWarningSign();
     EXPECT_TRUE(data->didUsedTrashBin);
     EXPECT_FALSE(bin.warningSignImage->ActiveSelf());
     RunSeconds(0.25);
-    EXPECT_FLOAT_EQ(bin.warningSignImage->localPosition.y, bobbing) << "the bobbing stopped where it was";
+    EXPECT_FLOAT_EQ(bin.warningSignImage->LocalPosition().y, bobbing) << "the bobbing stopped where it was";
 }
 
 TEST_F(TrashBinTest, ThrownItemsVanishAndDismissTheWarning) {
@@ -251,7 +251,7 @@ TEST_F(TrashBinTest, ThrownItemsVanishAndDismissTheWarning) {
 TEST(RandomPositionSelectorTest, PointsFillTheWholeSquareOrBox) {
     Scene scene;
     GameObject& object = scene.CreateObject("Area");
-    object.localPosition = {0.0f, 1.0f, 0.0f};
+    object.SetLocalPosition({0.0f, 1.0f, 0.0f});
     auto& selector = object.AddComponent<RandomPositionSelector>();
     selector.radius = 2.0f;
     Random::Seed(7);
@@ -284,7 +284,7 @@ TEST_F(GeneratorTest, APileDropsAndItsItemsFlyIn) {
         root.AddComponent<StackController>().stackPoint = &anchor;
     });
     GameObject& point = scene.CreateObject("DropPoint");
-    point.localPosition = {2.0f, 0.0f, 3.0f};
+    point.SetLocalPosition({2.0f, 0.0f, 3.0f});
     auto& drop = scene.CreateObject("Dropper").AddComponent<GenerateStack>();
     drop.itemData->type = "Gold";
     drop.itemStackTemplate = "Pile";

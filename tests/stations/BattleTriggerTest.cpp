@@ -77,7 +77,7 @@ TEST_F(BattleTriggerTest, PlayerOnThePadFadesThePanelInAndOut) {
         EXPECT_LT(Alpha(trigger), 1.0f) << "the fade takes 0.15 s";
         RunSeconds(0.1);
         EXPECT_FLOAT_EQ(Alpha(trigger), 1.0f);
-        EXPECT_EQ(trigger.gameObject().localScale, BattleTrigger::TargetScale);
+        EXPECT_EQ(trigger.gameObject().LocalScale(), BattleTrigger::TargetScale);
         EXPECT_EQ(Floor(trigger), trigger.battleAreaOnEnterColor);
 
         trigger.OnTriggerExit(player.gameObject());
@@ -87,7 +87,7 @@ TEST_F(BattleTriggerTest, PlayerOnThePadFadesThePanelInAndOut) {
         RunSeconds(0.1);
         EXPECT_FALSE(PanelShown(trigger));
         EXPECT_FLOAT_EQ(Alpha(trigger), 0.0f);
-        EXPECT_EQ(trigger.gameObject().localScale, glm::vec3(1.0f));
+        EXPECT_EQ(trigger.gameObject().LocalScale(), glm::vec3(1.0f));
         EXPECT_EQ(Floor(trigger), trigger.battleAreaDefaultColor);
         scene.Destroy(&trigger.gameObject());
         scene.Destroy(&player.gameObject());
@@ -118,7 +118,7 @@ TEST_F(BattleTriggerTest, QuickStepsSettleOnTheLastFade) {
     trigger.OnTriggerExit(player.gameObject());
     RunSeconds(0.3);
     EXPECT_FALSE(PanelShown(trigger));
-    EXPECT_EQ(trigger.gameObject().localScale, glm::vec3(1.0f));
+    EXPECT_EQ(trigger.gameObject().LocalScale(), glm::vec3(1.0f));
 
     trigger.OnTriggerExit(player.gameObject());
     RunSeconds(0.05);

@@ -50,7 +50,7 @@ protected:
         crewTuning.bot.bag = test::TestStack(4, 0.1f);
         for (float x : {-1.0f, 1.0f}) {
             GameObject& place = scene.CreateObject("CrewPlace");
-            place.localPosition = {x, 0.0f, -5.0f};
+            place.SetLocalPosition({x, 0.0f, -5.0f});
             crewPlaces.emplace_back(&place);
         }
     }
@@ -68,7 +68,7 @@ protected:
         }
         GameObject* object = scene.Instantiate("CrewHR");
         EXPECT_NE(object, nullptr);
-        object->localPosition = at;
+        object->SetLocalPosition(at);
         CrewHRController& platform = *object->GetComponent<CrewHRController>();
         record = std::make_shared<CrewHRData>();
         record->crews = std::move(offers);
@@ -265,7 +265,7 @@ TEST_F(CrewHRAutoplayTest, BrainHiresCrewItCanAffordThroughTheJoystick) {
     scene.CreateObject("Joystick").AddComponent<FloatingJoystick>();
     CrewHRController& platform = MakePlatform({}, {4.0f, 0.0f, 3.0f});
     GameObject& spawn = scene.CreateObject("PlayerSpawn");
-    spawn.localPosition = {-3.0f, 0.0f, -3.0f};
+    spawn.SetLocalPosition({-3.0f, 0.0f, -3.0f});
     PlayerLinks links;
     links.dataManager = dataManager;
     links.spawnPosition = &spawn;

@@ -232,7 +232,7 @@ TEST_F(StoreControllerTest, AfterABattleBoatsAreBackInTheirPlacesAndServingStart
     tuning.store.queue.itemLimit = 2;
     StoreController& store = MakeStore({Client(5, {{"Fish", 1}}), Client(5, {{"Fish", 1}})});
     CrewController& player = MakeCrew("Player", true, 10, {"Fish"});
-    const glm::vec3 place0 = store.clientStack->gameObject().TransformPoint(store.clientStack->stackPoint->localPosition);
+    const glm::vec3 place0 = store.clientStack->gameObject().TransformPoint(store.clientStack->stackPoint->LocalPosition());
     Step(2);
     ASSERT_EQ(Landed(*store.clientStack), 0) << "both boats still on their way";
 
@@ -274,7 +274,7 @@ TEST_F(StoreControllerTest, SavedClientComesBackWithItsOrderAndBasket) {
     EXPECT_EQ(Landed(*client.stack), 1) << "delivered goods come back in the basket";
     ASSERT_EQ(client.Views().size(), 1u);
     EXPECT_EQ(client.Views()[0]->amountText->text, "2");
-    EXPECT_FLOAT_EQ(client.boat->localPosition.y, ClientController::RestHeight);
+    EXPECT_FLOAT_EQ(client.boat->LocalPosition().y, ClientController::RestHeight);
 
     // One fish per pass; each landing sinks the boat a step, down to sinkLimit with the last.
     CrewController& player = MakeCrew("Player", true, 10, {"Fish"});
@@ -285,11 +285,11 @@ TEST_F(StoreControllerTest, SavedClientComesBackWithItsOrderAndBasket) {
     ASSERT_EQ(reloaded.clients.size(), 1u);
     EXPECT_EQ(reloaded.clients[0]->orderList.at(0).amount, 1);
     EXPECT_EQ(reloaded.clients[0]->stack.itemData.size(), 2u);
-    EXPECT_NEAR(client.boat->localPosition.y, ClientController::RestHeight - 0.12f, 1e-4f);
+    EXPECT_NEAR(client.boat->LocalPosition().y, ClientController::RestHeight - 0.12f, 1e-4f);
 
     player.bagStack->Init(std::make_shared<StackData>(StackData{{Record("Fish")}}));
     RunSeconds(0.5);
-    EXPECT_NEAR(client.boat->localPosition.y, tuning.client.sinkLimit, 1e-4f);
+    EXPECT_NEAR(client.boat->LocalPosition().y, tuning.client.sinkLimit, 1e-4f);
     EXPECT_EQ(completed, 1);
 }
 

@@ -99,7 +99,7 @@ public:
             player->dataManager = data;
             player->crewController = &crew;
             if (withPhysics) {
-                playerObject.localPosition = {6.0f, 0.0f, 0.0f};
+                playerObject.SetLocalPosition({6.0f, 0.0f, 0.0f});
                 playerObject.AddComponent<Rigidbody>();
                 playerObject.AddComponent<Collider>().radius = 0.4f;
             }
@@ -292,12 +292,12 @@ TEST(UnlockPointTest, BackgroundsGrowOnlyForAPlayerWhoCanPayAndRestAtOnePointFou
         EXPECT_EQ(raft.ownerEntered, 1) << "stepping on is announced whatever the gold";
         raft.Step(13);  // past the 0.2 s animation
         for (const Ref<GameObject>& image : point.backgroundImages) {
-            EXPECT_EQ(image->localScale, glm::vec3(c.grows ? 2.0f : 1.4f));
+            EXPECT_EQ(image->LocalScale(), glm::vec3(c.grows ? 2.0f : 1.4f));
         }
 
         point.OnTriggerExit(raft.player->gameObject());
         raft.Step(13);
-        for (const Ref<GameObject>& image : point.backgroundImages) EXPECT_EQ(image->localScale, glm::vec3(1.4f));
+        for (const Ref<GameObject>& image : point.backgroundImages) EXPECT_EQ(image->LocalScale(), glm::vec3(1.4f));
         EXPECT_EQ(point.Owner(), nullptr);
     }
 }

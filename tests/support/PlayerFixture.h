@@ -83,7 +83,7 @@ protected:
     // The player character at a spawn point, started (one frame has run).
     OwnerController& MakePlayer(glm::vec3 spawnAt = glm::vec3(0.0f)) {
         GameObject& spawn = scene.CreateObject("SpawnPoint");
-        spawn.localPosition = spawnAt;
+        spawn.SetLocalPosition(spawnAt);
         GameObject* object = scene.Instantiate("Player");
         PlayerLinks links;
         links.dataManager = data;
@@ -97,7 +97,7 @@ protected:
     // A loose item lying on the floor.
     StackItem& MakeLoose(const std::string& type, glm::vec3 position, bool collectable = true) {
         GameObject* object = scene.Instantiate(type);
-        object->localPosition = position;
+        object->SetLocalPosition(position);
         auto* item = object->GetComponent<StackItem>();
         item->data->collectableFromGround = collectable;
         return *item;
@@ -108,7 +108,7 @@ protected:
         StackController* stack = nullptr;
         scene.Build([&] {
             GameObject& object = scene.CreateObject(name);
-            object.localPosition = position;
+            object.SetLocalPosition(position);
             GameObject& anchor = scene.CreateObject("StackPoint", &object);
             stack = &object.AddComponent<StackController>();
             stack->stackPoint = &anchor;

@@ -56,11 +56,11 @@ protected:
         StackController* stack = nullptr;
         scene.Build([&] {
             GameObject& object = scene.CreateObject(setup.name);
-            object.localPosition = setup.position;
-            object.localRotation = setup.rotation;
-            object.localScale = setup.scale;
+            object.SetLocalPosition(setup.position);
+            object.SetLocalRotation(setup.rotation);
+            object.SetLocalScale(setup.scale);
             GameObject& anchor = scene.CreateObject("StackPoint", &object);
-            anchor.localPosition = setup.anchor;
+            anchor.SetLocalPosition(setup.anchor);
             auto& grid = object.AddComponent<GridController>();
             grid.groundSize->SetValue(setup.groundSize);
             grid.space->SetValue(setup.space);
@@ -79,7 +79,7 @@ protected:
     // A loose item of the type at a world position.
     StackItem& MakeItem(const std::string& type, glm::vec3 position = glm::vec3(0.0f)) {
         GameObject* object = scene.Instantiate(type);
-        object->localPosition = position;
+        object->SetLocalPosition(position);
         return *object->GetComponent<StackItem>();
     }
 

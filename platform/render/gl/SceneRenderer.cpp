@@ -47,8 +47,8 @@ enum Pattern : int { PatternNone = 0, PatternBoards = 1 };
 Pattern PatternFor(const Material& material) { return material.name == "Planks" ? PatternBoards : PatternNone; }
 
 glm::mat4 LocalMatrix(const GameObject& object) {
-    return glm::translate(glm::mat4(1.0f), object.localPosition) * glm::mat4_cast(object.localRotation) *
-           glm::scale(glm::mat4(1.0f), object.localScale);
+    return glm::translate(glm::mat4(1.0f), object.LocalPosition()) * glm::mat4_cast(object.LocalRotation()) *
+           glm::scale(glm::mat4(1.0f), object.LocalScale());
 }
 
 MeshInstance MakeInstance(const glm::mat4& model, const Material& material) {
