@@ -1,5 +1,7 @@
 #include "platform/json/JsonText.h"
 
+#include "platform/json/JsonReader.h"
+
 namespace dw {
 
 int JsonNestingDepth(std::string_view text, int limit) {
@@ -40,6 +42,9 @@ Json ParseJsonText(std::string_view text) {
         throw JsonTextError(101, "a text of " + std::to_string(text.size()) + " bytes, more than the " +
                                      std::to_string(MaxJsonTextBytes) + " a record may take");
     }
+    // The game's own texts take the quick reader; anything it leaves, an error above all, is
+    // checked and parsed the library's way, which says what is wrong.
+    if (auto tree = ReadPlainJson(text, MaxJsonDepth)) return std::move(*tree);
     if (JsonNestingDepth(text, MaxJsonDepth) > MaxJsonDepth) {
         throw JsonTextError(101, "arrays and objects nest deeper than " + std::to_string(MaxJsonDepth) + " levels");
     }
