@@ -86,14 +86,24 @@ void Leaves(const Json& value, const Json::json_pointer& at, std::vector<Json::j
     }
 }
 
-// The text with the leaf at `at` replaced by a raw piece of JSON (which need not be JSON).
-std::string Replaced(const Json& document, const Json::json_pointer& at, const std::string& raw) {
+// The text of a document with one place cut out, for a raw piece of JSON (which need not be
+// JSON) to stand in: cut once per place and filled with every hostile value, since copying and
+// writing the whole document for each value was most of what the test did besides loading.
+struct Hole {
+    std::string before;
+    std::string after;
+    std::string With(const std::string& raw) const { return before + raw + after; }
+};
+
+// The empty place is the whole text.
+Hole Cut(const Json& document, const std::string& place) {
+    if (place.empty()) return {};
     const std::string marker = "\"@@HOSTILE@@\"";
     Json copy = document;
-    copy[at] = "@@HOSTILE@@";
-    std::string text = copy.dump();
-    text.replace(text.find(marker), marker.size(), raw);
-    return text;
+    copy[Json::json_pointer(place)] = "@@HOSTILE@@";
+    const std::string text = copy.dump();
+    const size_t at = text.find(marker);
+    return {text.substr(0, at), text.substr(at + marker.size())};
 }
 
 // Tallies what happened to each hostile value, for the printed table.
@@ -220,6 +230,8 @@ TEST(HostileValuesTest, EverySavedTextGoesOnWithEveryHostileValue) {
         Leaves(document, Json::json_pointer(), leaves);
         std::vector<std::string> places = {""};  // the whole text, then each member
         for (const auto& leaf : leaves) places.push_back(leaf.to_string());
+        std::vector<Hole> holes;
+        for (const std::string& place : places) holes.push_back(Cut(document, place));
 
         // Loads run on staged values, so only the damaged rows reach the file.
         auto dir = std::make_unique<test::TempDir>(MemoryBacked());
@@ -262,10 +274,7 @@ TEST(HostileValuesTest, EverySavedTextGoesOnWithEveryHostileValue) {
         };
         for (const HostileValue& value : HostileValues()) {
             freshStore();
-            for (const std::string& place : places) {
-                tryStored(value.name, place,
-                          place.empty() ? value.text : Replaced(document, Json::json_pointer(place), value.text));
-            }
+            for (size_t i = 0; i < places.size(); ++i) tryStored(value.name, places[i], holes[i].With(value.text));
         }
     }
     results.Print("Saved texts (every key; the whole text and every member):");
@@ -391,6 +400,8 @@ TEST(HostileValuesTest, EveryDataFileLoadsOrStopsNamingItselfWithEveryHostileVal
         const size_t stride = leaves.size() / MaxPlaces + 1;
         std::vector<std::string> places = {""};
         for (size_t i = 0; i < leaves.size(); i += stride) places.push_back(leaves[i].to_string());
+        std::vector<Hole> holes;
+        for (const std::string& place : places) holes.push_back(Cut(document, place));
 
         auto tryText = [&, &load = load, &name = name](const std::string& valueName, const std::string& place, const std::string& text) {
             SCOPED_TRACE(name + " " + (place.empty() ? "whole file" : place) + " = " + valueName);
@@ -407,9 +418,7 @@ TEST(HostileValuesTest, EveryDataFileLoadsOrStopsNamingItselfWithEveryHostileVal
             results.Add(valueName, outcome);
         };
         for (const HostileValue& value : HostileValues()) {
-            for (const std::string& place : places) {
-                tryText(value.name, place, place.empty() ? value.text : Replaced(document, Json::json_pointer(place), value.text));
-            }
+            for (size_t i = 0; i < places.size(); ++i) tryText(value.name, places[i], holes[i].With(value.text));
         }
         tryText("50 MB text", "", HugeText());
         std::ofstream(file, std::ios::binary | std::ios::trunc) << shipped;
