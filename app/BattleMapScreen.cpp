@@ -73,6 +73,26 @@ void Cross(ImDrawList& d, ImVec2 c, float s, float alpha) {
     stroke(0.0f, Rgba(225, 48, 36, 255, alpha));
 }
 
+// Draws `layer` only around the hole: in four bands of whole pixels that meet without overlap, so
+// each pixel outside is drawn once, as by one call. What lies under an opaque surface is never
+// seen, and software GL pays for every pixel it blends.
+template <typename Layer>
+void AroundHole(ImDrawList& d, ImVec2 holeMin, ImVec2 holeMax, ImVec2 display, const Layer& layer) {
+    const ImVec2 in{std::ceil(holeMin.x), std::ceil(holeMin.y)}, out{std::floor(holeMax.x), std::floor(holeMax.y)};
+    if (in.x >= out.x || in.y >= out.y) {
+        layer();
+        return;
+    }
+    const ImVec4 bands[] = {{0, 0, display.x, in.y}, {0, out.y, display.x, display.y}, {0, in.y, in.x, out.y},
+                            {out.x, in.y, display.x, out.y}};
+    for (const ImVec4& band : bands) {
+        if (band.z <= band.x || band.w <= band.y) continue;
+        d.PushClipRect({band.x, band.y}, {band.z, band.w}, true);
+        layer();
+        d.PopClipRect();
+    }
+}
+
 // A dotted route between two chart points.
 void Route(ImDrawList& d, ImVec2 a, ImVec2 b, float scale, float alpha) {
     const float length = std::hypot(b.x - a.x, b.y - a.y);
@@ -103,17 +123,25 @@ void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, 
         return;
     }
     ImDrawList& d = *ImGui::GetWindowDrawList();
-    d.AddRectFilled({0, 0}, display, Rgba(4, 14, 26, 140, a));
 
-    // The chart: deep water with light ripples, in the HUD's navy and gold frame.
+    // The chart: deep water with light ripples, in the HUD's navy and gold frame, over the dimmed sea.
     const ImVec2 size{ChartWidth * scale, ChartHeight * scale};
     const ImVec2 min{std::round((display.x - size.x) * 0.5f), std::round((display.y - size.y) * 0.5f)};
     const ImVec2 max{min.x + size.x, min.y + size.y};
     const float rounding = 22.0f * scale;
-    d.AddRectFilled({min.x, min.y + 6 * scale}, {max.x, max.y + 6 * scale}, Rgba(0, 0, 0, 90, a), rounding);
-    d.AddRectFilled(min, max, Rgba(22, 38, 56, 235, a), rounding);
     const float pad = 18.0f * scale;
     const ImVec2 seaMin{min.x + pad, min.y + pad + 52.0f * scale}, seaMax{max.x - pad, max.y - pad};
+    const auto underTheChart = [&] {
+        d.AddRectFilled({0, 0}, display, Rgba(4, 14, 26, 140, a));
+        d.AddRectFilled({min.x, min.y + 6 * scale}, {max.x, max.y + 6 * scale}, Rgba(0, 0, 0, 90, a), rounding);
+        d.AddRectFilled(min, max, Rgba(22, 38, 56, 235, a), rounding);
+    };
+    // Fully shown, the chart's water hides what lies under it; while it fades in, all of it shows.
+    if (a >= 1.0f) {
+        AroundHole(d, seaMin, seaMax, display, underTheChart);
+    } else {
+        underTheChart();
+    }
     d.AddRectFilledMultiColor(seaMin, seaMax, Rgba(40, 132, 190, 255, a), Rgba(30, 110, 176, 255, a),
                               Rgba(20, 84, 150, 255, a), Rgba(28, 100, 164, 255, a));
     for (int row = 0; row < 7; ++row) {
