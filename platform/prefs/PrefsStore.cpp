@@ -84,10 +84,10 @@ PrefsStore::PrefsStore(const std::filesystem::path& dataDir, Access access)
     }
     try {
         sqlite3_busy_timeout(_db, OpenLockWaitMs);
-        CheckShape();
+        const bool hasEveryTable = CheckShape();
         if (!readOnly) {
             SetUpJournal();
-            CreateTables();
+            if (!hasEveryTable) CreateTables();
             PrepareStatements();
         }
         LoadRows();
@@ -138,16 +138,19 @@ void PrefsStore::Run(sqlite3_stmt* statement, const char* what) {
 }
 
 // Reading the schema is the first read of the file, so a file that is not a database is
-// refused here, before anything is written into it.
-void PrefsStore::CheckShape() {
+// refused here, before anything is written into it. True when every table is there already.
+bool PrefsStore::CheckShape() {
     const char* what = "cannot read the schema";
     StatementPtr kind(Prepare("SELECT type FROM sqlite_master WHERE name = ?1", what));
-    StatementPtr columns(Prepare("SELECT name, pk FROM pragma_table_info(?1) ORDER BY cid", what));
+    bool hasEveryTable = true;
     for (const TableShape& shape : Shapes()) {
         sqlite3_reset(kind.get());
         sqlite3_bind_text(kind.get(), 1, shape.name, -1, SQLITE_STATIC);
         int rc = sqlite3_step(kind.get());
-        if (rc == SQLITE_DONE) continue;  // a new store; the table is made next
+        if (rc == SQLITE_DONE) {  // a new store; the table is made next
+            hasEveryTable = false;
+            continue;
+        }
         if (rc != SQLITE_ROW) {
             if ((rc & 0xff) == SQLITE_NOTADB) Fail("is not a SQLite database");
             Fail(what);
@@ -155,13 +158,16 @@ void PrefsStore::CheckShape() {
         const std::string type = ColumnText(kind.get(), 0);
         if (type != "table") Fail("has the wrong shape", std::string(shape.name) + " is a " + type + ", not a table");
 
-        sqlite3_reset(columns.get());
-        sqlite3_bind_text(columns.get(), 1, shape.name, -1, SQLITE_STATIC);
+        // The plain pragma, in column order, costs a start less than its table-valued form. The
+        // name is one of ours, never a text from outside.
+        const std::string tableInfo = std::string("PRAGMA table_info(\"") + shape.name + "\")";
+        StatementPtr columns(Prepare(tableInfo.c_str(), what));
+        constexpr int NameColumn = 1, PrimaryKeyColumn = 5;
         std::vector<std::string> found;
         std::string primaryKey;
         while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
-            found.push_back(ColumnText(columns.get(), 0));
-            if (sqlite3_column_int(columns.get(), 1) == 1) primaryKey = found.back();
+            found.push_back(ColumnText(columns.get(), NameColumn));
+            if (sqlite3_column_int(columns.get(), PrimaryKeyColumn) == 1) primaryKey = found.back();
         }
         if (rc != SQLITE_DONE) Fail(what);
         const bool keyed = !shape.primaryKey || primaryKey == shape.primaryKey;
@@ -174,6 +180,7 @@ void PrefsStore::CheckShape() {
             Fail("has the wrong shape", detail);
         }
     }
+    return hasEveryTable;
 }
 
 // WAL: a commit appends the new pages to the log and its commit frame last, so a process

@@ -95,7 +95,7 @@ private:
     };
     std::optional<Value> Find(const std::string& key) const;
 
-    void CheckShape();
+    bool CheckShape();
     void SetUpJournal();
     void CreateTables();
     void PrepareStatements();

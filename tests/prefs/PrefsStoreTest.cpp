@@ -250,6 +250,18 @@ TEST(PrefsStoreTest, ForeignFileIsRefusedByNameAndLeftAlone) {
     }
 }
 
+// A store made before the side table existed keeps its keys and gets the table at its next open.
+TEST(PrefsStoreTest, AStoreWithoutTheSideTableGetsIt) {
+    test::TempDir dir;
+    RawDb(FileIn(dir)).Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value);"
+                            "INSERT INTO prefs VALUES('playerGoldAmount', 'int', 12)");
+    PrefsStore prefs(dir.Path());
+    EXPECT_EQ(prefs.GetInt("playerGoldAmount"), 12);
+    prefs.KeepDamaged("storeData", "{not json", "syntax error");
+    ASSERT_EQ(prefs.Damaged().size(), 1u);
+    EXPECT_EQ(prefs.Damaged()[0].text, "{not json");
+}
+
 TEST(PrefsStoreTest, DamagedTextSurvivesTheNextSaveOfItsKey) {
     test::TempDir dir;
     {
