@@ -22,18 +22,19 @@ GameObject::~GameObject() {
     _components.clear();
 }
 
-bool GameObject::ActiveInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->_parent) {
-        if (!o->_activeSelf) return false;
-    }
-    return true;
-}
-
 void GameObject::SetActive(bool active) {
     if (_activeSelf == active) return;
     const bool wasActive = ActiveInHierarchy();
     _activeSelf = active;
+    RefreshActiveInHierarchy();
     PropagateActive(wasActive);
+}
+
+void GameObject::RefreshActiveInHierarchy() {
+    const bool active = _activeSelf && (!_parent || _parent->_activeInHierarchy);
+    if (active == _activeInHierarchy) return;  // and nothing under it changes either
+    _activeInHierarchy = active;
+    for (const auto& child : _children) child->RefreshActiveInHierarchy();
 }
 
 void GameObject::PropagateActive(bool wasActive) {
@@ -101,6 +102,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         }
     }
     MarkWorldDirty();
+    RefreshActiveInHierarchy();
     // Moved under an object that is going: it goes with it.
     if (parent && parent->_pendingDestroy) _scene.Destroy(this);
     PropagateActive(wasActive);
@@ -129,6 +131,7 @@ const GameObject::WorldPlacement& GameObject::BuildWorld() const {
     WorldPlacement& w = _world;
     w.dirty = false;
     w.hasInverse = false;
+    ++w.builds;
     // The same products in the same order as walking the chain each time, so the result is the
     // same to the bit.
     const glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *

@@ -33,7 +33,7 @@ public:
     // Active state. An inactive object's components neither start nor tick; deactivating one
     // calls OnDisable and ends its components' sequences (activating does not bring them back).
     bool ActiveSelf() const { return _activeSelf; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
     void SetActive(bool active);
 
     // True from Destroy until the end of the frame, when the object is deleted.
@@ -74,6 +74,9 @@ public:
         rotation = w.rotation;
     }
     void SetRotation(const glm::quat& world);
+    // Goes up each time the world placement is built again: a caller that saw the same number
+    // before has seen this very placement.
+    uint64_t WorldPlacementBuilds() const { return World().builds; }
     glm::vec3 LossyScale() const { return World().lossyScale; }
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
@@ -120,6 +123,8 @@ private:
     void Attach(std::unique_ptr<Component> component);
     std::unique_ptr<GameObject> DetachChild(GameObject* child);
     void PropagateActive(bool wasActive);
+    // Works out ActiveInHierarchy again from the parent's, and under it where it changed.
+    void RefreshActiveInHierarchy();
 
     // The world placement, built from the local one and the parent's when first read after a
     // change. Everything under a dirty object is dirty too, so marking stops at an object that
@@ -129,6 +134,7 @@ private:
         glm::mat4 worldToLocal{1.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 lossyScale{1.0f};
+        uint64_t builds = 0;      // how many times it was built
         bool dirty = true;        // the local placement or a parent's changed since it was built
         bool hasInverse = false;  // worldToLocal is for this build
     };
@@ -146,6 +152,7 @@ private:
     Scene& _scene;
     uint64_t _id;
     bool _activeSelf = true;
+    bool _activeInHierarchy = true;  // _activeSelf here and in every parent, kept as they change
     bool _pendingDestroy = false;
     GameObject* _parent = nullptr;
     glm::vec3 _localPosition{0.0f};

@@ -49,6 +49,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     ++_objectCount;
     if (parent) {
         ref._parent = parent;
+        ref._activeInHierarchy = parent->ActiveInHierarchy();
         parent->_children.push_back(std::move(object));
         // Made under an object that is going: it goes with it.
         if (parent->_pendingDestroy) Destroy(&ref);

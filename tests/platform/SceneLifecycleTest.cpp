@@ -373,6 +373,57 @@ TEST(SceneLifecycle, DeactivatingAParentDisablesItsChildrenOnce) {
     EXPECT_FALSE(hiddenHatch.ActiveInHierarchy());
 }
 
+// The kept ActiveInHierarchy must be what walking the parents' flags gives, after any change
+// anywhere above.
+TEST(SceneLifecycle, ActiveInHierarchyFollowsEveryChangeAbove) {
+    struct Edit {
+        const char* name;
+        std::function<void(Scene&, GameObject& raft, GameObject& deck, GameObject& crate, GameObject& shed)> apply;
+    };
+    const Edit edits[] = {
+        {"the root off", [](Scene&, GameObject& raft, GameObject&, GameObject&, GameObject&) { raft.SetActive(false); }},
+        {"the root off, the middle off, the root on",
+         [](Scene&, GameObject& raft, GameObject& deck, GameObject&, GameObject&) {
+             raft.SetActive(false);
+             deck.SetActive(false);
+             raft.SetActive(true);
+         }},
+        {"moved under an inactive object", [](Scene&, GameObject&, GameObject& deck, GameObject&, GameObject& shed) {
+             shed.SetActive(false);
+             deck.SetParent(&shed);
+         }},
+        {"moved out from under an inactive object",
+         [](Scene&, GameObject& raft, GameObject&, GameObject& crate, GameObject&) {
+             raft.SetActive(false);
+             crate.SetParent(nullptr);
+         }},
+        {"made under an inactive object", [](Scene& scene, GameObject&, GameObject&, GameObject& crate, GameObject&) {
+             crate.SetActive(false);
+             scene.CreateObject("made", &crate);
+         }},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        Scene scene;
+        GameObject& raft = scene.CreateObject("raft");
+        GameObject& deck = scene.CreateObject("deck", &raft);
+        GameObject& crate = scene.CreateObject("crate", &deck);
+        scene.CreateObject("lid", &crate);
+        GameObject& shed = scene.CreateObject("shed");
+        edit.apply(scene, raft, deck, crate, shed);
+        std::vector<const GameObject*> all;
+        for (const auto& root : scene.Roots()) all.push_back(root.get());
+        for (size_t i = 0; i < all.size(); ++i) {
+            for (const auto& child : all[i]->Children()) all.push_back(child.get());
+        }
+        for (const GameObject* o : all) {
+            bool walked = true;
+            for (const GameObject* p = o; p; p = p->Parent()) walked = walked && p->ActiveSelf();
+            EXPECT_EQ(o->ActiveInHierarchy(), walked) << o->name;
+        }
+    }
+}
+
 TEST(SceneLifecycle, InactiveAtCreationWakesWhenFirstActivated) {
     Journal journal;
     Scene scene;
