@@ -44,6 +44,7 @@ private:
     size_t _slot = 0;                      // index in the world's collider list
     glm::vec2 _syncedPosition{0.0f};       // m, x and z of the own body last synced
     float _syncedAngle = 0.0f;             // rad, turn of the own body last synced
+    uint64_t _syncedBuilds = 0;            // the object's WorldPlacementBuilds when last compared
 };
 
 }  // namespace dw

@@ -253,6 +253,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
             c._ownBody = body;
             c._syncedPosition = {p.x, p.z};
             c._syncedAngle = def.angle;
+            c._syncedBuilds = 0;
             offset = b2Vec2(c.center.x, c.center.z);
         }
 
@@ -295,6 +296,10 @@ struct PhysicsWorld::Impl final : b2ContactListener {
         for (Collider* c : colliders) {
             auto* own = static_cast<b2Body*>(c->_ownBody);
             if (!own) continue;
+            // A placement compared before compares the same: a trigger at rest costs one look.
+            const uint64_t builds = c->gameObject().WorldPlacementBuilds();
+            if (builds == c->_syncedBuilds) continue;
+            c->_syncedBuilds = builds;
             glm::vec3 p;
             glm::quat rotation;
             c->gameObject().GetPositionAndRotation(p, rotation);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 
 #include <algorithm>
 #include <functional>
@@ -131,6 +132,25 @@ TEST_F(PhysicsWorldTest, AShapeWithoutABodyFollowsItsObject) {
     Step(3);
     EXPECT_EQ(Heard("Resting"), std::vector<std::string>{"enter:Zone"}) << "a body at rest still notices";
     EXPECT_EQ(resting.gameObject().Position(), glm::vec3(0.0f));
+}
+
+// A shape at rest is not compared again each step; one moved or turned by a parent still is.
+TEST_F(PhysicsWorldTest, AShapeWithoutABodyFollowsItsParent) {
+    MakeWalker("Resting", {0.0f, 0.0f, 0.0f});
+    GameObject& dock = scene.CreateObject("Dock");
+    dock.SetLocalPosition({5.0f, 0.0f, 0.0f});
+    Collider& zone = MakeStatic("Zone", {3.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, true);
+    zone.gameObject().SetParent(&dock, false);
+    Step(10);
+    ASSERT_TRUE(Heard("Resting").empty()) << "the zone starts at x 8";
+
+    dock.SetLocalPosition({-3.0f, 0.0f, 0.0f});
+    Step(3);
+    EXPECT_EQ(Heard("Resting"), std::vector<std::string>{"enter:Zone"}) << "the dock took it to the origin";
+
+    dock.SetLocalRotation(glm::angleAxis(glm::half_pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f)));
+    Step(3);
+    EXPECT_EQ(Heard("Resting"), (std::vector<std::string>{"enter:Zone", "exit:Zone"})) << "the dock swung it away";
 }
 
 TEST_F(PhysicsWorldTest, HandlersMayReshapeTheWorldAndHearTheResultAfterTheNextStep) {
