@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace dw::app {
@@ -66,6 +67,8 @@ void Window::Open(const std::string& title, int width, int height) {
     // XDG_RUNTIME_DIR; X11 or an offscreen surface is all there is. SDL_VIDEODRIVER still wins.
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if (!wayland || !*wayland) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11,offscreen", SDL_HINT_DEFAULT);
+    // Before anything loads GL: software GL sizes its raster pool once, when it starts.
+    const std::optional<int> rasterPool = RasterThreads::LimitPool();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         throw WindowError(std::string("no display to open a window on (") + SDL_GetError() + ")");
     }
@@ -86,6 +89,7 @@ void Window::Open(const std::string& title, int width, int height) {
     SDL_GL_SetSwapInterval(0);
     Log::Info("Window: {} ({}x multisampling)", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), _samples);
     if (IsSoftwareRenderer()) {
+        if (rasterPool) Log::Info("Software GL: {} raster threads asked for", *rasterPool);
         if (const int tied = RasterThreads::KeepApart(); tied > 0) {
             Log::Info("Software GL: {} raster threads kept to a core each", tied);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,7 @@ namespace dw::RasterThreads {
 namespace {
 
 constexpr std::string_view RasterThreadPrefix = "llvmpipe-";
+constexpr const char* PoolSizeVariable = "LP_NUM_THREADS";
 
 // A whole non-negative number, or -1: a thread name or a directory name is only trusted that far.
 int WholeNumber(std::string_view text) {
@@ -86,5 +88,17 @@ int KeepApart(const std::vector<int>&) { return 0; }
 #endif
 
 int KeepApart() { return KeepApart(AllowedCores()); }
+
+std::optional<int> PoolSizeFor(int cores, const char* asked) {
+    if (asked && *asked) return std::nullopt;
+    if (cores <= MaxPoolSize) return std::nullopt;
+    return MaxPoolSize;
+}
+
+std::optional<int> LimitPool() {
+    const std::optional<int> size = PoolSizeFor(static_cast<int>(AllowedCores().size()), std::getenv(PoolSizeVariable));
+    if (size) setenv(PoolSizeVariable, std::to_string(*size).c_str(), 1);
+    return size;
+}
 
 }  // namespace dw::RasterThreads

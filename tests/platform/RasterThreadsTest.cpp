@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +40,39 @@ TEST(RasterThreads, PlanTiesEachThreadToACoreOnlyOnFewCores) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RasterThreads::Plan(c.threads, c.cores), c.ties) << c.what;
+    }
+}
+
+TEST(RasterThreads, PoolIsHeldToEightOnManyCoresUnlessThePlayerSaidHowMany) {
+    struct Case {
+        const char* what;
+        int cores;
+        const char* asked;
+        std::optional<int> size;
+    };
+    const Case cases[] = {
+        {"fifteen cores: eight threads", 15, nullptr, 8},
+        {"an empty setting counts as none", 15, "", 8},
+        {"eight cores: the driver's one a core", 8, nullptr, std::nullopt},
+        {"two cores: the driver's one a core", 2, nullptr, std::nullopt},
+        {"the player's own number stands, even a large one", 15, "16", std::nullopt},
+        {"the player's own number stands, even a small one", 15, "1", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RasterThreads::PoolSizeFor(c.cores, c.asked), c.size) << c.what;
+    }
+}
+
+TEST(RasterThreads, LimitPoolLeavesThePlayersSettingAlone) {
+    const char* before = std::getenv("LP_NUM_THREADS");
+    const std::string kept = before ? before : "";
+    setenv("LP_NUM_THREADS", "3", 1);
+    EXPECT_EQ(RasterThreads::LimitPool(), std::nullopt);
+    EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "3");
+    if (before) {
+        setenv("LP_NUM_THREADS", kept.c_str(), 1);
+    } else {
+        unsetenv("LP_NUM_THREADS");
     }
 }
 
