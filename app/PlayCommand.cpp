@@ -161,7 +161,9 @@ void PlaySession::ToggleLogConsole() {
 
 void PlaySession::Draw(float deltaSeconds) {
     Scene& scene = _game.GetScene();
-    _renderer.Render(scene, deltaSeconds, _window.DrawableSize());
+    // The UI is laid out while software GL fills the sun's depth map, which the lit scene waits
+    // for, and drawn over the finished scene.
+    _renderer.BeginFrame(scene, deltaSeconds, _window.DrawableSize());
     _window.BeginUi();
     _guide.Draw(scene, _renderer.ViewProjection(), scene.GetTime().time);
     _goldPopups.Draw(scene, _game.Data().playerGoldAmount->Value(), _renderer.ViewProjection(), scene.GetTime().time,
@@ -175,7 +177,9 @@ void PlaySession::Draw(float deltaSeconds) {
     _console.Draw(scene);
     _pausedOverlay.Draw(_paused, _game.Publishing().IsSettingsVisible(), _window.Fonts());
     SaveBanner::Draw(_game.Data().SaveFailure(), _window.Fonts());
-    _window.EndUi();
+    _window.FinishUi();
+    _renderer.FinishFrame();
+    _window.DrawUi();
     // Applied after the frame's UI is done: the UI scale may not change in the middle of one.
     if (changes.window) ApplyWindowSettings();
     if (changes.game || changes.window) SaveSettings();

@@ -291,10 +291,9 @@ void Window::BeginUi() {
     ImGui::NewFrame();
 }
 
-void Window::EndUi() {
-    ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-}
+void Window::FinishUi() { ImGui::Render(); }
+
+void Window::DrawUi() { ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData()); }
 
 void Window::Present() { SDL_GL_SwapWindow(_window); }
 

@@ -38,8 +38,13 @@ public:
     // own (close, focus, minimise, F11) and hands each event on to `onEvent`.
     void PollEvents(const std::function<void(const SDL_Event&)>& onEvent);
 
-    void BeginUi();  // starts an ImGui frame
-    void EndUi();    // draws it over the scene in the back buffer
+    void BeginUi();   // starts an ImGui frame
+    void FinishUi();  // ends it: its draw lists are made, nothing is drawn yet
+    void DrawUi();    // draws the finished frame over the scene in the back buffer
+    void EndUi() {
+        FinishUi();
+        DrawUi();
+    }
     void Present();  // shows the back buffer
 
     // Desktop full screen: the window covers its display at the display's own resolution.

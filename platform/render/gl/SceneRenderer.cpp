@@ -356,8 +356,9 @@ void SceneRenderer::StretchScene(glm::ivec2 drawableSize) {
     ++_stats.drawCalls;
 }
 
-void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 drawableSize) {
+void SceneRenderer::BeginFrame(const Scene& scene, float deltaSeconds, glm::ivec2 drawableSize) {
     _stats = {};
+    _drawableSize = drawableSize;
     _time += deltaSeconds;
 
     // 1. Gather this frame's renderers (the camera's last position orders see-through ones).
@@ -380,7 +381,7 @@ void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 dr
     _cameraPosition = _camera.Position();
     const float aspect = drawableSize.y > 0 ? static_cast<float>(drawableSize.x) / static_cast<float>(drawableSize.y) : 1.0f;
     _viewProjection = _camera.ViewProjection(aspect);
-    const glm::mat4 lightViewProjection = LightViewProjection();
+    _lightViewProjection = LightViewProjection();
 
     // 3. The sun's depth map.
     glEnable(GL_DEPTH_TEST);
@@ -388,7 +389,18 @@ void SceneRenderer::Render(const Scene& scene, float deltaSeconds, glm::ivec2 dr
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
-    DrawShadowMap(lightViewProjection);
+    DrawShadowMap(_lightViewProjection);
+}
+
+void SceneRenderer::FinishFrame() {
+    const glm::ivec2 drawableSize = _drawableSize;
+    const glm::mat4& lightViewProjection = _lightViewProjection;
+    // Whatever ran since the depth map may have left its own state.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
 
     // 4. Lit opaque batches, into the scene's target. The mirrored view turns front faces clockwise.
     const float scale = std::clamp(renderScale, 0.25f, 1.0f);

@@ -39,7 +39,16 @@ public:
     // One frame into the default framebuffer of `drawableSize` px. The camera follows the object
     // named "Player", else the one named "Raft", else the origin; while a VirtualCamera is
     // active the one of highest priority frames the shot instead.
-    void Render(const Scene& scene, float deltaSeconds, glm::ivec2 drawableSize);
+    void Render(const Scene& scene, float deltaSeconds, glm::ivec2 drawableSize) {
+        BeginFrame(scene, deltaSeconds, drawableSize);
+        FinishFrame();
+    }
+    // The same frame in two halves, so that the caller's own work can run while the sun's depth
+    // map is filled: Begin gathers the renderers, moves the camera (ViewProjection is this
+    // frame's from then on) and sends the depth map; Finish draws the lit scene. The scene must
+    // not change in between.
+    void BeginFrame(const Scene& scene, float deltaSeconds, glm::ivec2 drawableSize);
+    void FinishFrame();
 
     // The scene is drawn at this fraction of the drawable's pixels and stretched to fill it (the
     // UI drawn after it stays sharp). Software GL shades every pixel on the CPU, so there it
@@ -115,6 +124,8 @@ private:
 
     FollowCamera _camera;
     glm::mat4 _viewProjection{1.0f};
+    glm::mat4 _lightViewProjection{1.0f};  // this frame's world to the sun's depth map
+    glm::ivec2 _drawableSize{0};           // px of this frame's default framebuffer
     glm::vec3 _cameraPosition{0.0f};
     float _time = 0;  // s the renderer has run, for the sea's ripple drift
 
