@@ -90,10 +90,12 @@ private:
 
         // The number ends with a newline; the pipe closes early if the server dies.
         std::string number;
+        bool timedOut = false;
         pollfd ready{fds[0], POLLIN, 0};
         while (number.find('\n') == std::string::npos) {
             const int polled = poll(&ready, 1, StartGuardMs);
             if (polled < 0 && errno == EINTR) continue;
+            timedOut = polled == 0;
             char buffer[32];
             const ssize_t n = polled == 1 ? read(fds[0], buffer, sizeof buffer) : -1;
             if (n <= 0) break;
@@ -102,7 +104,8 @@ private:
         close(fds[0]);
         if (number.find('\n') == std::string::npos || number.find_first_not_of("0123456789\n") != std::string::npos ||
             number.front() == '\n') {
-            _error = "Xvfb told no display number within " + std::to_string(StartGuardMs / 1000) + " s";
+            _error = timedOut ? "Xvfb told no display number within " + std::to_string(StartGuardMs / 1000) + " s"
+                              : "Xvfb ended without telling a display number";
             Stop();
             _error += "; its log:\n" + Slurp(_log);
             return;
