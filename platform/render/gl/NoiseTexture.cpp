@@ -86,6 +86,11 @@ NoiseTexture::NoiseTexture(uint32_t seed) {
 
 NoiseTexture::~NoiseTexture() { glDeleteTextures(1, &_texture); }
 
+void NoiseTexture::UseFullSizeOnly() const {
+    glBindTexture(GL_TEXTURE_2D, _texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+}
+
 void NoiseTexture::Bind(int unit) const {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glBindTexture(GL_TEXTURE_2D, _texture);

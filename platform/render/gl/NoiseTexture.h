@@ -19,6 +19,10 @@ public:
     NoiseTexture& operator=(const NoiseTexture&) = delete;
 
     void Bind(int unit) const;
+    // Reads the full-size texels only, which software GL does faster than choosing a level per
+    // pixel: from the camera's height the sea's texels are hardly ever smaller than a pixel, so
+    // the smaller levels change next to nothing.
+    void UseFullSizeOnly() const;
 
     // The texels as uploaded: RGBA8, rows from the bottom.
     static std::vector<uint8_t> Generate(uint32_t seed);

@@ -96,7 +96,10 @@ SceneRenderer::SceneRenderer()
       _stretch(std::make_unique<ShaderProgram>("stretch", Shaders::StretchVertex(), Shaders::StretchFragment())),
       _software(IsSoftwareRenderer()),
       _shadowMapSize(_software ? SoftwareShadowMapSize : ShadowMapSize) {
-    if (_software) renderScale = SoftwareRenderScale;
+    if (_software) {
+        renderScale = SoftwareRenderScale;
+        _noise->UseFullSizeOnly();
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     GLint depthBits = 0;
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
