@@ -26,16 +26,14 @@
 #endif
 
 // The templates the headers declare for a compiled fmt and that formatting calls.
-namespace fmt {
-inline namespace v9 {
+FMT_BEGIN_NAMESPACE
 namespace detail {
 template auto dragonbox::to_decimal(float x) noexcept -> dragonbox::decimal_fp<float>;
 template auto dragonbox::to_decimal(double x) noexcept -> dragonbox::decimal_fp<double>;
 template auto thousands_sep_impl(locale_ref) -> thousands_sep_result<char>;
 template auto decimal_point_impl(locale_ref) -> char;
 }  // namespace detail
-}  // namespace v9
-}  // namespace fmt
+FMT_END_NAMESPACE
 
 // The sinks the game's log uses (platform/core/Log.cpp): the console's and the terminal's.
 template class spdlog::sinks::base_sink<std::mutex>;
