@@ -80,6 +80,7 @@ private:
 
     GameObject* _gameObject = nullptr;
     uint64_t _serial = 0;        // creation order in the scene, from 1
+    size_t _class = 0;           // ComponentTypeNumber of its own class
     uint8_t _ticks = TickNone;
     uint8_t _tickLists = TickNone;  // the scene's tick lists this component is in
     bool _enabled = true;

@@ -11,7 +11,7 @@
 namespace dw {
 
 GameObject::GameObject(Scene& scene, std::string objectName, uint64_t id)
-    : name(std::move(objectName)), _scene(scene), _id(id) {}
+    : name(std::move(objectName)), _scene(scene), _casts(scene._casts), _id(id) {}
 
 GameObject::~GameObject() {
     // Handles to this object read none while its subtree goes, so nothing reaches a half-deleted

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/ComponentCasts.h"
 #include "platform/core/Ref.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -86,6 +87,7 @@ public:
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->_class = ComponentTypeNumber<T>();
         T& ref = *component;
         Attach(std::move(component));
         return ref;
@@ -94,7 +96,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = _casts.Cast<T>(c.get(), ClassOf(c.get()))) return t;
         }
         return nullptr;
     }
@@ -111,7 +113,7 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out) const {
         for (const auto& c : _components) {
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = _casts.Cast<T>(c.get(), ClassOf(c.get()))) out.push_back(t);
         }
         for (const auto& child : _children) child->GetComponentsInChildren(out);
     }
@@ -121,6 +123,11 @@ public:
 private:
     friend class Scene;
     void Attach(std::unique_ptr<Component> component);
+    // A template, so that it is compiled where Component is complete.
+    template <class C>
+    static size_t ClassOf(const C* component) {
+        return component->_class;
+    }
     std::unique_ptr<GameObject> DetachChild(GameObject* child);
     void PropagateActive(bool wasActive);
     // Works out ActiveInHierarchy again from the parent's, and under it where it changed.
@@ -150,6 +157,7 @@ private:
     }
 
     Scene& _scene;
+    ComponentCasts& _casts;  // the scene's
     uint64_t _id;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;  // _activeSelf here and in every parent, kept as they change

@@ -121,7 +121,7 @@ void Scene::OnComponentAdded(Component* component) {
     _components.push_back(component);
     for (const auto& index : _typeIndex) {
         if (!index) continue;
-        if (void* cast = index->cast(component)) index->entries.push_back({component, cast});
+        if (void* cast = index->cast(_casts, component)) index->entries.push_back({component, cast});
     }
     if (component->_ticks) JoinTickLists(component);
     if (_buildDepth > 0) {
@@ -216,7 +216,7 @@ size_t Scene::NextTypeSlot() {
 
 void Scene::FillIndex(TypeIndex& index) const {
     for (Component* c : _components) {
-        if (void* cast = index.cast(c)) index.entries.push_back({c, cast});
+        if (void* cast = index.cast(_casts, c)) index.entries.push_back({c, cast});
     }
 }
 

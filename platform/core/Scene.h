@@ -102,7 +102,7 @@ private:
             Component* component;
             void* cast;  // the component as the indexed type
         };
-        void* (*cast)(Component*) = nullptr;  // the component as the indexed type, or nullptr
+        void* (*cast)(ComponentCasts&, Component*) = nullptr;  // the component as that type, or nullptr
         std::vector<Entry> entries;           // in creation order
     };
     // Every type that is looked up gets a number, the same in every scene.
@@ -119,7 +119,7 @@ private:
         std::unique_ptr<TypeIndex>& index = _typeIndex[slot];
         if (!index) {
             index = std::make_unique<TypeIndex>();
-            index->cast = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
+            index->cast = [](ComponentCasts& casts, Component* c) -> void* { return casts.Cast<T>(c, c->_class); };
             FillIndex(*index);
         }
         return *index;
@@ -146,6 +146,7 @@ private:
     void NotifyEnabled(Component& component, bool enabled);
 
     const TemplateRegistry* _templates;
+    mutable ComponentCasts _casts;  // first in, last out: every object uses it to its end
     Time _time;
     ApplicationSettings _application;
     InputState _input;

@@ -336,6 +336,63 @@ TEST(SceneLifecycle, FindComponentsFollowsAddsAndDestroys) {
     EXPECT_EQ(scene.FindComponent<Probe>(), &b);
 }
 
+// Components with bases at other places than their start: an interface that is no component,
+// and a component that is a second base.
+struct Sound {
+    virtual ~Sound() = default;
+    int volume = 3;
+};
+class Horn : public Component {};
+class FogHorn final : public Horn {};
+class Bell final : public Sound, public Component {};
+class Siren final : public Component, public Sound {};
+
+// The first of an object's components that is a T, by dynamic_cast.
+template <class T>
+T* FirstByCast(const GameObject& object) {
+    for (const auto& c : object.Components()) {
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+}
+
+// A class's answers are kept after the first object asked: later objects of the same class,
+// whatever their components' order, get each base at its own place.
+TEST(SceneLifecycle, LookupsByTypeFindEachBaseAtItsPlace) {
+    Scene scene;
+    std::vector<GameObject*> objects;
+    for (int round = 0; round < 2; ++round) {
+        GameObject& a = scene.CreateObject("a");
+        a.AddComponent<Bell>();
+        a.AddComponent<FogHorn>();
+        GameObject& b = scene.CreateObject("b", &a);
+        b.AddComponent<Siren>();
+        b.AddComponent<Horn>();
+        b.AddComponent<Bell>();
+        objects.push_back(&a);
+        objects.push_back(&b);
+    }
+    for (const GameObject* o : objects) {
+        SCOPED_TRACE(o->name);
+        EXPECT_EQ(o->GetComponent<Component>(), FirstByCast<Component>(*o));
+        EXPECT_EQ(o->GetComponent<Horn>(), FirstByCast<Horn>(*o));
+        EXPECT_EQ(o->GetComponent<FogHorn>(), FirstByCast<FogHorn>(*o));
+        EXPECT_EQ(o->GetComponent<Sound>(), FirstByCast<Sound>(*o));
+        EXPECT_EQ(o->GetComponent<Bell>(), FirstByCast<Bell>(*o));
+        EXPECT_EQ(o->GetComponent<Siren>(), FirstByCast<Siren>(*o));
+        ASSERT_NE(o->GetComponent<Sound>(), nullptr);
+        EXPECT_EQ(o->GetComponent<Sound>()->volume, 3);
+    }
+    std::vector<Sound*> sounds;
+    objects[0]->GetComponentsInChildren(sounds);
+    ASSERT_EQ(sounds.size(), 3u) << "a's bell, b's siren and bell";
+    EXPECT_EQ(sounds[1], dynamic_cast<Sound*>(objects[1]->GetComponent<Siren>()));
+    const std::vector<Horn*> horns = scene.FindComponents<Horn>();
+    ASSERT_EQ(horns.size(), 4u);
+    EXPECT_EQ(horns[0], objects[0]->GetComponent<FogHorn>());
+    EXPECT_EQ(horns[1], objects[1]->GetComponent<Horn>());
+}
+
 TEST(SceneLifecycle, InactiveObjectsNeitherStartNorTick) {
     Journal journal;
     Scene scene;
