@@ -44,12 +44,8 @@ namespace {
 
 // Where to stand to be inside a station: the middle of its trigger, else the station itself.
 glm::vec3 StandPoint(GameObject& station) {
-    std::vector<Collider*> colliders;
-    station.GetComponentsInChildren(colliders);
-    for (Collider* collider : colliders) {
-        if (collider->isTrigger) return collider->gameObject().TransformPoint(collider->center);
-    }
-    return station.Position();
+    const Collider* zone = station.FindComponentInChildren<Collider>([](const Collider& c) { return c.isTrigger; });
+    return zone ? zone->gameObject().TransformPoint(zone->center) : station.Position();
 }
 
 float FlatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }

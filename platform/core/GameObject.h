@@ -118,6 +118,19 @@ public:
         for (const auto& child : _children) child->GetComponentsInChildren(out);
     }
 
+    // The first T here or below, in the order GetComponentsInChildren lists them, that accept
+    // takes; the walk stops there.
+    template <class T, class Accept>
+    T* FindComponentInChildren(const Accept& accept) const {
+        for (const auto& c : _components) {
+            if (auto* t = _casts.Cast<T>(c.get(), ClassOf(c.get())); t && accept(*t)) return t;
+        }
+        for (const auto& child : _children) {
+            if (auto* t = child->FindComponentInChildren<T>(accept)) return t;
+        }
+        return nullptr;
+    }
+
     const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
 private:
