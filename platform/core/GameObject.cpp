@@ -126,7 +126,10 @@ void GameObject::SetSiblingIndex(size_t index) {
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
 }
 
-const GameObject::WorldPlacement& GameObject::BuildWorld() const {
+// The placement math is flattened: glm's vector and matrix products, left as calls, hand their
+// vectors over through the stack in two halves and read them back whole, a stalled load each
+// time. Inlined they are the same operations in the same order, so the same bits.
+[[gnu::flatten]] const GameObject::WorldPlacement& GameObject::BuildWorld() const {
     const WorldPlacement* parent = _parent ? &_parent->World() : nullptr;
     WorldPlacement& w = _world;
     w.dirty = false;
@@ -148,7 +151,7 @@ void GameObject::MarkWorldDirty() {
     for (const auto& child : _children) child->MarkWorldDirty();
 }
 
-const glm::mat4& GameObject::WorldToLocal() const {
+[[gnu::flatten]] const glm::mat4& GameObject::WorldToLocal() const {
     const WorldPlacement& w = World();
     if (!w.hasInverse) {
         _world.worldToLocal = glm::inverse(w.localToWorld);
@@ -157,23 +160,23 @@ const glm::mat4& GameObject::WorldToLocal() const {
     return _world.worldToLocal;
 }
 
-void GameObject::SetPosition(const glm::vec3& world) {
+[[gnu::flatten]] void GameObject::SetPosition(const glm::vec3& world) {
     SetLocalPosition(_parent ? glm::vec3(_parent->WorldToLocal() * glm::vec4(world, 1.0f)) : world);
 }
 
-void GameObject::SetRotation(const glm::quat& world) {
+[[gnu::flatten]] void GameObject::SetRotation(const glm::quat& world) {
     SetLocalRotation(_parent ? glm::inverse(_parent->Rotation()) * world : world);
 }
 
-glm::vec3 GameObject::TransformPoint(const glm::vec3& local) const {
+[[gnu::flatten]] glm::vec3 GameObject::TransformPoint(const glm::vec3& local) const {
     return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
 }
 
-glm::vec3 GameObject::InverseTransformPoint(const glm::vec3& world) const {
+[[gnu::flatten]] glm::vec3 GameObject::InverseTransformPoint(const glm::vec3& world) const {
     return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
 }
 
-glm::vec3 GameObject::Forward() const { return Rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
+[[gnu::flatten]] glm::vec3 GameObject::Forward() const { return Rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     component->_gameObject = this;
