@@ -1,6 +1,7 @@
 #include "platform/json/DataFile.h"
 #include "platform/json/JsonReader.h"
 #include "platform/json/JsonText.h"
+#include "tests/support/TextDamage.h"
 
 #include <gtest/gtest.h>
 
@@ -123,16 +124,7 @@ TEST(JsonReaderTest, DamagedTextsReadAsTheLibraryOrAreLeftToIt) {
     ASSERT_FALSE(texts.empty());
     for (int round = 0; round < 3000; ++round) {
         std::string text = texts[random() % texts.size()];
-        const int edits = 1 + static_cast<int>(random() % 3);
-        for (int edit = 0; edit < edits && !text.empty(); ++edit) {
-            const size_t at = random() % text.size();
-            const char c = characters[random() % characters.size()];
-            switch (random() % 3) {
-                case 0: text[at] = c; break;
-                case 1: text.erase(at, 1); break;
-                default: text.insert(at, 1, c); break;
-            }
-        }
+        test::DamageText(random, text, characters);
         ASSERT_TRUE(ReadsAsTheLibrary(text)) << "round " << round;
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/json/JsonRecord.h"
 #include "platform/prefs/PrefsStore.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TextDamage.h"
 
 #include <gtest/gtest.h>
 
@@ -157,16 +158,7 @@ TEST_F(RecordReadTest, DamagedTextsAreReadAsTheTreeReadsThemOrLeftToIt) {
         const RecordKind& kind = Kinds()[random() % Kinds().size()];
         std::string text = texts[kind.key];
         if (text.empty()) continue;
-        const int edits = 1 + static_cast<int>(random() % 3);
-        for (int edit = 0; edit < edits && !text.empty(); ++edit) {
-            const size_t at = random() % text.size();
-            const char c = characters[random() % characters.size()];
-            switch (random() % 3) {
-                case 0: text[at] = c; break;
-                case 1: text.erase(at, 1); break;
-                default: text.insert(at, 1, c); break;
-            }
-        }
+        test::DamageText(random, text, characters);
         ASSERT_TRUE(ReadsAsTheTree(kind, text)) << "round " << round;
     }
 }
