@@ -1,4 +1,5 @@
 #include "app/Commands.h"
+#include "app/StartErrors.h"
 #include "app/FramePacer.h"
 #include "app/InputMapper.h"
 #include "app/LogConsole.h"
@@ -115,7 +116,7 @@ int MatchSession::Run() {
 }  // namespace
 
 int RunMatch(const CommonOptions& common, const MatchCommandOptions& match) {
-    try {
+    return ReportingStartErrors([&]() -> int {
         // --autoplay alone is the headless twin; a frame count or a screenshot asks for the window.
         if (IsHeadlessMatch(match)) return RunMatchHeadless(common, match);
         if (!CheckScreenshotPath(match.screenshot)) return ExitUsage;
@@ -128,13 +129,7 @@ int RunMatch(const CommonOptions& common, const MatchCommandOptions& match) {
         }
         auto session = std::make_unique<MatchSession>(*window, common, match);
         return session->Run();
-    } catch (const DataError& e) {
-        std::fprintf(stderr, "driftwood: broken designer data: %s\n", e.what());
-        return ExitUsage;
-    } catch (const PrefsError& e) {
-        std::fprintf(stderr, "driftwood: %s\n", e.what());
-        return ExitFailure;
-    }
+    });
 }
 
 }  // namespace dw::app

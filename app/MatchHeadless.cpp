@@ -1,4 +1,5 @@
 #include "app/Commands.h"
+#include "app/StartErrors.h"
 
 #include "game/autoplay/MatchAutoPlayer.h"
 #include "game/content/MatchGame.h"
@@ -61,15 +62,7 @@ int Play(const CommonOptions& common, const MatchCommandOptions& match) {
 
 // The headless twin: first launch, terms, name, and the matches, through the same buttons.
 int RunMatchHeadless(const CommonOptions& common, const MatchCommandOptions& match) {
-    try {
-        return Play(common, match);
-    } catch (const DataError& e) {
-        std::fprintf(stderr, "driftwood: broken designer data: %s\n", e.what());
-        return ExitUsage;
-    } catch (const PrefsError& e) {
-        std::fprintf(stderr, "driftwood: %s\n", e.what());
-        return ExitFailure;
-    }
+    return ReportingStartErrors([&]() -> int { return Play(common, match); });
 }
 
 }  // namespace dw::app

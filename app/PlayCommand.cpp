@@ -1,6 +1,7 @@
 #include "app/AdvertOverlay.h"
 #include "app/BattleMapScreen.h"
 #include "app/Commands.h"
+#include "app/StartErrors.h"
 #include "app/FramePacer.h"
 #include "app/GamepadRumble.h"
 #include "app/GoldPopups.h"
@@ -316,23 +317,19 @@ int RunInWindow(Window& window, const CommonOptions& common, const PlayOptions& 
         return ExitFailure;
     }
     try {
-        // On the heap: the game and the renderer's buffers are no small stack frame.
-        auto session = std::make_unique<PlaySession>(window, common, play, sound.Cues());
-        int result = session->Run();
-        session.reset();
-        if (!sound.Finish(error)) {
-            std::fprintf(stderr, "driftwood: %s\n", error.c_str());
-            result = ExitFailure;
-        } else if (const std::string written = sound.Summary(); !written.empty()) {
-            std::printf("play: %s\n", written.c_str());
-        }
-        return result;
-    } catch (const DataError& e) {
-        std::fprintf(stderr, "driftwood: broken designer data: %s\n", e.what());
-        return ExitUsage;
-    } catch (const PrefsError& e) {
-        std::fprintf(stderr, "driftwood: %s\n", e.what());
-        return ExitFailure;
+        return ReportingStartErrors([&]() -> int {
+            // On the heap: the game and the renderer's buffers are no small stack frame.
+            auto session = std::make_unique<PlaySession>(window, common, play, sound.Cues());
+            int result = session->Run();
+            session.reset();
+            if (!sound.Finish(error)) {
+                std::fprintf(stderr, "driftwood: %s\n", error.c_str());
+                result = ExitFailure;
+            } else if (const std::string written = sound.Summary(); !written.empty()) {
+                std::printf("play: %s\n", written.c_str());
+            }
+            return result;
+        });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "driftwood: the renderer could not start: %s\n", e.what());
         return ExitFailure;

@@ -1,4 +1,5 @@
 #include "app/Commands.h"
+#include "app/StartErrors.h"
 #include "app/SoundOutput.h"
 
 #include "game/autoplay/AutoPlayer.h"
@@ -102,7 +103,7 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
     options.defaultSamplesFor = "headless";
     options.cueLog = sound.Cues();
     const auto wallStart = std::chrono::steady_clock::now();
-    try {
+    return ReportingStartErrors([&]() -> int {
         RaftGame game(options);
         std::optional<AutoPlayer> brain;
         if (sim.autoplay) brain.emplace(game.GetScene(), &game.Publishing(), game.Fighters());
@@ -161,13 +162,7 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
         }
         std::fflush(stdout);
         return saveFailure.empty() ? ExitOk : ExitFailure;
-    } catch (const DataError& e) {
-        std::fprintf(stderr, "driftwood: broken designer data: %s\n", e.what());
-        return ExitUsage;
-    } catch (const PrefsError& e) {
-        std::fprintf(stderr, "driftwood: %s\n", e.what());
-        return ExitFailure;
-    }
+    });
 }
 
 // The headless demo is something to watch, not the player's game: unless --data-dir names a
