@@ -24,6 +24,7 @@
 #include "game/feedback/SoundManager.h"
 #include "game/start/DataManager.h"
 #include "game/start/DebugConsoleManager.h"
+#include "platform/core/HitchWatch.h"
 #include "platform/core/Log.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/input/FloatingJoystick.h"
@@ -51,7 +52,7 @@ namespace {
 constexpr int WindowWidth = 1280;   // px
 constexpr int WindowHeight = 720;   // px
 constexpr float LongestFrame = 0.1f;  // s of game time one frame may advance, however long it really took
-constexpr double SlowFrame = 0.1;     // s of work after which a frame is logged with where its time went
+constexpr double SlowFrame = 0.1;     // s of work after which a frame is logged even in a slow stretch
 
 double SecondsSince(FramePacer::Clock::time_point start) {
     return std::chrono::duration<double>(FramePacer::Clock::now() - start).count();
@@ -103,7 +104,15 @@ private:
     bool IsModalOpen() {
         return _game.Publishing().IsSettingsVisible() || _game.Publishing().Current().has_value() || IsBattleMapOpen();
     }
-    void Draw(float deltaSeconds);
+    // Where the picture's time went, s from its start; software GL fills pixels on threads of its
+    // own, so what it has not finished by then shows in the present.
+    struct PictureTimes {
+        double depthMap = 0;  // the renderers gathered and the sun's depth map sent
+        double uiLaidOut = 0;
+        double litScene = 0;  // the lit scene sent
+        double uiDrawn = 0;   // the UI sent
+    };
+    PictureTimes Draw(float deltaSeconds);
     void ApplyWindowSettings();
     // Saves the whole game with the settings: a switch counts from the moment it is flipped.
     void SaveSettings();
@@ -160,11 +169,14 @@ void PlaySession::ToggleLogConsole() {
     manager->canvas->SetActive(!manager->canvas->ActiveSelf());
 }
 
-void PlaySession::Draw(float deltaSeconds) {
+PlaySession::PictureTimes PlaySession::Draw(float deltaSeconds) {
+    const auto start = FramePacer::Clock::now();
+    PictureTimes times;
     Scene& scene = _game.GetScene();
     // The UI is laid out while software GL fills the sun's depth map, which the lit scene waits
     // for, and drawn over the finished scene.
     _renderer.BeginFrame(scene, deltaSeconds, _window.DrawableSize());
+    times.depthMap = SecondsSince(start);
     _window.BeginUi();
     _guide.Draw(scene, _renderer.ViewProjection(), scene.GetTime().time);
     _goldPopups.Draw(scene, _game.Data().playerGoldAmount->Value(), _renderer.ViewProjection(), scene.GetTime().time,
@@ -179,12 +191,16 @@ void PlaySession::Draw(float deltaSeconds) {
     _pausedOverlay.Draw(_paused, _game.Publishing().IsSettingsVisible(), _window.Fonts());
     SaveBanner::Draw(_game.Data().SaveFailure(), _window.Fonts());
     _window.FinishUi();
+    times.uiLaidOut = SecondsSince(start);
     _renderer.FinishFrame();
+    times.litScene = SecondsSince(start);
     _window.DrawUi();
+    times.uiDrawn = SecondsSince(start);
     // Applied after the frame's UI is done: the UI scale may not change in the middle of one.
     if (changes.window) ApplyWindowSettings();
     if (changes.game || changes.window) SaveSettings();
     if (changes.quit) _window.RequestClose();
+    return times;
 }
 
 std::vector<const Component*> PlaySession::DrawnByTheWindow() {
@@ -216,6 +232,7 @@ void PlaySession::OpenWhatWasAsked() {
 int PlaySession::Run() {
     const int targetRate = _game.GetScene().Application().targetFrameRate;
     FramePacer pacer(targetRate > 0 ? targetRate : 60);
+    HitchWatch hitches(pacer.Budget());
     int result = ExitOk;
     long long framesRun = 0;
     Screenshot shot;  // of the last frame, written once the loop is done
@@ -274,17 +291,27 @@ int PlaySession::Run() {
 
         // 4. The picture, unless nobody can see it.
         const auto pictureStart = FramePacer::Clock::now();
+        PictureTimes picture;
         if (!_window.IsMinimised() || (last && _play.screenshot)) {
-            Draw(delta);
+            picture = Draw(delta);
             if (last && _play.screenshot) shot = Screenshot::CaptureBackBuffer(_window.DrawableSize());
             _window.Present();
         }
         const double pictureSeconds = SecondsSince(pictureStart);
         const double workSeconds = pacer.WorkSoFar();
-        // A hitch says where it came from, so the next one can be found.
-        if (frame > 0 && workSeconds > SlowFrame) {
-            Log::Warn("Slow frame {}: {:.0f} ms (game {:.0f} ms, picture {:.0f} ms)", frame, workSeconds * 1e3,
-                      gameSeconds * 1e3, pictureSeconds * 1e3);
+        // A hitch says where it came from, so the next one can be found. The first frame warms
+        // up (shaders, buffers) and is measured on its own.
+        if (frame > 0) {
+            const double usual = hitches.Usual();
+            if (hitches.Add(workSeconds) || workSeconds > SlowFrame) {
+                const double shown = picture.uiDrawn > 0 ? pictureSeconds - picture.uiDrawn : 0;
+                Log::Warn("Slow frame {}: {:.1f} ms, usual {:.1f} ms (game {:.1f} ms, picture {:.1f} ms: depth map {:.1f}, "
+                          "UI laid out {:.1f}, lit scene {:.1f}, UI drawn {:.1f}, shown {:.1f})",
+                          frame, workSeconds * 1e3, usual * 1e3, gameSeconds * 1e3, pictureSeconds * 1e3,
+                          picture.depthMap * 1e3, (picture.uiLaidOut - picture.depthMap) * 1e3,
+                          (picture.litScene - picture.uiLaidOut) * 1e3, (picture.uiDrawn - picture.litScene) * 1e3,
+                          shown * 1e3);
+            }
         }
         pacer.EndFrame();
         ++framesRun;
@@ -300,9 +327,10 @@ int PlaySession::Run() {
     const std::string saved = saveFailure.empty() ? "saved to " + _saveDir.string()
                                                   : "NOT SAVED to " + _saveDir.string() + ": " + saveFailure;
     std::printf("play: %lld frames; frame time mean %.2f ms, worst %.2f ms; work mean %.2f ms, worst %.2f ms; "
-                "first frame %.0f ms; %s\n",
+                "%lld over the %.1f ms budget, %lld of them hitches; first frame %.0f ms; %s\n",
                 framesRun, stats.meanFrame * 1e3, stats.worstFrame * 1e3, stats.meanWork * 1e3,
-                stats.worstWork * 1e3, stats.firstFrame * 1e3, saved.c_str());
+                stats.worstWork * 1e3, hitches.OverBudget(), pacer.Budget() * 1e3, hitches.Hitches(),
+                stats.firstFrame * 1e3, saved.c_str());
     std::fflush(stdout);
     if (!saveFailure.empty()) result = ExitFailure;
     return result;
