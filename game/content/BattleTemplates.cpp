@@ -134,7 +134,8 @@ void BuildEnemyRaft(GameObject& root, const ChapterTuning& tuning, const BattleC
 
     GameObject& deck = AddPart(root, "Deck", {0.0f, 0.0f, 0.0f});
     deck.tag = EnemyCrewController::DeckTag;
-    AddLook(deck, MeshShape::Box, layout.deckSize, "EnemyPlanks", layout.color, {0.0f, -layout.deckSize.y / 2, 0.0f});
+    AddLook(deck, MeshShape::Box, layout.deckSize, "EnemyPlanks", layout.color, {0.0f, -layout.deckSize.y / 2, 0.0f})
+        .castShadows = false;
     AddTrigger(deck, {layout.deckSize.x, layout.deckSize.z});
 
     // Rails on three sides; the side toward the player's raft (+x) stays open for boarding.

@@ -310,7 +310,8 @@ void RaftGame::BuildRaft(GameObject& raft) {
     GameObject& deck = scene.CreateObject("Deck", &raft);
     deck.tag = "RaftSpace";
     AddLook(deck, MeshShape::Box, _layout.deckSize, "Planks", {0.62f, 0.44f, 0.26f},
-            {0.0f, -_layout.deckSize.y / 2, 0.0f});
+            {0.0f, -_layout.deckSize.y / 2, 0.0f})
+        .castShadows = false;
     auto& deckSpace = deck.AddComponent<Collider>();
     deckSpace.shape = Collider::Shape::Box;
     deckSpace.size = {_layout.deckSize.x, _layout.deckSize.z};

@@ -72,6 +72,15 @@ public:
         return found;
     }
 
+    // Calls visit(T&) for every live component of type T (or derived from it), in creation order.
+    // The visit must not add or remove components.
+    template <class T, class Visit>
+    void ForEachComponent(Visit&& visit) const {
+        for (const TypeIndex::Entry& e : IndexOf<T>().entries) {
+            if (!IsDead(e.component)) visit(*static_cast<T*>(e.cast));
+        }
+    }
+
     // Design-time checks of every component in the scene.
     std::vector<std::string> Validate() const;
 

@@ -20,6 +20,9 @@ public:
     glm::vec3 offset{0.0f};   // m, the mesh's centre in the object's space
     std::shared_ptr<Material> sharedMaterial;
     bool visible = true;
+    // Off for what nothing can stand in the shadow of, such as a deck on the water: the sea
+    // takes no shadows, and a floor's shadow falls only below itself.
+    bool castShadows = true;
 };
 
 }  // namespace dw

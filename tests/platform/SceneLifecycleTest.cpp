@@ -314,10 +314,15 @@ TEST(SceneLifecycle, TicksAskedForDuringAPassKeepCreationOrder) {
 }
 
 // Lookups by type see what was added and stop seeing what was destroyed, in creation order,
-// also for a type asked for before any such component existed.
+// also for a type asked for before any such component existed; a visit sees the same.
 TEST(SceneLifecycle, FindComponentsFollowsAddsAndDestroys) {
     Journal journal;
     Scene scene;
+    auto visited = [&scene] {
+        std::vector<Probe*> seen;
+        scene.ForEachComponent<Probe>([&seen](Probe& probe) { seen.push_back(&probe); });
+        return seen;
+    };
     EXPECT_EQ(scene.FindComponent<Probe>(), nullptr);
     GameObject& first = scene.CreateObject("first");
     auto& a = first.AddComponent<Probe>(journal, "a");
@@ -325,12 +330,14 @@ TEST(SceneLifecycle, FindComponentsFollowsAddsAndDestroys) {
     auto& b = second.AddComponent<Probe>(journal, "b");
     auto& c = first.AddComponent<Probe>(journal, "c");
     EXPECT_EQ(scene.FindComponents<Probe>(), (std::vector<Probe*>{&a, &b, &c}));
+    EXPECT_EQ(visited(), scene.FindComponents<Probe>());
     EXPECT_EQ(scene.FindComponents<Component>().size(), 3u);
 
     scene.Destroy(&first);
     EXPECT_EQ(scene.FindComponent<Probe>(), &a) << "a marked object lives until the end of the frame";
     scene.Frame(FrameTime);
     EXPECT_EQ(scene.FindComponents<Probe>(), (std::vector<Probe*>{&b}));
+    EXPECT_EQ(visited(), scene.FindComponents<Probe>());
     auto& d = scene.CreateObject("third").AddComponent<Probe>(journal, "d");
     EXPECT_EQ(scene.FindComponents<Probe>(), (std::vector<Probe*>{&b, &d}));
     EXPECT_EQ(scene.FindComponent<Probe>(), &b);

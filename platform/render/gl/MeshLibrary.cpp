@@ -14,6 +14,10 @@ namespace {
 constexpr int RoundSegments = 12;  // around a cylinder, cone, sphere or capsule
 constexpr int SphereRings = 8;
 constexpr int CapsuleCapRings = 3;
+// The coarse twins: small items, the sun's depth map and silhouettes, where nobody counts facets.
+constexpr int CoarseSegments = 8;
+constexpr int CoarseSphereRings = 5;
+constexpr int CoarseCapsuleCapRings = 2;
 constexpr int SeaGridCells = 48;  // on a side; the sea's shading is worked out per vertex
 
 // Vertex attributes: 0 position, 1 normal; instance attributes: 2-5 model, 6 colour, 7 params.
@@ -43,6 +47,14 @@ MeshLibrary::MeshLibrary() {
     Add(MeshGeometry::Cone(RoundSegments));
     Add(MeshGeometry::Plane());
     _seaGrid = Add(MeshGeometry::Grid(SeaGridCells));
+    Pair(static_cast<int>(MeshShape::Cylinder), MeshGeometry::Cylinder(CoarseSegments));
+    Pair(static_cast<int>(MeshShape::Sphere), MeshGeometry::Sphere(CoarseSegments, CoarseSphereRings));
+    Pair(static_cast<int>(MeshShape::Cone), MeshGeometry::Cone(CoarseSegments));
+}
+
+void MeshLibrary::Pair(int mesh, const std::vector<MeshVertex>& coarse) {
+    const int twin = Add(coarse);
+    _meshes[static_cast<size_t>(mesh)].coarse = twin;
 }
 
 MeshLibrary::~MeshLibrary() {
@@ -59,7 +71,9 @@ int MeshLibrary::MeshFor(MeshShape shape, float capsuleAspect) {
     const int steps = static_cast<int>(std::lround(std::max(capsuleAspect, 1.0f) / CapsuleAspectStep));
     auto it = _capsules.find(steps);
     if (it != _capsules.end()) return it->second;
-    const int index = Add(MeshGeometry::Capsule(static_cast<float>(steps) * CapsuleAspectStep, RoundSegments, CapsuleCapRings));
+    const float aspect = static_cast<float>(steps) * CapsuleAspectStep;
+    const int index = Add(MeshGeometry::Capsule(aspect, RoundSegments, CapsuleCapRings));
+    Pair(index, MeshGeometry::Capsule(aspect, CoarseSegments, CoarseCapsuleCapRings));
     _capsules.emplace(steps, index);
     return index;
 }
@@ -68,6 +82,7 @@ int MeshLibrary::Add(const std::vector<MeshVertex>& triangles) {
     const MeshGeometry::IndexedMesh indexed = MeshGeometry::Indexed(triangles);
     const std::vector<MeshVertex>& vertices = indexed.vertices;
     Mesh mesh;
+    mesh.coarse = static_cast<int>(_meshes.size());  // its own twin until it is given one
     mesh.indexCount = static_cast<GLsizei>(indexed.indices.size());
     glGenVertexArrays(1, &mesh.vertexArray);
     glGenBuffers(1, &mesh.vertexBuffer);

@@ -26,6 +26,7 @@ public:
         GLuint vertexBuffer = 0;
         GLuint indexBuffer = 0;
         GLsizei indexCount = 0;
+        int coarse = -1;  // the same shape with fewer facets (itself for flat shapes)
     };
 
     MeshLibrary();
@@ -38,6 +39,8 @@ public:
     // A plane of extent 1 cut into a fine grid, for surfaces shaded per vertex.
     int SeaGrid() const { return _seaGrid; }
     const Mesh& Get(int index) const { return _meshes[static_cast<size_t>(index)]; }
+    // The low-poly twin of a mesh, for what is small on screen or only seen as a shadow.
+    int CoarseOf(int index) const { return Get(index).coarse; }
     int Count() const { return static_cast<int>(_meshes.size()); }
 
     // Uploads this frame's instances (replacing the last frame's).
@@ -49,6 +52,7 @@ public:
 
 private:
     int Add(const std::vector<MeshVertex>& triangles);
+    void Pair(int mesh, const std::vector<MeshVertex>& coarse);  // adds mesh's coarse twin
 
     std::vector<Mesh> _meshes;
     std::map<int, int> _capsules;  // aspect in steps -> mesh index

@@ -46,11 +46,6 @@ enum Pattern : int { PatternNone = 0, PatternBoards = 1 };
 // selects the board pattern.
 Pattern PatternFor(const Material& material) { return material.name == "Planks" ? PatternBoards : PatternNone; }
 
-glm::mat4 LocalMatrix(const GameObject& object) {
-    return glm::translate(glm::mat4(1.0f), object.LocalPosition()) * glm::mat4_cast(object.LocalRotation()) *
-           glm::scale(glm::mat4(1.0f), object.LocalScale());
-}
-
 MeshInstance MakeInstance(const glm::mat4& model, const Material& material) {
     MeshInstance instance{};
     std::memcpy(instance.model, glm::value_ptr(model), sizeof(instance.model));
@@ -105,80 +100,85 @@ SceneRenderer::SceneRenderer()
     glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
     _windowHasDepth = depthBits > 0;
     glGenVertexArrays(1, &_stretchVertexArray);
-    glGenTextures(1, &_shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, _shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _shadowMapSize, _shadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &_shadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (status != GL_FRAMEBUFFER_COMPLETE) throw std::runtime_error("the shadow map framebuffer is incomplete");
+    // On software GL the lit scene reads the depth map of the frame before, so that it never
+    // waits for this frame's to be filled: two maps take turns. A shadow a frame late is not seen.
+    _shadowMapCount = _software ? 2 : 1;
+    for (int i = 0; i < _shadowMapCount; ++i) {
+        ShadowMap& map = _shadowMaps[i];
+        glGenTextures(1, &map.texture);
+        glBindTexture(GL_TEXTURE_2D, map.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _shadowMapSize, _shadowMapSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &map.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.texture, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (status != GL_FRAMEBUFFER_COMPLETE) throw std::runtime_error("the shadow map framebuffer is incomplete");
+    }
 }
 
 SceneRenderer::~SceneRenderer() {
     ReleaseSceneTarget();
     glDeleteVertexArrays(1, &_stretchVertexArray);
-    glDeleteFramebuffers(1, &_shadowFramebuffer);
-    glDeleteTextures(1, &_shadowTexture);
+    for (ShadowMap& map : _shadowMaps) {
+        if (map.framebuffer) glDeleteFramebuffers(1, &map.framebuffer);
+        if (map.texture) glDeleteTextures(1, &map.texture);
+    }
 }
 
-void SceneRenderer::Collect(const GameObject& object, const glm::mat4& parentToWorld, bool person, bool owned) {
-    if (!object.ActiveSelf()) return;
-    const glm::mat4 toWorld = parentToWorld * LocalMatrix(object);
+void SceneRenderer::FindAnchors(const GameObject& object) {
+    if (!object.ActiveSelf() || (_playerPosition && _raftPosition)) return;
+    if (!_playerPosition && object.name == "Player") _playerPosition = object.Position();
+    if (!_raftPosition && object.name == "Raft") _raftPosition = object.Position();
+    for (const auto& child : object.Children()) FindAnchors(*child);
+}
+
+void SceneRenderer::Collect(const MeshRenderer& renderer) {
+    const GameObject& object = renderer.gameObject();
+    if (!renderer.visible || !renderer.Enabled() || !renderer.sharedMaterial || !object.ActiveInHierarchy()) return;
     // The player and the crew (tagged "Player") show through what stands in front of them; what
-    // they carry does not, but it is theirs: it never makes their own silhouette show.
-    if (object.tag == "Player") person = owned = true;
-    if (object.tag == "Item") person = false;
-    if (!_playerPosition && object.name == "Player") _playerPosition = glm::vec3(toWorld[3]);
-    if (!_raftPosition && object.name == "Raft") _raftPosition = glm::vec3(toWorld[3]);
-
-    for (const auto& component : object.Components()) {
-        if (const auto* effect = dynamic_cast<const ParticleEffect*>(component.get())) {
-            if (effect->Enabled()) _puffs.Seen(*effect, object.Id(), glm::vec3(toWorld[3]));
-            continue;
-        }
-        if (const auto* camera = dynamic_cast<const VirtualCamera*>(component.get())) {
-            if (camera->Enabled() && (!_shot || camera->priority > _shot->priority)) {
-                _shot = Shot{camera->priority, glm::vec3(toWorld[3]), camera->offset, camera->blendSeconds};
-            }
-            continue;
-        }
-        const auto* renderer = dynamic_cast<const MeshRenderer*>(component.get());
-        if (!renderer || !renderer->visible || !renderer->Enabled() || !renderer->sharedMaterial) continue;
-        const Material& material = *renderer->sharedMaterial;
-        glm::vec3 size = renderer->size;
-        if (renderer->shape == MeshShape::Plane) size.y = 1.0f;  // flat: any height, keeps normals sane
-        const float aspect = size.x > 0 ? size.y / size.x : 1.0f;
-        // The sea is drawn on a finer grid: its slow shading terms are worked out per vertex.
-        const int mesh = material.noiseTexture && renderer->shape == MeshShape::Plane ? _meshes->SeaGrid()
-                                                                                       : _meshes->MeshFor(renderer->shape, aspect);
-        const glm::mat4 model = glm::scale(glm::translate(toWorld, renderer->offset), size);
-        const MeshInstance instance = MakeInstance(model, material);
-
-        if (material.noiseTexture) {
-            static const int SurfaceNoise = Material::PropertyToID("_SurfaceNoise");
-            _seaPatches.push_back({mesh, instance, material.GetTextureOffset(SurfaceNoise)});
-        } else if (material.color.w < 0.999f) {
-            _seeThrough.push_back({mesh, instance, glm::length(glm::vec3(model[3]) - _cameraPosition)});
-        } else {
-            auto& lists = owned ? _ownedByMesh : _opaqueByMesh;
-            if (static_cast<size_t>(mesh) >= lists.size()) lists.resize(static_cast<size_t>(mesh) + 1);
-            MeshDraws& draws = lists[static_cast<size_t>(mesh)];
-            (CastsShadow(model) ? draws.casters : draws.small).push_back(instance);
-            if (person) _silhouettes.emplace_back(mesh, SilhouetteOf(instance));
+    // they carry (tagged "Item") does not, but it is theirs: it never makes their own silhouette
+    // show. The nearest of the two tags above decides.
+    bool person = false, owned = false, decided = false;
+    for (const GameObject* up = &object; up; up = up->Parent()) {
+        if (up->tag == "Player") {
+            owned = true;
+            if (!decided) person = decided = true;
+        } else if (up->tag == "Item") {
+            decided = true;
         }
     }
-    for (const auto& child : object.Children()) Collect(*child, toWorld, person, owned);
+    const Material& material = *renderer.sharedMaterial;
+    glm::vec3 size = renderer.size;
+    if (renderer.shape == MeshShape::Plane) size.y = 1.0f;  // flat: any height, keeps normals sane
+    const float aspect = size.x > 0 ? size.y / size.x : 1.0f;
+    // The sea is drawn on a finer grid: its slow shading terms are worked out per vertex.
+    const int mesh = material.noiseTexture && renderer.shape == MeshShape::Plane ? _meshes->SeaGrid()
+                                                                                 : _meshes->MeshFor(renderer.shape, aspect);
+    const glm::mat4 model = glm::scale(glm::translate(object.LocalToWorld(), renderer.offset), size);
+    const MeshInstance instance = MakeInstance(model, material);
+
+    if (material.noiseTexture) {
+        static const int SurfaceNoise = Material::PropertyToID("_SurfaceNoise");
+        _seaPatches.push_back({mesh, instance, material.GetTextureOffset(SurfaceNoise)});
+    } else if (material.color.w < 0.999f) {
+        _seeThrough.push_back({mesh, instance, glm::length(glm::vec3(model[3]) - _cameraPosition)});
+    } else {
+        auto& lists = owned ? _ownedByMesh : _opaqueByMesh;
+        if (static_cast<size_t>(mesh) >= lists.size()) lists.resize(static_cast<size_t>(mesh) + 1);
+        MeshDraws& draws = lists[static_cast<size_t>(mesh)];
+        (renderer.castShadows && CastsShadow(model) ? draws.casters : draws.small).push_back(instance);
+        if (person) _silhouettes.emplace_back(mesh, SilhouetteOf(instance));
+    }
 }
 
 void SceneRenderer::Gather(const Scene& scene) {
@@ -194,7 +194,18 @@ void SceneRenderer::Gather(const Scene& scene) {
     _raftPosition.reset();
     _shot.reset();
     _silhouettes.clear();
-    for (const auto& root : scene.Roots()) Collect(*root, glm::mat4(1.0f), false, false);
+    for (const auto& root : scene.Roots()) FindAnchors(*root);
+    scene.ForEachComponent<MeshRenderer>([this](const MeshRenderer& renderer) { Collect(renderer); });
+    scene.ForEachComponent<ParticleEffect>([this](const ParticleEffect& effect) {
+        const GameObject& object = effect.gameObject();
+        if (effect.Enabled() && object.ActiveInHierarchy()) _puffs.Seen(effect, object.Id(), object.Position());
+    });
+    scene.ForEachComponent<VirtualCamera>([this](const VirtualCamera& camera) {
+        if (!camera.Enabled() || !camera.gameObject().ActiveInHierarchy()) return;
+        if (!_shot || camera.priority > _shot->priority) {
+            _shot = Shot{camera.priority, camera.gameObject().Position(), camera.offset, camera.blendSeconds};
+        }
+    });
     _puffs.Advance(scene.GetTime().time);
 
     // One upload: opaque batches by mesh (shadow casters first), then the sea, then see-through
@@ -263,8 +274,10 @@ glm::mat4 SceneRenderer::LightViewProjection() const {
     return projection * view;
 }
 
-void SceneRenderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
-    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFramebuffer);
+void SceneRenderer::DrawShadowMap(ShadowMap& map, const glm::mat4& lightViewProjection) {
+    map.lightViewProjection = lightViewProjection;
+    map.drawn = true;
+    glBindFramebuffer(GL_FRAMEBUFFER, map.framebuffer);
     glViewport(0, 0, _shadowMapSize, _shadowMapSize);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);  // coins and planes are thin; both faces cast
@@ -275,12 +288,24 @@ void SceneRenderer::DrawShadowMap(const glm::mat4& lightViewProjection) {
     for (const auto* batches : {&_opaqueBatches, &_ownedBatches}) {
         for (const Batch& batch : *batches) {
             if (batch.casters == 0) continue;
-            _meshes->DrawInstanced(batch.mesh, batch.first, batch.casters);
+            _meshes->DrawInstanced(_meshes->CoarseOf(batch.mesh), batch.first, batch.casters);
             ++_stats.drawCalls;
         }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void SceneRenderer::DrawLit(const Batch& batch) {
+    // Shadow casters in full; the small items after them, which nobody sees up close, coarse.
+    if (batch.casters > 0) {
+        _meshes->DrawInstanced(batch.mesh, batch.first, batch.casters);
+        ++_stats.drawCalls;
+    }
+    if (batch.count > batch.casters) {
+        _meshes->DrawInstanced(_meshes->CoarseOf(batch.mesh), batch.first + batch.casters, batch.count - batch.casters);
+        ++_stats.drawCalls;
+    }
 }
 
 void SceneRenderer::SetLighting(const ShaderProgram& program, const glm::mat4& lightViewProjection) const {
@@ -384,7 +409,7 @@ void SceneRenderer::BeginFrame(const Scene& scene, float deltaSeconds, glm::ivec
     _cameraPosition = _camera.Position();
     const float aspect = drawableSize.y > 0 ? static_cast<float>(drawableSize.x) / static_cast<float>(drawableSize.y) : 1.0f;
     _viewProjection = _camera.ViewProjection(aspect);
-    _lightViewProjection = LightViewProjection();
+    const glm::mat4 lightViewProjection = LightViewProjection();
 
     // 3. The sun's depth map.
     glEnable(GL_DEPTH_TEST);
@@ -392,12 +417,16 @@ void SceneRenderer::BeginFrame(const Scene& scene, float deltaSeconds, glm::ivec
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
-    DrawShadowMap(_lightViewProjection);
+    // This frame's map is drawn into one; the lit scene reads the other if it has been drawn.
+    ShadowMap& drawn = _shadowMaps[_nextShadowMap];
+    _nextShadowMap = (_nextShadowMap + 1) % _shadowMapCount;
+    _litShadowMap = _shadowMaps[_nextShadowMap].drawn ? &_shadowMaps[_nextShadowMap] : &drawn;
+    DrawShadowMap(drawn, lightViewProjection);
 }
 
 void SceneRenderer::FinishFrame() {
     const glm::ivec2 drawableSize = _drawableSize;
-    const glm::mat4& lightViewProjection = _lightViewProjection;
+    const glm::mat4& lightViewProjection = _litShadowMap->lightViewProjection;
     // Whatever ran since the depth map may have left its own state.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -420,21 +449,15 @@ void SceneRenderer::FinishFrame() {
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, _shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, _litShadowMap->texture);
     SetLighting(*_lit, lightViewProjection);
-    for (const Batch& batch : _opaqueBatches) {
-        _meshes->DrawInstanced(batch.mesh, batch.first, batch.count);
-        ++_stats.drawCalls;
-    }
+    for (const Batch& batch : _opaqueBatches) DrawLit(batch);
     // People and what they carry mark the stencil where they are the nearest thing, so their
     // silhouettes show only behind something that is not their own.
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_ALWAYS, 1, 0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    for (const Batch& batch : _ownedBatches) {
-        _meshes->DrawInstanced(batch.mesh, batch.first, batch.count);
-        ++_stats.drawCalls;
-    }
+    for (const Batch& batch : _ownedBatches) DrawLit(batch);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     glDisable(GL_STENCIL_TEST);
 
@@ -453,6 +476,8 @@ void SceneRenderer::FinishFrame() {
         _sea->Set("uTime", _time);
         for (size_t i = 0; i < _seaPatches.size(); ++i) {
             _sea->Set("uNoiseOffset", _seaPatches[i].noiseOffset);
+            const float* color = _seaPatches[i].instance.color;
+            _sea->Set("uWaterColor", glm::vec3(color[0], color[1], color[2]));
             _meshes->DrawInstanced(_seaPatches[i].mesh, _seaFirst + i, 1);
             ++_stats.drawCalls;
         }
@@ -482,7 +507,7 @@ void SceneRenderer::FinishFrame() {
         glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
         _lit->Use();
         for (const Batch& batch : _silhouetteBatches) {
-            _meshes->DrawInstanced(batch.mesh, batch.first, batch.count);
+            _meshes->DrawInstanced(_meshes->CoarseOf(batch.mesh), batch.first, batch.count);
             ++_stats.drawCalls;
         }
         glDisable(GL_STENCIL_TEST);
@@ -497,14 +522,18 @@ void SceneRenderer::FinishFrame() {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         SetLighting(*_lit, lightViewProjection);
-        _meshes->DrawInstanced(_meshes->MeshFor(MeshShape::Sphere, 1.0f), _puffFirst, _puffCount);
+        _meshes->DrawInstanced(_meshes->CoarseOf(_meshes->MeshFor(MeshShape::Sphere, 1.0f)), _puffFirst, _puffCount);
         ++_stats.drawCalls;
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
 
     // 9. Stretched to the window's pixels; the UI then draws over it at full sharpness.
-    if (scaled) StretchScene(drawableSize);
+    if (scaled) {
+        StretchScene(drawableSize);
+        // Software GL starts filling the stretch while the UI is sent, rather than at the swap.
+        if (_software) glFlush();
+    }
 
     glBindVertexArray(0);
     glFrontFace(GL_CCW);

@@ -15,6 +15,7 @@
 namespace dw {
 class GameObject;
 class Material;
+class MeshRenderer;
 class Scene;
 }  // namespace dw
 
@@ -82,19 +83,26 @@ private:
         int mesh;
         size_t first;
         size_t count;
-        size_t casters;  // the first this many instances cast shadows; small items do not
+        size_t casters;  // the first this many cast shadows, drawn in full; the rest (small items, floors) do not
     };
     struct MeshDraws {
         std::vector<MeshInstance> casters;
         std::vector<MeshInstance> small;
     };
 
-    // `person`: the object is part of the player or a crew member (drawn through walls too);
-    // `owned`: it is theirs, carried goods included (it never hides their own silhouette).
-    void Collect(const GameObject& object, const glm::mat4& parentToWorld, bool person, bool owned);
+    // The first active objects named "Player" and "Raft", which the camera frames.
+    void FindAnchors(const GameObject& object);
+    void Collect(const MeshRenderer& renderer);
     void Gather(const Scene& scene);
+    struct ShadowMap {
+        GLuint texture = 0;
+        GLuint framebuffer = 0;
+        glm::mat4 lightViewProjection{1.0f};  // world to this map, as it was drawn
+        bool drawn = false;
+    };
     glm::mat4 LightViewProjection() const;
-    void DrawShadowMap(const glm::mat4& lightViewProjection);
+    void DrawShadowMap(ShadowMap& map, const glm::mat4& lightViewProjection);
+    void DrawLit(const Batch& batch);
     void SetLighting(const ShaderProgram& program, const glm::mat4& lightViewProjection) const;
     // The framebuffer the scene is drawn into at `size` px: the default one at full scale, else
     // an offscreen one kept until the size changes.
@@ -110,8 +118,10 @@ private:
     std::unique_ptr<ShaderProgram> _shadow;
     std::unique_ptr<ShaderProgram> _stretch;
     GLuint _stretchVertexArray = 0;  // empty: the stretch makes its corners from the vertex number
-    GLuint _shadowTexture = 0;
-    GLuint _shadowFramebuffer = 0;
+    ShadowMap _shadowMaps[2];
+    int _shadowMapCount = 1;
+    int _nextShadowMap = 0;                 // the map this frame's depth goes into
+    const ShadowMap* _litShadowMap = nullptr;  // the map this frame's lit scene reads
     bool _software = false;  // the driver shades on the CPU
     int _shadowMapSize = 0;  // texels on a side; smaller on software GL
     // The window's framebuffer has no depth buffer (software GL opens it bare): the scene is
@@ -124,7 +134,6 @@ private:
 
     FollowCamera _camera;
     glm::mat4 _viewProjection{1.0f};
-    glm::mat4 _lightViewProjection{1.0f};  // this frame's world to the sun's depth map
     glm::ivec2 _drawableSize{0};           // px of this frame's default framebuffer
     glm::vec3 _cameraPosition{0.0f};
     float _time = 0;  // s the renderer has run, for the sea's ripple drift

@@ -148,7 +148,7 @@ out vec3 vSheen;        // the sun's highlight, not patterned
 out vec4 vLocal;        // m in the mesh's own axes; w: 1 on a side face
 out vec3 vShadow;       // the shadow map's texel and depth
 out float vHaze;
-out float vAlpha;
+flat out float vAlpha;  // the instance's own: the same over every triangle
 flat out float vPattern;
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
@@ -186,7 +186,7 @@ in vec3 vSheen;
 in vec4 vLocal;
 in vec3 vShadow;
 in float vHaze;
-in float vAlpha;
+flat in float vAlpha;
 flat in float vPattern;
 out vec4 fragColor;
 uniform sampler2DShadow uShadowMap;
@@ -231,13 +231,11 @@ void main() {
 const char* const SeaVertexSource = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in mat4 iModel;
-layout(location = 6) in vec4 iColor;
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
 uniform vec3 uSunDirection;
 uniform vec2 uFog;
 out vec2 vSurface;     // m, world x and z
-out vec4 vColor;
 out vec3 vHalfway;     // between the sun and the eye, for the glints
 out float vFresnel;    // how much sky the water mirrors here
 out float vHaze;
@@ -253,20 +251,19 @@ void main() {
     vHalfway = normalize(uSunDirection + view);
     vHaze = smoothstep(uFog.x, uFog.y, distance);
     vSurface = world.xz;
-    vColor = iColor;
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const SeaFragmentSource = R"(#version 330 core
 in vec2 vSurface;
-in vec4 vColor;
 in vec3 vHalfway;
 in float vFresnel;
 in float vHaze;
 out vec4 fragColor;
 uniform sampler2D uNoise;
 uniform vec2 uNoiseOffset;  // the material's "_SurfaceNoise" offset, in texture repeats
+uniform vec3 uWaterColor;   // the patch's own colour: one per draw, so not a per-pixel input
 uniform float uTime;        // s, for the slow ripple drift
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
@@ -278,7 +275,7 @@ void main() {
     vec4 wave = texture(uNoise, uv + uNoiseOffset + vec2(uTime * 0.006, -uTime * 0.004));
     vec3 n = normalize(vec3(wave.x * 2.0 - 1.0, 0.55, wave.z * 2.0 - 1.0));
     float height = wave.w;
-    vec3 water = vColor.rgb * (0.70 + 0.45 * height);
+    vec3 water = uWaterColor * (0.70 + 0.45 * height);
     water = mix(water, vec3(0.24, 0.66, 0.84), smoothstep(0.58, 0.80, height) * 0.25);
     vec3 color = water * (0.70 + 0.40 * max(dot(n, uSunDirection), 0.0));
     color = mix(color, uSkyColor * 1.25, vFresnel);
