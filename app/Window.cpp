@@ -4,9 +4,9 @@
 #include "platform/render/RasterThreads.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/ui/AppIcon.h"
+#include "platform/ui/draw/UiRenderer.h"
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 // Last: Xlib's macros (None, Success, Status) would trip the headers above.
@@ -100,8 +100,8 @@ void Window::Open(const std::string& title, int width, int height) {
     ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the player's working directory
     WarmStyle();
     ImGui_ImplSDL2_InitForOpenGL(_window, _context);
-    ImGui_ImplOpenGL3_Init("#version 330 core");
     _uiStarted = true;
+    _uiRenderer = std::make_unique<ui::UiRenderer>();
 
     int windowWidth = 0, drawableWidth = 0, ignored = 0;
     SDL_GetWindowSize(_window, &windowWidth, &ignored);
@@ -156,8 +156,8 @@ bool Window::IsSoftwareRenderer() {
 Window::~Window() { Close(); }
 
 void Window::Close() {
+    _uiRenderer.reset();  // while its GL context is still there
     if (_uiStarted) {
-        ImGui_ImplOpenGL3_Shutdown();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
         _uiStarted = false;
@@ -286,14 +286,16 @@ void Window::PollEvents(const std::function<void(const SDL_Event&)>& onEvent) {
 }
 
 void Window::BeginUi() {
-    ImGui_ImplOpenGL3_NewFrame();
+    _uiRenderer->PrepareFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
 }
 
 void Window::FinishUi() { ImGui::Render(); }
 
-void Window::DrawUi() { ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData()); }
+void Window::DrawUi() {
+    if (const ImDrawData* data = ImGui::GetDrawData()) _uiRenderer->Draw(*data);
+}
 
 void Window::Present() { SDL_GL_SwapWindow(_window); }
 

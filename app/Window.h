@@ -4,12 +4,17 @@
 #include <glm/vec4.hpp>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 struct ImFont;
 struct SDL_Window;
 typedef union SDL_Event SDL_Event;
+
+namespace dw::ui {
+class UiRenderer;
+}
 
 namespace dw::app {
 
@@ -79,6 +84,7 @@ private:
     bool HasWindowManager() const;
 
     SDL_Window* _window = nullptr;
+    std::unique_ptr<ui::UiRenderer> _uiRenderer;  // draws ImGui's frames
     void* _context = nullptr;  // SDL_GLContext
     WindowFonts _fonts;
     int _samples = 0;  // multisampling of the window's framebuffer

@@ -1,0 +1,259 @@
+#include "platform/ui/draw/UiRenderer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace dw::ui {
+namespace {
+
+const char* const VertexSource = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+uniform mat4 uProjection;
+out vec2 vUv;
+out vec4 vColour;
+void main() {
+    vUv = aUv;
+    vColour = aColour;
+    gl_Position = uProjection * vec4(aPosition.xy, 0.0, 1.0);
+}
+)";
+
+const char* const FragmentSource = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColour;
+uniform sampler2D uTexture;
+out vec4 fragColour;
+void main() { fragColour = vColour * texture(uTexture, vUv.st); }
+)";
+
+std::uintptr_t TextureOf(const ImDrawCmd& command) { return reinterpret_cast<std::uintptr_t>(command.TextureId); }
+
+// Whether the next two triangles are one upright rectangle, as ImGui lays out glyphs and plain
+// boxes: corners a b c and a c d.
+bool IsUprightQuad(const ImDrawVert* vertices, const ImDrawIdx* index, std::uint32_t remaining) {
+    if (remaining < 6 || index[3] != index[0] || index[4] != index[2]) return false;
+    const ImVec2 a = vertices[index[0]].pos, b = vertices[index[1]].pos, c = vertices[index[2]].pos,
+                 d = vertices[index[5]].pos;
+    const bool across = a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x;
+    const bool down = a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y;
+    return across || down;
+}
+
+PixelBox Intersect(const PixelBox& a, const PixelBox& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer() : _program("ui", VertexSource, FragmentSource) {
+    glGenVertexArrays(1, &_vertexArray);
+    glGenBuffers(1, &_vertexBuffer);
+    glGenBuffers(1, &_indexBuffer);
+    glBindVertexArray(_vertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    const auto stride = static_cast<GLsizei>(sizeof(ImDrawVert));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    ImGuiIO& io = ImGui::GetIO();
+    io.BackendRendererName = "driftwood_ui";
+    // Lists past 64k vertices go on with an offset rather than wrapping their 16-bit indices.
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+}
+
+UiRenderer::~UiRenderer() {
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts->SetTexID(nullptr);
+    io.BackendRendererName = nullptr;
+    io.BackendFlags &= ~ImGuiBackendFlags_RendererHasVtxOffset;
+    if (_fontTexture) glDeleteTextures(1, &_fontTexture);
+    glDeleteBuffers(1, &_indexBuffer);
+    glDeleteBuffers(1, &_vertexBuffer);
+    glDeleteVertexArrays(1, &_vertexArray);
+}
+
+void UiRenderer::PrepareFrame() {
+    ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
+    if (!_fontTexture || fonts.TexID != reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(_fontTexture))) {
+        UploadFonts();
+    }
+}
+
+void UiRenderer::UploadFonts() {
+    ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    fonts.GetTexDataAsRGBA32(&pixels, &width, &height);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    if (!_fontTexture) glGenTextures(1, &_fontTexture);
+    glBindTexture(GL_TEXTURE_2D, _fontTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    fonts.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(_fontTexture)));
+}
+
+void UiRenderer::Gather(const ImDrawData& data, int framebufferHeight, PixelBox framebuffer) {
+    const ImVec2 offset = data.DisplayPos;
+    const ImVec2 scale = data.FramebufferScale;
+    const auto height = static_cast<float>(framebufferHeight);
+    _indices.clear();
+    _draws.clear();
+    _indices.reserve(static_cast<size_t>(data.TotalIdxCount));
+    std::uint32_t listBase = 0;  // the list's first vertex in the frame's vertex buffer
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        const ImDrawList& list = *data.CmdLists[n];
+        const ImDrawVert* vertices = list.VtxBuffer.Data;
+        for (const ImDrawCmd& command : list.CmdBuffer) {
+            if (command.UserCallback) continue;  // none of ours are drawn by callback
+            ++_stats.commands;
+            // The scissor as ImGui's own OpenGL backend sets it, so clipped edges fall on the same pixels.
+            const ImVec2 clipMin{(command.ClipRect.x - offset.x) * scale.x, (command.ClipRect.y - offset.y) * scale.y};
+            const ImVec2 clipMax{(command.ClipRect.z - offset.x) * scale.x, (command.ClipRect.w - offset.y) * scale.y};
+            if (clipMax.x <= clipMin.x || clipMax.y <= clipMin.y) continue;
+            PixelBox scissor;
+            scissor.x0 = static_cast<int>(clipMin.x);
+            scissor.y0 = static_cast<int>(height - clipMax.y);
+            scissor.x1 = scissor.x0 + static_cast<int>(clipMax.x - clipMin.x);
+            scissor.y1 = scissor.y0 + static_cast<int>(clipMax.y - clipMin.y);
+            // The command goes on as runs of upright quads and runs of other shapes.
+            const ImDrawVert* own = vertices + command.VtxOffset;
+            const ImDrawIdx* index = list.IdxBuffer.Data + command.IdxOffset;
+            const std::uint32_t count = command.ElemCount;
+            const std::uint32_t base = listBase + command.VtxOffset;
+            for (std::uint32_t start = 0; start < count;) {
+                const bool quads = IsUprightQuad(own, index + start, count - start);
+                std::uint32_t end = start;
+                while (end + 3 <= count && IsUprightQuad(own, index + end, count - end) == quads) end += quads ? 6 : 3;
+                if (end == start) end = count;  // a stray index or two past the last whole triangle
+                UiDraw draw{TextureOf(command), scissor, {}, static_cast<std::uint32_t>(_indices.size()), end - start, quads};
+                // The bounds of its triangles, widened to whole pixels: a pixel is lit only when
+                // its centre lies inside a triangle.
+                float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+                for (std::uint32_t i = start; i < end; ++i) {
+                    const ImVec2 p = own[index[i]].pos;
+                    minX = std::min(minX, p.x);
+                    maxX = std::max(maxX, p.x);
+                    minY = std::min(minY, p.y);
+                    maxY = std::max(maxY, p.y);
+                    _indices.push_back(base + index[i]);
+                }
+                const PixelBox covers{static_cast<int>(std::floor((minX - offset.x) * scale.x)),
+                                      static_cast<int>(std::floor(height - (maxY - offset.y) * scale.y)),
+                                      static_cast<int>(std::ceil((maxX - offset.x) * scale.x)),
+                                      static_cast<int>(std::ceil(height - (minY - offset.y) * scale.y))};
+                // Nothing is drawn outside the framebuffer, scissor or not.
+                draw.covers = Intersect(covers, framebuffer);
+                _draws.push_back(draw);
+                start = end;
+            }
+        }
+        listBase += static_cast<std::uint32_t>(list.VtxBuffer.Size);
+    }
+}
+
+void UiRenderer::SetScissor(const std::optional<PixelBox>& scissor) {
+    if (scissor.has_value() != _scissorOn) {
+        _scissorOn = scissor.has_value();
+        if (_scissorOn) {
+            glEnable(GL_SCISSOR_TEST);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
+    if (scissor && scissor != _scissor) {
+        glScissor(scissor->x0, scissor->y0, scissor->x1 - scissor->x0, scissor->y1 - scissor->y0);
+        _scissor = scissor;
+    }
+}
+
+void UiRenderer::Draw(const ImDrawData& data) {
+    _stats = {};
+    const int width = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
+    const int height = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
+    if (width <= 0 || height <= 0 || data.CmdListsCount == 0) return;
+
+    Gather(data, height, PixelBox{0, 0, width, height});
+    const std::vector<UiBatch> batches = PlanUiBatches(_draws);
+    _stats.vertices = data.TotalVtxCount;
+    _stats.indices = static_cast<int>(_indices.size());
+    if (batches.empty()) return;
+
+    GLint boundTexture = 0;  // the scene's, kept for it
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    glBindVertexArray(_vertexArray);
+    // One upload each: the vertex lists laid end to end, the indices already rebased onto them.
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.TotalVtxCount) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
+                 nullptr, GL_STREAM_DRAW);
+    GLintptr at = 0;
+    for (int n = 0; n < data.CmdListsCount; ++n) {
+        const ImDrawList& list = *data.CmdLists[n];
+        const auto bytes = static_cast<GLsizeiptr>(list.VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert));
+        if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, at, bytes, list.VtxBuffer.Data);
+        at += bytes;
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_indices.size() * sizeof(std::uint32_t)), _indices.data(),
+                 GL_STREAM_DRAW);
+
+    glViewport(0, 0, width, height);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_PRIMITIVE_RESTART);
+    _program.Use();
+    const float left = data.DisplayPos.x, right = data.DisplayPos.x + data.DisplaySize.x;
+    const float top = data.DisplayPos.y, bottom = data.DisplayPos.y + data.DisplaySize.y;
+    const glm::mat4 projection{{2.0f / (right - left), 0.0f, 0.0f, 0.0f},
+                               {0.0f, 2.0f / (top - bottom), 0.0f, 0.0f},
+                               {0.0f, 0.0f, -1.0f, 0.0f},
+                               {(right + left) / (left - right), (top + bottom) / (bottom - top), 0.0f, 1.0f}};
+    _program.Set("uProjection", projection);
+    _program.Set("uTexture", 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    _scissorOn = false;
+    _scissor.reset();
+    glDisable(GL_SCISSOR_TEST);
+    std::uintptr_t texture = 0;
+    bool textureBound = false;
+    for (const UiBatch& batch : batches) {
+        if (!textureBound || batch.texture != texture) {
+            glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(batch.texture));
+            texture = batch.texture;
+            textureBound = true;
+        }
+        SetScissor(batch.scissor);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<std::uintptr_t>(batch.firstIndex) * sizeof(std::uint32_t)));
+        ++_stats.calls;
+    }
+
+    // What the scene's next frame expects: no blending, no scissor, its texture on unit 0.
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+}  // namespace dw::ui
