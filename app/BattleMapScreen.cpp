@@ -177,7 +177,7 @@ void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, 
     d.AddCircleFilled(home, MarkerRadius * 0.95f * scale, Rgba(22, 38, 56, 200, a));
     d.AddCircle(home, MarkerRadius * 0.95f * scale, Rgba(120, 220, 140, 230, a), 0, 3.0f * scale);
     RaftIcon(d, {home.x, home.y + 4 * scale}, 62.0f * scale, Rgba(250, 246, 236, 255, a), a);
-    ui::DrawSprite(d, "OrderIcons/CrewHR", {home.x - 30 * scale, home.y + 22 * scale}, {home.x - 6 * scale, home.y + 46 * scale},
+    ui::DrawSpriteIcon(d, "OrderIcons/CrewHR", {home.x - 30 * scale, home.y + 22 * scale}, {home.x - 6 * scale, home.y + 46 * scale},
                    glm::vec4(1, 1, 1, a));
     CentredText(d, fonts.bold, CountSize * 0.8f * scale, {home.x + 14 * scale, home.y + 34 * scale}, Rgba(255, 255, 255, 255, a),
                 view.crewText, a);
@@ -220,7 +220,7 @@ void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, 
         } else {
             // Enemy count, coloured against the player's side, under the raft.
             const ImVec2 countAt{c.x + 10 * scale, c.y + 26 * scale};
-            ui::DrawSprite(d, "OrderIcons/CrewHR", {countAt.x - 36 * scale, countAt.y - 12 * scale},
+            ui::DrawSpriteIcon(d, "OrderIcons/CrewHR", {countAt.x - 36 * scale, countAt.y - 12 * scale},
                            {countAt.x - 12 * scale, countAt.y + 12 * scale}, glm::vec4(0.85f, 0.3f, 0.25f, a));
             CentredText(d, fonts.bold, CountSize * scale, countAt, Colour(marker.enemyColor, a), marker.enemyText, a);
             if (marker.rewarded) AdvertBadge(d, {c.x + rr * 0.72f, c.y - rr * 0.72f}, 18.0f * scale, a);
@@ -233,7 +233,7 @@ void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, 
         const float pillW = extent.x + 44 * scale, pillH = 30 * scale;
         const ImVec2 pillMin{goldAt.x - pillW * 0.5f, goldAt.y - pillH * 0.5f};
         d.AddRectFilled(pillMin, {pillMin.x + pillW, pillMin.y + pillH}, Rgba(22, 38, 56, marker.defeated ? 140 : 220, a), pillH * 0.5f);
-        ui::DrawSprite(d, "OrderIcons/Gold", {pillMin.x + 4 * scale, pillMin.y + 3 * scale},
+        ui::DrawSpriteIcon(d, "OrderIcons/Gold", {pillMin.x + 4 * scale, pillMin.y + 3 * scale},
                        {pillMin.x + 4 * scale + pillH - 6 * scale, pillMin.y + pillH - 3 * scale},
                        glm::vec4(1, 1, 1, marker.defeated ? 0.5f * a : a));
         CentredText(d, fonts.bold, LabelSize * scale, {pillMin.x + 30 * scale + extent.x * 0.5f, goldAt.y},

@@ -81,7 +81,7 @@ void Hud::DrawGold(const std::string& text, float scale, const WindowFonts& font
     d.AddRect(min, max, IM_COL32(255, 214, 90, 160), height * 0.5f, 0, 2.0f);
     const float iconX = min.x + pad * 0.6f;
     const float iconY = min.y + (height - icon) * 0.5f;
-    ui::DrawSprite(d, "OrderIcons/Gold", {iconX, iconY}, {iconX + icon, iconY + icon}, glm::vec4(1.0f));
+    ui::DrawSpriteIcon(d, "OrderIcons/Gold", {iconX, iconY}, {iconX + icon, iconY + icon}, glm::vec4(1.0f));
     const ImVec2 at{iconX + icon + pad * 0.7f, min.y + (height - extent.y) * 0.5f};
     d.AddText(fonts.bold, size, {at.x, at.y + 2}, IM_COL32(0, 0, 0, 110), begin, end);
     d.AddText(fonts.bold, size, at, IM_COL32(255, 236, 160, 255), begin, end);

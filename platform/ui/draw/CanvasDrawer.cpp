@@ -251,7 +251,8 @@ void CanvasDrawer::DrawElements(const GameObject& object, const Rect& rect, floa
                     d.AddRectFilled(Im(rect.min), Im(max), colour, rounding);
                 } else {
                     d.PushClipRect(Im(rect.min), Im(max), true);
-                    DrawSprite(d, image->sprite, rect.min, rect.max, glm::vec4(glm::vec3(image->color), image->color.w * group.alpha));
+                    DrawSpriteIcon(d, image->sprite, rect.min, rect.max,
+                                   glm::vec4(glm::vec3(image->color), image->color.w * group.alpha));
                     d.PopClipRect();
                 }
             }

@@ -15,5 +15,8 @@ namespace dw::ui {
 // "Icons/Star" and the leaderboard's medals "Leaderboard/RankIcon/1" to "3". Returns false,
 // drawing a tinted tile, for a sprite it does not know.
 bool DrawSprite(ImDrawList& drawList, std::string_view sprite, glm::vec2 min, glm::vec2 max, glm::vec4 tint);
+// DrawSprite for the many small icons over the world: one quad from a picture the UI renderer
+// painted once, where it can; otherwise the shapes themselves.
+void DrawSpriteIcon(ImDrawList& drawList, std::string_view sprite, glm::vec2 min, glm::vec2 max, glm::vec4 tint);
 
 }  // namespace dw::ui

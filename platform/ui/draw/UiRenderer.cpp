@@ -69,6 +69,7 @@ UiRenderer::UiRenderer() : _program("ui", VertexSource, FragmentSource) {
 
     ImGuiIO& io = ImGui::GetIO();
     io.BackendRendererName = "driftwood_ui";
+    io.BackendRendererUserData = &_icons;  // for DrawSpriteIcon
     // Lists past 64k vertices go on with an offset rather than wrapping their 16-bit indices.
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
 }
@@ -77,6 +78,7 @@ UiRenderer::~UiRenderer() {
     ImGuiIO& io = ImGui::GetIO();
     io.Fonts->SetTexID(nullptr);
     io.BackendRendererName = nullptr;
+    io.BackendRendererUserData = nullptr;
     io.BackendFlags &= ~ImGuiBackendFlags_RendererHasVtxOffset;
     if (_fontTexture) glDeleteTextures(1, &_fontTexture);
     glDeleteBuffers(1, &_indexBuffer);
@@ -89,6 +91,7 @@ void UiRenderer::PrepareFrame() {
     if (!_fontTexture || fonts.TexID != reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(_fontTexture))) {
         UploadFonts();
     }
+    _icons.PrepareFrame();
 }
 
 void UiRenderer::UploadFonts() {
@@ -109,7 +112,7 @@ void UiRenderer::UploadFonts() {
     fonts.SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(_fontTexture)));
 }
 
-void UiRenderer::Gather(const ImDrawData& data, int framebufferHeight, PixelBox framebuffer) {
+void UiRenderer::Gather(const ImDrawData& data, int framebufferHeight, PixelBox framebuffer, Stats& stats) {
     const ImVec2 offset = data.DisplayPos;
     const ImVec2 scale = data.FramebufferScale;
     const auto height = static_cast<float>(framebufferHeight);
@@ -122,7 +125,7 @@ void UiRenderer::Gather(const ImDrawData& data, int framebufferHeight, PixelBox 
         const ImDrawVert* vertices = list.VtxBuffer.Data;
         for (const ImDrawCmd& command : list.CmdBuffer) {
             if (command.UserCallback) continue;  // none of ours are drawn by callback
-            ++_stats.commands;
+            ++stats.commands;
             // The scissor as ImGui's own OpenGL backend sets it, so clipped edges fall on the same pixels.
             const ImVec2 clipMin{(command.ClipRect.x - offset.x) * scale.x, (command.ClipRect.y - offset.y) * scale.y};
             const ImVec2 clipMax{(command.ClipRect.z - offset.x) * scale.x, (command.ClipRect.w - offset.y) * scale.y};
@@ -184,15 +187,40 @@ void UiRenderer::SetScissor(const std::optional<PixelBox>& scissor) {
 }
 
 void UiRenderer::Draw(const ImDrawData& data) {
+    if (_icons.HasPending()) PaintIcons();
     _stats = {};
+    DrawLists(data, _stats);
+}
+
+void UiRenderer::PaintIcons() {
+    ImDrawList* list = &_icons.Pending();
+    ImDrawData paint;
+    paint.Valid = true;
+    paint.CmdLists = &list;
+    paint.CmdListsCount = 1;
+    paint.TotalVtxCount = list->VtxBuffer.Size;
+    paint.TotalIdxCount = list->IdxBuffer.Size;
+    paint.DisplayPos = {0.0f, 0.0f};
+    paint.DisplaySize = {static_cast<float>(IconCache::AtlasSize), static_cast<float>(IconCache::AtlasSize)};
+    paint.FramebufferScale = {1.0f, 1.0f};
+    GLint boundFramebuffer = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, _icons.Framebuffer());
+    Stats ignored;
+    DrawLists(paint, ignored);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFramebuffer));
+    _icons.ClearPending();
+}
+
+void UiRenderer::DrawLists(const ImDrawData& data, Stats& stats) {
     const int width = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
     const int height = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
     if (width <= 0 || height <= 0 || data.CmdListsCount == 0) return;
 
-    Gather(data, height, PixelBox{0, 0, width, height});
+    Gather(data, height, PixelBox{0, 0, width, height}, stats);
     const std::vector<UiBatch> batches = PlanUiBatches(_draws);
-    _stats.vertices = data.TotalVtxCount;
-    _stats.indices = static_cast<int>(_indices.size());
+    stats.vertices = data.TotalVtxCount;
+    stats.indices = static_cast<int>(_indices.size());
     if (batches.empty()) return;
 
     GLint boundTexture = 0;  // the scene's, kept for it
@@ -216,6 +244,7 @@ void UiRenderer::Draw(const ImDrawData& data) {
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    bool premultiplied = false;  // the icon pictures hold their colour already multiplied by coverage
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
@@ -241,11 +270,16 @@ void UiRenderer::Draw(const ImDrawData& data) {
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(batch.texture));
             texture = batch.texture;
             textureBound = true;
+            const bool picture = batch.texture == reinterpret_cast<std::uintptr_t>(_icons.Texture());
+            if (picture != premultiplied) {
+                premultiplied = picture;
+                glBlendFuncSeparate(picture ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
         }
         SetScissor(batch.scissor);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<std::uintptr_t>(batch.firstIndex) * sizeof(std::uint32_t)));
-        ++_stats.calls;
+        ++stats.calls;
     }
 
     // What the scene's next frame expects: no blending, no scissor, its texture on unit 0.

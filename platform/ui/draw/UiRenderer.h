@@ -2,6 +2,7 @@
 
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/ShaderProgram.h"
+#include "platform/ui/draw/IconCache.h"
 #include "platform/ui/UiBatches.h"
 
 #include <cstdint>
@@ -36,7 +37,10 @@ public:
 
 private:
     void UploadFonts();
-    void Gather(const ImDrawData& data, int framebufferHeight, PixelBox framebuffer);
+    void PaintIcons();
+    // Draws `data` into the bound framebuffer; `stats` counts what it took.
+    void DrawLists(const ImDrawData& data, Stats& stats);
+    void Gather(const ImDrawData& data, int framebufferHeight, PixelBox framebuffer, Stats& stats);
     void SetScissor(const std::optional<PixelBox>& scissor);
 
     gl::ShaderProgram _program;
@@ -44,6 +48,7 @@ private:
     GLuint _vertexBuffer = 0;
     GLuint _indexBuffer = 0;
     GLuint _fontTexture = 0;
+    IconCache _icons;
     std::vector<std::uint32_t> _indices;  // this frame's, rebased onto the one vertex buffer
     std::vector<UiDraw> _draws;           // this frame's commands
     std::optional<PixelBox> _scissor;     // as last set in GL while drawing
