@@ -135,11 +135,33 @@ SceneRenderer::~SceneRenderer() {
     }
 }
 
-void SceneRenderer::FindAnchors(const GameObject& object) {
-    if (!object.ActiveSelf() || (_playerPosition && _raftPosition)) return;
-    if (!_playerPosition && object.name == "Player") _playerPosition = object.Position();
-    if (!_raftPosition && object.name == "Raft") _raftPosition = object.Position();
-    for (const auto& child : object.Children()) FindAnchors(*child);
+namespace {
+
+// The first active object of that name, depth first.
+const GameObject* FindActive(const GameObject& object, const std::string& name) {
+    if (!object.ActiveSelf()) return nullptr;
+    if (object.name == name) return &object;
+    for (const auto& child : object.Children()) {
+        if (const GameObject* found = FindActive(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<glm::vec3> SceneRenderer::Anchor(const Scene& scene, Ref<const GameObject>& anchor, const std::string& name) {
+    // Kept from frame to frame while it lives, stays active and keeps its name: looking for it
+    // walks the whole tree.
+    const GameObject* object = anchor.Get();
+    if (!object || !object->ActiveInHierarchy() || object->name != name) {
+        object = nullptr;
+        for (const auto& root : scene.Roots()) {
+            if ((object = FindActive(*root, name))) break;
+        }
+        anchor.Reset(object);
+    }
+    if (!object) return std::nullopt;
+    return object->Position();
 }
 
 void SceneRenderer::Collect(const MeshRenderer& renderer) {
@@ -190,11 +212,11 @@ void SceneRenderer::Gather(const Scene& scene) {
     }
     _seaPatches.clear();
     _seeThrough.clear();
-    _playerPosition.reset();
-    _raftPosition.reset();
     _shot.reset();
     _silhouettes.clear();
-    for (const auto& root : scene.Roots()) FindAnchors(*root);
+    static const std::string PlayerName = "Player", RaftName = "Raft";
+    _playerPosition = Anchor(scene, _playerAnchor, PlayerName);
+    _raftPosition = Anchor(scene, _raftAnchor, RaftName);
     scene.ForEachComponent<MeshRenderer>([this](const MeshRenderer& renderer) { Collect(renderer); });
     scene.ForEachComponent<ParticleEffect>([this](const ParticleEffect& effect) {
         const GameObject& object = effect.gameObject();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Ref.h"
 #include "platform/render/gl/FollowCamera.h"
 #include "platform/render/gl/MeshLibrary.h"
 #include "platform/render/ParticlePuffs.h"
@@ -9,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,12 +26,12 @@ namespace dw::gl {
 class NoiseTexture;
 class ShaderProgram;
 
-// Draws a scene: walks the object tree each frame, gathers every visible MeshRenderer into one
-// batch per mesh kind, and draws each batch as one instanced call — first into the sun's shadow
-// map (items smaller than a hand are left out), then lit, then the sea (any renderer whose
-// material has noiseTexture), then see-through surfaces, then the silhouettes of people behind
-// something, then particle puffs. Needs a current
-// OpenGL 3.3 core context for its whole life.
+// Draws a scene: gathers every visible MeshRenderer each frame into one batch per mesh kind, and
+// draws each batch instanced — first into the sun's shadow map (items smaller than a hand and
+// floors are left out), then lit, then the sea (any renderer whose material has noiseTexture),
+// then see-through surfaces, then the silhouettes of people behind something, then particle
+// puffs. Small items, shadows and silhouettes use coarse twins of the round meshes. Needs a
+// current OpenGL 3.3 core context for its whole life.
 class SceneRenderer {
 public:
     SceneRenderer();
@@ -90,8 +92,8 @@ private:
         std::vector<MeshInstance> small;
     };
 
-    // The first active objects named "Player" and "Raft", which the camera frames.
-    void FindAnchors(const GameObject& object);
+    // Where the first active object of a name is (the camera frames "Player" and "Raft").
+    static std::optional<glm::vec3> Anchor(const Scene& scene, Ref<const GameObject>& anchor, const std::string& name);
     void Collect(const MeshRenderer& renderer);
     void Gather(const Scene& scene);
     struct ShadowMap {
@@ -152,6 +154,8 @@ private:
     size_t _seeThroughFirst = 0;
     std::optional<glm::vec3> _playerPosition;  // this frame's, from the object named "Player"
     std::optional<glm::vec3> _raftPosition;
+    Ref<const GameObject> _playerAnchor;
+    Ref<const GameObject> _raftAnchor;
     struct Shot {
         int priority;
         glm::vec3 focus;   // m, the virtual camera's object
