@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/FloatingJoystick.h"
 #include "platform/ui/UIElements.h"
+#include "platform/ui/draw/IconCache.h"
 #include "platform/ui/draw/SpriteIcons.h"
 
 #include <imgui.h>
@@ -76,9 +77,19 @@ void Hud::DrawGold(const std::string& text, float scale, const WindowFonts& font
     const float height = size + pad * 1.2f;
     const ImVec2 min{std::round(display.x * 0.5f - width * 0.5f), TopMargin};
     const ImVec2 max{min.x + width, min.y + height};
-    d.AddRectFilled({min.x, min.y + 3}, {max.x, max.y + 3}, IM_COL32(10, 20, 30, 90), height * 0.5f);
-    d.AddRectFilled(min, max, IM_COL32(22, 38, 56, 200), height * 0.5f);
-    d.AddRect(min, max, IM_COL32(255, 214, 90, 160), height * 0.5f, 0, 2.0f);
+    constexpr float ShadowDrop = 3.0f;  // px
+    // The plate: its shadow, its fill and its rim.
+    const auto plate = [](ImDrawList& list, glm::vec2 from, glm::vec2 to) {
+        const ImVec2 a{from.x, from.y}, b{to.x, to.y - ShadowDrop};
+        const float rounding = (b.y - a.y) * 0.5f;
+        list.AddRectFilled({a.x, a.y + ShadowDrop}, {b.x, b.y + ShadowDrop}, IM_COL32(10, 20, 30, 90), rounding);
+        list.AddRectFilled(a, b, IM_COL32(22, 38, 56, 200), rounding);
+        list.AddRect(a, b, IM_COL32(255, 214, 90, 160), rounding, 0, 2.0f);
+    };
+    const glm::vec2 plateMin{min.x, min.y}, plateMax{max.x, max.y + ShadowDrop};
+    // A picture while it holds still; a pulse would paint a new one every frame.
+    ui::IconCache* pictures = scale == 1.0f ? ui::IconCache::Current() : nullptr;
+    if (!pictures || !pictures->DrawPicture(d, "Hud/GoldPlate", plateMin, plateMax, plate)) plate(d, plateMin, plateMax);
     const float iconX = min.x + pad * 0.6f;
     const float iconY = min.y + (height - icon) * 0.5f;
     ui::DrawSpriteIcon(d, "OrderIcons/Gold", {iconX, iconY}, {iconX + icon, iconY + icon}, glm::vec4(1.0f));
@@ -105,20 +116,28 @@ void Hud::DrawSettingsButton(RaftGame& game) {
         }
         const bool hovered = ImGui::IsItemHovered();
         ImDrawList& d = *ImGui::GetWindowDrawList();
-        const float r = SettingsButtonSize * 0.5f;
-        const ImVec2 c{origin.x + r, origin.y + r};
-        d.AddCircleFilled({c.x, c.y + 2}, r, IM_COL32(10, 20, 30, 90));
-        d.AddCircleFilled(c, r, hovered ? IM_COL32(40, 66, 92, 230) : IM_COL32(22, 38, 56, 200));
-        // A gear: eight teeth around a ring.
-        const ImU32 metal = IM_COL32(240, 232, 214, 255);
-        for (int i = 0; i < 8; ++i) {
-            const float a = 6.2831853f * static_cast<float>(i) / 8.0f;
-            const ImVec2 dir{std::cos(a), std::sin(a)};
-            d.AddLine({c.x + dir.x * r * 0.3f, c.y + dir.y * r * 0.3f}, {c.x + dir.x * r * 0.62f, c.y + dir.y * r * 0.62f},
-                      metal, r * 0.2f);
+        constexpr float ShadowDrop = 2.0f;  // px
+        const auto button = [hovered](ImDrawList& list, glm::vec2 from, glm::vec2) {
+            const float r = SettingsButtonSize * 0.5f;
+            const ImVec2 c{from.x + r, from.y + r};
+            list.AddCircleFilled({c.x, c.y + ShadowDrop}, r, IM_COL32(10, 20, 30, 90));
+            list.AddCircleFilled(c, r, hovered ? IM_COL32(40, 66, 92, 230) : IM_COL32(22, 38, 56, 200));
+            // A gear: eight teeth around a ring.
+            const ImU32 metal = IM_COL32(240, 232, 214, 255);
+            for (int i = 0; i < 8; ++i) {
+                const float a = 6.2831853f * static_cast<float>(i) / 8.0f;
+                const ImVec2 dir{std::cos(a), std::sin(a)};
+                list.AddLine({c.x + dir.x * r * 0.3f, c.y + dir.y * r * 0.3f},
+                             {c.x + dir.x * r * 0.62f, c.y + dir.y * r * 0.62f}, metal, r * 0.2f);
+            }
+            list.AddCircleFilled(c, r * 0.42f, metal);
+            list.AddCircleFilled(c, r * 0.18f, hovered ? IM_COL32(40, 66, 92, 255) : IM_COL32(22, 38, 56, 255));
+        };
+        const glm::vec2 from{origin.x, origin.y}, to{origin.x + SettingsButtonSize, origin.y + SettingsButtonSize + ShadowDrop};
+        ui::IconCache* pictures = ui::IconCache::Current();
+        if (!pictures || !pictures->DrawPicture(d, hovered ? "Hud/SettingsHovered" : "Hud/Settings", from, to, button)) {
+            button(d, from, to);
         }
-        d.AddCircleFilled(c, r * 0.42f, metal);
-        d.AddCircleFilled(c, r * 0.18f, hovered ? IM_COL32(40, 66, 92, 255) : IM_COL32(22, 38, 56, 255));
     }
     ImGui::End();
     ImGui::PopStyleVar();

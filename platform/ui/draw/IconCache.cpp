@@ -8,8 +8,6 @@
 namespace dw::ui {
 namespace {
 
-constexpr int Padding = 2;  // px around an icon's square, for the soft edges of its shapes
-
 // The icons the world shows many of; overlays, medals and unknown sprites keep their shapes.
 bool IsPictured(std::string_view sprite) {
     const size_t slash = sprite.rfind('/');
@@ -83,61 +81,96 @@ void IconCache::PrepareFrame() {
     ClearPending();
 }
 
-bool IconCache::Allocate(int size, Cell& cell) {
-    if (size > AtlasSize) return false;
-    if (_shelfX + size > AtlasSize) {  // the next shelf down
+bool IconCache::Allocate(int width, int height, Cell& cell) {
+    if (width > AtlasSize || height > AtlasSize) return false;
+    if (_shelfX + width > AtlasSize) {  // the next shelf down
         _shelfX = 0;
         _shelfY += _shelfHeight;
         _shelfHeight = 0;
     }
-    if (_shelfY + size > AtlasSize) return false;
-    cell = {_shelfX, _shelfY, size};
-    _shelfX += size;
-    _shelfHeight = std::max(_shelfHeight, size);
+    if (_shelfY + height > AtlasSize) return false;
+    cell = {_shelfX, _shelfY, width, height};
+    _shelfX += width;
+    _shelfHeight = std::max(_shelfHeight, height);
     return true;
+}
+
+bool IconCache::CanPaint() const {
+    // Pictures are painted in UI px: on a high-density display they would be stretched.
+    const ImVec2 density = ImGui::GetIO().DisplayFramebufferScale;
+    return density.x == 1.0f && density.y == 1.0f;
+}
+
+const IconCache::Cell* IconCache::Find(Key key, int width, int height, const std::function<void(glm::vec2 cellMin)>& paint) {
+    auto found = _cells.find(key);
+    if (found != _cells.end()) return &found->second;
+    Cell cell{};
+    if (_full || !Allocate(width, height, cell)) {
+        _full = true;
+        return nullptr;
+    }
+    if (!_pendingStarted) BeginPending();
+    paint({static_cast<float>(cell.x), static_cast<float>(cell.y)});
+    return &_cells.emplace(std::move(key), cell).first->second;
+}
+
+void IconCache::AddQuad(ImDrawList& drawList, const Cell& cell, ImVec2 at) const {
+    const float atlas = static_cast<float>(AtlasSize);
+    // Painted with y down into a target whose first row is the texture's last.
+    const ImVec2 uvMin{static_cast<float>(cell.x) / atlas, 1.0f - static_cast<float>(cell.y) / atlas};
+    const ImVec2 uvMax{static_cast<float>(cell.x + cell.width) / atlas, 1.0f - static_cast<float>(cell.y + cell.height) / atlas};
+    drawList.AddImage(Texture(), at, {at.x + static_cast<float>(cell.width), at.y + static_cast<float>(cell.height)}, uvMin,
+                      uvMax);
 }
 
 bool IconCache::Draw(ImDrawList& drawList, std::string_view sprite, glm::vec2 min, glm::vec2 max, glm::vec4 tint) {
     const float side = std::min(max.x - min.x, max.y - min.y);
-    if (side <= 0.0f || side > LargestSide || tint.w < 1.0f || !IsPictured(sprite)) return false;
-    // Pictures are painted in UI px: on a high-density display they would be stretched.
-    const ImVec2 density = ImGui::GetIO().DisplayFramebufferScale;
-    if (density.x != 1.0f || density.y != 1.0f) return false;
+    if (side <= 0.0f || side > LargestSide || tint.w < 1.0f || !IsPictured(sprite) || !CanPaint()) return false;
     // A size to a quarter pixel and a place to a whole one: no player tells the difference, and
     // the picture is drawn texel for pixel.
     const int quarters = static_cast<int>(std::lround(side * 4.0f));
     const float paintedSide = static_cast<float>(quarters) * 0.25f;
     const int size = static_cast<int>(std::ceil(paintedSide)) + Padding * 2;
     const ImU32 tintKey = ImGui::ColorConvertFloat4ToU32(ImVec4(tint.x, tint.y, tint.z, tint.w));
-    Key key{std::string(sprite), quarters, tintKey};
-    auto found = _cells.find(key);
-    if (found == _cells.end()) {
-        Cell cell{};
-        if (_full || !Allocate(size, cell)) {
-            _full = true;
-            return false;
-        }
-        const glm::vec2 centre{static_cast<float>(cell.x) + static_cast<float>(size) * 0.5f,
-                               static_cast<float>(cell.y) + static_cast<float>(size) * 0.5f};
-        if (!_pendingStarted) BeginPending();
+    const Cell* cell = Find({std::string(sprite), quarters, quarters, tintKey}, size, size, [&](glm::vec2 cellMin) {
+        const glm::vec2 centre = cellMin + static_cast<float>(size) * 0.5f;
         DrawSprite(_pending, sprite, centre - paintedSide * 0.5f, centre + paintedSide * 0.5f, tint);
-        found = _cells.emplace(std::move(key), cell).first;
-    }
-    const Cell& cell = found->second;
+    });
+    if (!cell) return false;
     const glm::vec2 centre = (min + max) * 0.5f;
-    const auto cellSide = static_cast<float>(cell.size);
-    const ImVec2 at{std::round(centre.x - cellSide * 0.5f), std::round(centre.y - cellSide * 0.5f)};
-    const float atlas = static_cast<float>(AtlasSize);
-    // Painted with y down into a target whose first row is the texture's last.
-    const ImVec2 uvMin{static_cast<float>(cell.x) / atlas, 1.0f - static_cast<float>(cell.y) / atlas};
-    const ImVec2 uvMax{static_cast<float>(cell.x + cell.size) / atlas, 1.0f - static_cast<float>(cell.y + cell.size) / atlas};
-    drawList.AddImage(Texture(), at, {at.x + cellSide, at.y + cellSide}, uvMin, uvMax);
+    const float half = static_cast<float>(size) * 0.5f;
+    AddQuad(drawList, *cell, {std::round(centre.x - half), std::round(centre.y - half)});
     return true;
 }
 
+bool IconCache::DrawPicture(ImDrawList& drawList, std::string_view name, glm::vec2 min, glm::vec2 max, const Painter& paint) {
+    const glm::vec2 extent = max - min;
+    if (extent.x <= 0.0f || extent.y <= 0.0f || extent.x > AtlasSize / 2 || extent.y > AtlasSize / 4 || !CanPaint()) {
+        return false;
+    }
+    // Sized to a 256th of a pixel, as finely as software GL places a vertex: the picture holds
+    // the very pixels the shapes would have drawn at a whole-pixel `min`.
+    constexpr float Steps = 256.0f;
+    const int width = static_cast<int>(std::lround(extent.x * Steps));
+    const int height = static_cast<int>(std::lround(extent.y * Steps));
+    const glm::vec2 painted{static_cast<float>(width) / Steps, static_cast<float>(height) / Steps};
+    const int cellWidth = static_cast<int>(std::ceil(painted.x)) + Padding * 2;
+    const int cellHeight = static_cast<int>(std::ceil(painted.y)) + Padding * 2;
+    const Cell* cell = Find({std::string(name), width, height, 0}, cellWidth, cellHeight, [&](glm::vec2 cellMin) {
+        const glm::vec2 at = cellMin + static_cast<float>(Padding);
+        paint(_pending, at, at + painted);
+    });
+    if (!cell) return false;
+    const float padding = static_cast<float>(Padding);
+    AddQuad(drawList, *cell, {std::round(min.x) - padding, std::round(min.y) - padding});
+    return true;
+}
+
+IconCache* IconCache::Current() { return static_cast<IconCache*>(ImGui::GetIO().BackendRendererUserData); }
+
 void DrawSpriteIcon(ImDrawList& drawList, std::string_view sprite, glm::vec2 min, glm::vec2 max, glm::vec4 tint) {
     // The renderer hands its icon pictures to ImGui's backend slot; without a renderer, shapes.
-    auto* icons = static_cast<IconCache*>(ImGui::GetIO().BackendRendererUserData);
+    IconCache* icons = IconCache::Current();
     if (icons && icons->Draw(drawList, sprite, min, max, tint)) return;
     DrawSprite(drawList, sprite, min, max, tint);
 }

@@ -7,6 +7,7 @@
 #include <glm/vec4.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -26,12 +27,21 @@ public:
 
     IconCache();
     ~IconCache();
+    // The UI renderer's, kept in ImGui's slot for its backend; null without one.
+    static IconCache* Current();
     IconCache(const IconCache&) = delete;
     IconCache& operator=(const IconCache&) = delete;
 
     // Draws `sprite` as DrawSprite would, into `drawList`, from its picture when it has one or
     // can paint one (a known icon, opaque, not too big); true when it did.
     bool Draw(ImDrawList& drawList, std::string_view sprite, glm::vec2 min, glm::vec2 max, glm::vec4 tint);
+    // Draws what `paint` draws between the two corners it is given (and up to Padding px
+    // around them) as one quad from a picture painted once per `name` and size; `min` falls on
+    // the nearest whole pixel. For what keeps its size: every new size is a new picture. True
+    // when it did; else nothing was drawn.
+    using Painter = std::function<void(ImDrawList& drawList, glm::vec2 min, glm::vec2 max)>;
+    bool DrawPicture(ImDrawList& drawList, std::string_view name, glm::vec2 min, glm::vec2 max, const Painter& paint);
+    static constexpr int Padding = 2;  // px around a picture, for the soft edges of its shapes
     // The shapes of the pictures asked for since the last call, in atlas px (y down); empty when
     // none. Painting them is the renderer's, before the frame that uses them is drawn.
     ImDrawList& Pending() { return _pending; }
@@ -43,11 +53,15 @@ public:
     ImTextureID Texture() const { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(_texture)); }
 
 private:
-    using Key = std::tuple<std::string, int, ImU32>;  // sprite, side in quarter px, tint
+    using Key = std::tuple<std::string, int, int, ImU32>;  // name, width and height in steps of a px, tint
     struct Cell {
-        int x, y, size;  // atlas px, top-left, square
+        int x, y, width, height;  // atlas px, top-left
     };
-    bool Allocate(int size, Cell& cell);
+    bool Allocate(int width, int height, Cell& cell);
+    bool CanPaint() const;
+    // The cell of `key`, painting it first if it is new; null when the atlas has no room.
+    const Cell* Find(Key key, int width, int height, const std::function<void(glm::vec2 cellMin)>& paint);
+    void AddQuad(ImDrawList& drawList, const Cell& cell, ImVec2 at) const;
     void BeginPending();
 
     GLuint _texture = 0;
