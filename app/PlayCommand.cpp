@@ -112,7 +112,7 @@ private:
         double litScene = 0;  // the lit scene sent
         double uiDrawn = 0;   // the UI sent
     };
-    PictureTimes Draw(float deltaSeconds);
+    PictureTimes Draw(float deltaSeconds, bool first);
     void ApplyWindowSettings();
     // Saves the whole game with the settings: a switch counts from the moment it is flipped.
     void SaveSettings();
@@ -169,10 +169,12 @@ void PlaySession::ToggleLogConsole() {
     manager->canvas->SetActive(!manager->canvas->ActiveSelf());
 }
 
-PlaySession::PictureTimes PlaySession::Draw(float deltaSeconds) {
+PlaySession::PictureTimes PlaySession::Draw(float deltaSeconds, bool first) {
     const auto start = FramePacer::Clock::now();
     PictureTimes times;
     Scene& scene = _game.GetScene();
+    // The first frame is measured on its own: it builds what software GL would build mid-game.
+    if (first) _renderer.WarmUp(scene, _window.DrawableSize());
     // The UI is laid out while software GL fills the sun's depth map, which the lit scene waits
     // for, and drawn over the finished scene.
     _renderer.BeginFrame(scene, deltaSeconds, _window.DrawableSize());
@@ -293,7 +295,7 @@ int PlaySession::Run() {
         const auto pictureStart = FramePacer::Clock::now();
         PictureTimes picture;
         if (!_window.IsMinimised() || (last && _play.screenshot)) {
-            picture = Draw(delta);
+            picture = Draw(delta, frame == 0);
             if (last && _play.screenshot) shot = Screenshot::CaptureBackBuffer(_window.DrawableSize());
             _window.Present();
         }

@@ -203,6 +203,32 @@ void SceneRenderer::Collect(const MeshRenderer& renderer) {
     }
 }
 
+void SceneRenderer::WarmUp(const Scene& scene, glm::ivec2 drawableSize) {
+    // Twice, so that the second reads a depth map drawn before it, as every later frame does; an
+    // even count leaves the maps taking turns as they would have. The camera does not move.
+    _warming = true;
+    Render(scene, 0.0f, drawableSize);
+    Render(scene, 0.0f, drawableSize);
+    _warming = false;
+}
+
+MeshInstance SceneRenderer::WarmUpInstance() {
+    // Nothing: every corner lands on one point, so no pixel is touched.
+    return MakeInstance(glm::mat4(0.0f), Material("WarmUp", glm::vec4(1.0f)));
+}
+
+void SceneRenderer::AddWarmUpDraws() {
+    const MeshInstance nothing = WarmUpInstance();
+    const int mesh = _meshes->MeshFor(MeshShape::Box, 1.0f);
+    for (auto* lists : {&_opaqueByMesh, &_ownedByMesh}) {
+        if (static_cast<size_t>(mesh) >= lists->size()) lists->resize(static_cast<size_t>(mesh) + 1);
+        (*lists)[static_cast<size_t>(mesh)].casters.push_back(nothing);
+        (*lists)[static_cast<size_t>(mesh)].small.push_back(nothing);
+    }
+    _seeThrough.push_back({mesh, nothing, 0.0f});
+    _silhouettes.emplace_back(mesh, nothing);
+}
+
 void SceneRenderer::Gather(const Scene& scene) {
     for (auto* lists : {&_opaqueByMesh, &_ownedByMesh}) {
         for (auto& draws : *lists) {
@@ -229,6 +255,7 @@ void SceneRenderer::Gather(const Scene& scene) {
         }
     });
     _puffs.Advance(scene.GetTime().time);
+    if (_warming) AddWarmUpDraws();
 
     // One upload: opaque batches by mesh (shadow casters first), then the sea, then see-through
     // surfaces far to near.
@@ -277,6 +304,7 @@ void SceneRenderer::Gather(const Scene& scene) {
         const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), puff.position), glm::vec3(puff.size));
         _upload.push_back(MakeInstance(model, look));
     }
+    if (_warming) _upload.push_back(WarmUpInstance());
     _puffCount = _upload.size() - _puffFirst;
     _meshes->UploadInstances(_upload);
 }

@@ -52,6 +52,12 @@ public:
     // not change in between.
     void BeginFrame(const Scene& scene, float deltaSeconds, glm::ivec2 drawableSize);
     void FinishFrame();
+    // Software GL builds its code for each new mix of shader and state the first time it draws
+    // one, tens of ms on a cold shader cache: a puff burst or the first frame that reads the
+    // frame before's depth map would stall mid-game. This draws the scene as frames do, every
+    // pass with one more instance that covers no pixel, so it is all built now. Call it before
+    // the first frame's BeginFrame, with the scene as that frame will draw it.
+    void WarmUp(const Scene& scene, glm::ivec2 drawableSize);
 
     // The scene is drawn at this fraction of the drawable's pixels and stretched to fill it (the
     // UI drawn after it stays sharp). Software GL shades every pixel on the CPU, so there it
@@ -96,6 +102,8 @@ private:
     static std::optional<glm::vec3> Anchor(const Scene& scene, Ref<const GameObject>& anchor, const std::string& name);
     void Collect(const MeshRenderer& renderer);
     void Gather(const Scene& scene);
+    static MeshInstance WarmUpInstance();
+    void AddWarmUpDraws();
     struct ShadowMap {
         GLuint texture = 0;
         GLuint framebuffer = 0;
@@ -169,6 +177,7 @@ private:
     std::vector<std::pair<float, size_t>> _puffOrder;  // (m from the camera, puff) this frame
     float _lastShotBlend = 0.5f;  // s, the last shot's blend, also the way back from it
     Stats _stats;
+    bool _warming = false;  // inside WarmUp: every pass draws one more instance
 };
 
 }  // namespace dw::gl
