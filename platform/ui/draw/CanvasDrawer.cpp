@@ -4,6 +4,7 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIElements.h"
+#include "platform/ui/draw/IconCache.h"
 #include "platform/ui/draw/SpriteIcons.h"
 
 #include <glm/geometric.hpp>
@@ -248,7 +249,10 @@ void CanvasDrawer::DrawElements(const GameObject& object, const Rect& rect, floa
             if (image->fillMethod == UIImage::Fill::Horizontal) max.x = rect.min.x + (rect.max.x - rect.min.x) * fill;
             if (max.x > rect.min.x) {
                 if (image->sprite.empty()) {
-                    d.AddRectFilled(Im(rect.min), Im(max), colour, rounding);
+                    IconCache* pictures = IconCache::Current();
+                    if (!pictures || !pictures->DrawRoundedBox(d, rect.min, max, colour, rounding)) {
+                        d.AddRectFilled(Im(rect.min), Im(max), colour, rounding);
+                    }
                 } else {
                     d.PushClipRect(Im(rect.min), Im(max), true);
                     DrawSpriteIcon(d, image->sprite, rect.min, rect.max,
@@ -266,12 +270,15 @@ void CanvasDrawer::DrawElements(const GameObject& object, const Rect& rect, floa
     const auto* slider = object.GetComponent<UISlider>();
     if (slider && slider->IsActiveAndEnabled()) {
         const float radius = (rect.max.y - rect.min.y) * 0.5f;
-        d.AddRectFilled(Im(rect.min), Im(rect.max), ToColour(slider->backgroundColor, group.alpha), radius);
+        IconCache* pictures = IconCache::Current();
+        const auto bar = [&](glm::vec2 max, ImU32 colour) {
+            if (!pictures || !pictures->DrawRoundedBox(d, rect.min, max, colour, radius)) {
+                d.AddRectFilled(Im(rect.min), Im(max), colour, radius);
+            }
+        };
+        bar(rect.max, ToColour(slider->backgroundColor, group.alpha));
         const float t = std::clamp(slider->Normalized(), 0.0f, 1.0f);
-        if (t > 0) {
-            const glm::vec2 max{rect.min.x + (rect.max.x - rect.min.x) * t, rect.max.y};
-            d.AddRectFilled(Im(rect.min), Im(max), ToColour(slider->fillColor, group.alpha), radius);
-        }
+        if (t > 0) bar({rect.min.x + (rect.max.x - rect.min.x) * t, rect.max.y}, ToColour(slider->fillColor, group.alpha));
     }
 
     auto* button = object.GetComponent<UIButton>();

@@ -166,6 +166,44 @@ bool IconCache::DrawPicture(ImDrawList& drawList, std::string_view name, glm::ve
     return true;
 }
 
+bool IconCache::DrawRoundedBox(ImDrawList& drawList, glm::vec2 min, glm::vec2 max, ImU32 colour, float rounding) {
+    if (rounding < 0.5f || rounding > 16.0f || (colour & IM_COL32_A_MASK) != IM_COL32_A_MASK || !CanPaint()) return false;
+    const float left = std::round(min.x), right = std::round(max.x), top = std::round(min.y);
+    const float height = max.y - min.y;
+    const float end = std::ceil(rounding) + 1.0f;  // px of each end taken from the picture
+    if (height <= 0.0f || height > 64.0f || right - left < end * 2.0f + 1.0f) return false;
+    // The picture: the box at its shortest with a straight middle column, which stretches.
+    const float shortest = end * 2.0f + 1.0f;
+    const glm::vec2 from{left, top};
+    const Painter box = [&](ImDrawList& list, glm::vec2 a, glm::vec2 b) {
+        list.AddRectFilled({a.x, a.y}, {b.x, b.y}, colour, rounding);
+    };
+    // The same picture as DrawPicture's, keyed by colour and rounding as well.
+    constexpr float Steps = 256.0f;
+    const int heightSteps = static_cast<int>(std::lround(height * Steps));
+    const float painted = static_cast<float>(heightSteps) / Steps;
+    const int cellWidth = static_cast<int>(shortest) + Padding * 2;
+    const int cellHeight = static_cast<int>(std::ceil(painted)) + Padding * 2;
+    const Cell* cell = Find({"RoundedBox/" + std::to_string(std::lround(rounding * Steps)), heightSteps,
+                             static_cast<int>(shortest), colour},
+                            cellWidth, cellHeight, [&](glm::vec2 cellMin) {
+                                const glm::vec2 at = cellMin + static_cast<float>(Padding);
+                                box(_pending, at, at + glm::vec2(shortest, painted));
+                            });
+    if (!cell) return false;
+    const float atlas = static_cast<float>(AtlasSize);
+    const float padding = static_cast<float>(Padding);
+    const float y0 = top - padding, y1 = y0 + static_cast<float>(cell->height);
+    const float v0 = 1.0f - static_cast<float>(cell->y) / atlas, v1 = 1.0f - static_cast<float>(cell->y + cell->height) / atlas;
+    const auto u = [&](float x) { return (static_cast<float>(cell->x) + x) / atlas; };
+    const float middle = padding + end;  // the cell's straight column
+    drawList.AddImage(Texture(), {from.x - padding, y0}, {from.x + end, y1}, {u(0.0f), v0}, {u(middle), v1});
+    drawList.AddImage(Texture(), {from.x + end, y0}, {right - end, y1}, {u(middle), v0}, {u(middle + 1.0f), v1});
+    drawList.AddImage(Texture(), {right - end, y0}, {right + padding, y1}, {u(middle + 1.0f), v0},
+                      {u(static_cast<float>(cell->width)), v1});
+    return true;
+}
+
 IconCache* IconCache::Current() { return static_cast<IconCache*>(ImGui::GetIO().BackendRendererUserData); }
 
 void DrawSpriteIcon(ImDrawList& drawList, std::string_view sprite, glm::vec2 min, glm::vec2 max, glm::vec4 tint) {

@@ -41,6 +41,10 @@ public:
     // when it did; else nothing was drawn.
     using Painter = std::function<void(ImDrawList& drawList, glm::vec2 min, glm::vec2 max)>;
     bool DrawPicture(ImDrawList& drawList, std::string_view name, glm::vec2 min, glm::vec2 max, const Painter& paint);
+    // A filled box with rounded corners, as ImDrawList::AddRectFilled draws it, in three quads
+    // from one picture of its ends: the bars of the world (health, progress) each frame. Its
+    // edges fall on whole pixels. True when it did; else nothing was drawn.
+    bool DrawRoundedBox(ImDrawList& drawList, glm::vec2 min, glm::vec2 max, ImU32 colour, float rounding);
     static constexpr int Padding = 2;  // px around a picture, for the soft edges of its shapes
     // The shapes of the pictures asked for since the last call, in atlas px (y down); empty when
     // none. Painting them is the renderer's, before the frame that uses them is drawn.
