@@ -18,7 +18,7 @@ constexpr int CapsuleCapRings = 3;
 constexpr int CoarseSegments = 8;
 constexpr int CoarseSphereRings = 5;
 constexpr int CoarseCapsuleCapRings = 2;
-constexpr int SeaGridCells = 48;  // on a side; the sea's shading is worked out per vertex
+constexpr int SeaGridCells = 24;  // on a side; the sea's slow terms (haze, fresnel, glint direction) are worked out per vertex
 
 // Vertex attributes: 0 position, 1 normal; instance attributes: 2-5 model, 6 colour, 7 params.
 constexpr GLuint InstanceAttribute = 2;
