@@ -136,60 +136,47 @@ uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
 uniform vec3 uCameraPosition;
 uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uSkyColor;
-uniform vec3 uGroundColor;
-uniform vec3 uFogColor;
 uniform vec2 uFog;
 uniform float uShadowBias;
-out vec3 vShade;        // the colour in shade, before the board pattern
-out vec3 vSun;          // what the sun adds where it reaches, before the pattern
-out vec3 vSheen;        // the sun's highlight, not patterned
+// Software GL sets up every input of every triangle on the main thread and steps it across every
+// pixel, so the lighting goes over as factors of the instance's own colour, which stays the same
+// over the whole triangle (flat): everything here is linear in what the pixel then makes of it.
+out vec4 vLight;        // x: sky-to-ground blend, y: sun on the surface, z: the sun's highlight, w: haze
 out vec4 vLocal;        // m in the mesh's own axes; w: 1 on a side face
 out vec3 vShadow;       // the shadow map's texel and depth
-out float vHaze;
-flat out float vAlpha;  // the instance's own: the same over every triangle
-flat out float vPattern;
+flat out vec4 vBase;    // the instance's colour and alpha
+flat out vec2 vLook;    // x: unlit, y: surface pattern
 void main() {
     vec4 world = iModel * vec4(aPosition, 1.0);
     mat3 m = mat3(iModel);
     vec3 scaleSq = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-8));
     vec3 n = normalize(m * (aNormal / scaleSq));
-    vec3 base = iColor.rgb;
-    if (iParams.x < 0.5) {
-        float sun = max(dot(n, uSunDirection), 0.0);
-        vec3 halfway = normalize(uSunDirection + normalize(uCameraPosition - world.xyz));
-        float sheen = max(dot(n, halfway), 0.0);
-        sheen *= sheen; sheen *= sheen; sheen *= sheen; sheen *= sheen; sheen *= sheen;  // ^32
-        vShade = base * mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
-        vSun = base * uSunColor * sun;
-        vSheen = uSunColor * (sheen * 0.18 * sun);
-    } else {
-        vShade = base;
-        vSun = vec3(0.0);
-        vSheen = vec3(0.0);
-    }
+    float sun = max(dot(n, uSunDirection), 0.0);
+    vec3 halfway = normalize(uSunDirection + normalize(uCameraPosition - world.xyz));
+    float sheen = max(dot(n, halfway), 0.0);
+    sheen *= sheen; sheen *= sheen; sheen *= sheen; sheen *= sheen; sheen *= sheen;  // ^32
+    float haze = smoothstep(uFog.x, uFog.y, length(world.xyz - uCameraPosition));
+    vLight = iParams.x < 0.5 ? vec4(n.y * 0.5 + 0.5, sun, sheen * 0.18 * sun, haze) : vec4(0.0, 0.0, 0.0, haze);
     vLocal = vec4(aPosition * sqrt(scaleSq), abs(aNormal.y) < 0.5 ? 1.0 : 0.0);
     vec4 s = uLightViewProjection * world;  // orthographic: w is 1
     vShadow = vec3(s.xy * 0.5 + 0.5, s.z * 0.5 + 0.5 - uShadowBias);
-    vHaze = smoothstep(uFog.x, uFog.y, length(world.xyz - uCameraPosition));
-    vAlpha = iColor.a;
-    vPattern = iParams.y;
+    vBase = iColor;
+    vLook = iParams.xy;
     gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const SoftwareLitFragmentSource = R"(#version 330 core
-in vec3 vShade;
-in vec3 vSun;
-in vec3 vSheen;
+in vec4 vLight;
 in vec4 vLocal;
 in vec3 vShadow;
-in float vHaze;
-flat in float vAlpha;
-flat in float vPattern;
+flat in vec4 vBase;
+flat in vec2 vLook;
 out vec4 fragColor;
 uniform sampler2DShadow uShadowMap;
+uniform vec3 uSunColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
 uniform vec3 uFogColor;
 float Hash(vec2 p) {
     p = fract(p * vec2(0.1031, 0.1030));
@@ -222,9 +209,11 @@ void main() {
     float lit = 1.0;
     if (all(greaterThan(vShadow.xy, vec2(0.0))) && all(lessThan(vShadow, vec3(1.0))))
         lit = texture(uShadowMap, vShadow);
-    float pattern = vPattern > 0.5 ? Boards(vLocal.xyz, vLocal.w > 0.5) : 1.0;
-    vec3 color = pattern * (vShade + vSun * lit) + vSheen * lit;
-    fragColor = vec4(mix(color, uFogColor, vHaze), vAlpha);
+    float pattern = vLook.y > 0.5 ? Boards(vLocal.xyz, vLocal.w > 0.5) : 1.0;
+    vec3 shade = vLook.x < 0.5 ? vBase.rgb * mix(uGroundColor, uSkyColor, vLight.x) : vBase.rgb;
+    vec3 sun = vBase.rgb * uSunColor * vLight.y;
+    vec3 color = pattern * (shade + sun * lit) + uSunColor * (vLight.z * lit);
+    fragColor = vec4(mix(color, uFogColor, vLight.w), vBase.a);
 }
 )";
 
