@@ -15,8 +15,8 @@ constexpr int RoundSegments = 12;  // around a cylinder, cone, sphere or capsule
 constexpr int SphereRings = 8;
 constexpr int CapsuleCapRings = 3;
 // The coarse twins: small items, the sun's depth map and silhouettes, where nobody counts facets.
-constexpr int CoarseSegments = 8;
-constexpr int CoarseSphereRings = 5;
+constexpr int CoarseSegments = 6;
+constexpr int CoarseSphereRings = 4;
 constexpr int CoarseCapsuleCapRings = 2;
 constexpr int SeaGridCells = 24;  // on a side; the sea's slow terms (haze, fresnel, glint direction) are worked out per vertex
 
