@@ -83,6 +83,7 @@ public:
           _canvases(window.Fonts().regular, window.Fonts().bold),
           _settingsValues(WindowSettings::Load(_game.Data().Prefs())) {
         if (play.openSettings) _game.Publishing().ShowSettings();
+        _showLate = _renderer.IsSoftware();
         ApplyWindowSettings();
         _game.GetHaptics().SetOutput(&_rumble);
     }
@@ -111,8 +112,11 @@ private:
         double uiLaidOut = 0;
         double litScene = 0;  // the lit scene sent
         double uiDrawn = 0;   // the UI sent
+        double shown = 0;     // s the frame before took to reach the window, its wait included
     };
     PictureTimes Draw(float deltaSeconds, bool first);
+    // Shows the frame drawn last, if it has not been shown yet.
+    double ShowPendingFrame();
     void ApplyWindowSettings();
     // Saves the whole game with the settings: a switch counts from the moment it is flipped.
     void SaveSettings();
@@ -143,6 +147,11 @@ private:
     GoldPopups _goldPopups;
     WindowSettings _settingsValues;
     bool _paused = false;
+    // On software GL a frame is shown in the middle of the next one, once that one's game has run,
+    // its depth map is sent and its UI laid out: the main thread does that while the raster threads
+    // still fill the frame before, instead of waiting for them. It costs a frame of delay.
+    bool _showLate = false;
+    bool _framePending = false;  // drawn, not shown yet
 };
 
 void PlaySession::ApplyWindowSettings() {
@@ -175,8 +184,8 @@ PlaySession::PictureTimes PlaySession::Draw(float deltaSeconds, bool first) {
     Scene& scene = _game.GetScene();
     // The first frame is measured on its own: it builds what software GL would build mid-game.
     if (first) _renderer.WarmUp(scene, _window.DrawableSize());
-    // The UI is laid out while software GL fills the sun's depth map, which the lit scene waits
-    // for, and drawn over the finished scene.
+    // The UI is laid out, and the frame before shown, while software GL fills the sun's depth map
+    // and the frame before; the UI is drawn over the finished scene.
     _renderer.BeginFrame(scene, deltaSeconds, _window.DrawableSize());
     times.depthMap = SecondsSince(start);
     _window.BeginUi();
@@ -194,6 +203,7 @@ PlaySession::PictureTimes PlaySession::Draw(float deltaSeconds, bool first) {
     SaveBanner::Draw(_game.Data().SaveFailure(), _window.Fonts());
     _window.FinishUi();
     times.uiLaidOut = SecondsSince(start);
+    times.shown = ShowPendingFrame();
     _renderer.FinishFrame();
     times.litScene = SecondsSince(start);
     _window.DrawUi();
@@ -203,6 +213,14 @@ PlaySession::PictureTimes PlaySession::Draw(float deltaSeconds, bool first) {
     if (changes.game || changes.window) SaveSettings();
     if (changes.quit) _window.RequestClose();
     return times;
+}
+
+double PlaySession::ShowPendingFrame() {
+    if (!_framePending) return 0;
+    const auto start = FramePacer::Clock::now();
+    _window.Present();
+    _framePending = false;
+    return SecondsSince(start);
 }
 
 std::vector<const Component*> PlaySession::DrawnByTheWindow() {
@@ -297,7 +315,10 @@ int PlaySession::Run() {
         if (!_window.IsMinimised() || (last && _play.screenshot)) {
             picture = Draw(delta, frame == 0);
             if (last && _play.screenshot) shot = Screenshot::CaptureBackBuffer(_window.DrawableSize());
-            _window.Present();
+            _framePending = true;
+            if (!_showLate || last) picture.shown = ShowPendingFrame();
+        } else {
+            picture.shown = ShowPendingFrame();
         }
         const double pictureSeconds = SecondsSince(pictureStart);
         const double workSeconds = pacer.WorkSoFar();
@@ -306,7 +327,7 @@ int PlaySession::Run() {
         if (frame > 0) {
             const double usual = hitches.Usual();
             if (hitches.Add(workSeconds) || workSeconds > SlowFrame) {
-                const double shown = picture.uiDrawn > 0 ? pictureSeconds - picture.uiDrawn : 0;
+                const double shown = picture.shown;
                 Log::Warn("Slow frame {}: {:.1f} ms, usual {:.1f} ms (game {:.1f} ms, picture {:.1f} ms: depth map {:.1f}, "
                           "UI laid out {:.1f}, lit scene {:.1f}, UI drawn {:.1f}, shown {:.1f})",
                           frame, workSeconds * 1e3, usual * 1e3, gameSeconds * 1e3, pictureSeconds * 1e3,
