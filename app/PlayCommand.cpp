@@ -106,7 +106,7 @@ private:
         return _game.Publishing().IsSettingsVisible() || _game.Publishing().Current().has_value() || IsBattleMapOpen();
     }
     // Where the picture's time went, s from its start; software GL fills pixels on threads of its
-    // own, so what it has not finished by then shows in the present.
+    // own, so what it has not finished by then shows in the present of that frame.
     struct PictureTimes {
         double depthMap = 0;  // the renderers gathered and the sun's depth map sent
         double uiLaidOut = 0;
@@ -327,13 +327,12 @@ int PlaySession::Run() {
         if (frame > 0) {
             const double usual = hitches.Usual();
             if (hitches.Add(workSeconds) || workSeconds > SlowFrame) {
-                const double shown = picture.shown;
                 Log::Warn("Slow frame {}: {:.1f} ms, usual {:.1f} ms (game {:.1f} ms, picture {:.1f} ms: depth map {:.1f}, "
                           "UI laid out {:.1f}, lit scene {:.1f}, UI drawn {:.1f}, shown {:.1f})",
                           frame, workSeconds * 1e3, usual * 1e3, gameSeconds * 1e3, pictureSeconds * 1e3,
                           picture.depthMap * 1e3, (picture.uiLaidOut - picture.depthMap) * 1e3,
                           (picture.litScene - picture.uiLaidOut) * 1e3, (picture.uiDrawn - picture.litScene) * 1e3,
-                          shown * 1e3);
+                          picture.shown * 1e3);
             }
         }
         pacer.EndFrame();
