@@ -2,6 +2,8 @@
 
 #include "platform/render/gl/MeshGeometry.h"
 
+#include <glm/common.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -54,7 +56,11 @@ MeshLibrary::MeshLibrary() {
 
 void MeshLibrary::Pair(int mesh, const std::vector<MeshVertex>& coarse) {
     const int twin = Add(coarse);
-    _meshes[static_cast<size_t>(mesh)].coarse = twin;
+    Mesh& fine = _meshes[static_cast<size_t>(mesh)];
+    fine.coarse = twin;
+    // Passes cull by the mesh they batch under and may draw its twin.
+    const MeshBounds& twinBounds = _meshes[static_cast<size_t>(twin)].bounds;
+    fine.bounds = {glm::min(fine.bounds.min, twinBounds.min), glm::max(fine.bounds.max, twinBounds.max)};
 }
 
 MeshLibrary::~MeshLibrary() {
@@ -84,6 +90,11 @@ int MeshLibrary::Add(const std::vector<MeshVertex>& triangles) {
     Mesh mesh;
     mesh.coarse = static_cast<int>(_meshes.size());  // its own twin until it is given one
     mesh.indexCount = static_cast<GLsizei>(indexed.indices.size());
+    if (!vertices.empty()) mesh.bounds = {vertices.front().position, vertices.front().position};
+    for (const MeshVertex& vertex : vertices) {
+        mesh.bounds.min = glm::min(mesh.bounds.min, vertex.position);
+        mesh.bounds.max = glm::max(mesh.bounds.max, vertex.position);
+    }
     glGenVertexArrays(1, &mesh.vertexArray);
     glGenBuffers(1, &mesh.vertexBuffer);
     glGenBuffers(1, &mesh.indexBuffer);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ViewVolume.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/MeshGeometry.h"
 
@@ -27,6 +28,7 @@ public:
         GLuint indexBuffer = 0;
         GLsizei indexCount = 0;
         int coarse = -1;  // the same shape with fewer facets (itself for flat shapes)
+        MeshBounds bounds;  // around its vertices and its coarse twin's, before the model matrix
     };
 
     MeshLibrary();
@@ -41,6 +43,8 @@ public:
     const Mesh& Get(int index) const { return _meshes[static_cast<size_t>(index)]; }
     // The low-poly twin of a mesh, for what is small on screen or only seen as a shadow.
     int CoarseOf(int index) const { return Get(index).coarse; }
+    // The box that holds a mesh and its coarse twin, in the mesh's own space.
+    const MeshBounds& BoundsOf(int index) const { return Get(index).bounds; }
     int Count() const { return static_cast<int>(_meshes.size()); }
 
     // Uploads this frame's instances (replacing the last frame's).

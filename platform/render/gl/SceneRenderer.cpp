@@ -6,6 +6,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/VirtualCamera.h"
+#include "platform/render/ViewVolume.h"
 #include "platform/render/gl/NoiseTexture.h"
 #include "platform/render/gl/ShaderProgram.h"
 #include "platform/render/gl/Shaders.h"
@@ -257,33 +258,70 @@ void SceneRenderer::Gather(const Scene& scene) {
     _puffs.Advance(scene.GetTime().time);
     if (_warming) AddWarmUpDraws();
 
-    // One upload: opaque batches by mesh (shadow casters first), then the sea, then see-through
-    // surfaces far to near.
+    // Sorted whole, from the camera's last position: what a pass leaves out later keeps the
+    // rest in this order.
+    std::sort(_seeThrough.begin(), _seeThrough.end(),
+              [](const SeeThrough& a, const SeeThrough& b) { return a.distance > b.distance; });
+    std::sort(_silhouettes.begin(), _silhouettes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto& puffs = _puffs.Puffs();
+    _puffOrder.clear();
+    for (size_t i = 0; i < puffs.size(); ++i) _puffOrder.emplace_back(glm::length(puffs[i].position - _cameraPosition), i);
+    std::sort(_puffOrder.begin(), _puffOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+}
+
+void SceneRenderer::BuildBatches(const glm::mat4& lightViewProjection) {
+    // Every instance costs software GL its vertices on the main thread whether or not a pixel
+    // comes of it: each pass keeps only what reaches its target, in the order gathered. (The
+    // warm-up's instance has no size and is never left out.)
+    const ViewVolume view(_viewProjection);
+    const ViewVolume sunBox(lightViewProjection);
+    auto seen = [this, &view](int mesh, const MeshInstance& instance) {
+        return !view.Excludes(glm::make_mat4(instance.model), _meshes->BoundsOf(mesh));
+    };
+
+    // One upload: opaque batches by mesh (shadow casters first), then what casts into the sun's
+    // box, then the sea, then see-through surfaces far to near.
     _upload.clear();
-    auto batch = [this](const std::vector<MeshDraws>& lists, std::vector<Batch>& batches) {
+    auto batch = [this, &seen](const std::vector<MeshDraws>& lists, std::vector<Batch>& batches) {
         batches.clear();
         for (size_t mesh = 0; mesh < lists.size(); ++mesh) {
             const MeshDraws& draws = lists[mesh];
-            const size_t count = draws.casters.size() + draws.small.size();
-            if (count == 0) continue;
-            batches.push_back({static_cast<int>(mesh), _upload.size(), count, draws.casters.size()});
-            _upload.insert(_upload.end(), draws.casters.begin(), draws.casters.end());
-            _upload.insert(_upload.end(), draws.small.begin(), draws.small.end());
+            const int index = static_cast<int>(mesh);
+            const size_t first = _upload.size();
+            for (const MeshInstance& instance : draws.casters) {
+                if (seen(index, instance)) _upload.push_back(instance);
+            }
+            const size_t casters = _upload.size() - first;
+            for (const MeshInstance& instance : draws.small) {
+                if (seen(index, instance)) _upload.push_back(instance);
+            }
+            if (_upload.size() > first) batches.push_back({index, first, _upload.size() - first, casters});
         }
     };
     batch(_opaqueByMesh, _opaqueBatches);
     batch(_ownedByMesh, _ownedBatches);
+    _shadowBatches.clear();
+    for (const auto* lists : {&_opaqueByMesh, &_ownedByMesh}) {
+        for (size_t mesh = 0; mesh < lists->size(); ++mesh) {
+            const MeshBounds& bounds = _meshes->BoundsOf(static_cast<int>(mesh));
+            const size_t first = _upload.size();
+            for (const MeshInstance& instance : (*lists)[mesh].casters) {
+                if (!sunBox.Excludes(glm::make_mat4(instance.model), bounds)) _upload.push_back(instance);
+            }
+            const size_t count = _upload.size() - first;
+            if (count > 0) _shadowBatches.push_back({static_cast<int>(mesh), first, count, count});
+        }
+    }
     _seaFirst = _upload.size();
     for (const SeaPatch& patch : _seaPatches) _upload.push_back(patch.instance);
-    std::sort(_seeThrough.begin(), _seeThrough.end(),
-              [](const SeeThrough& a, const SeeThrough& b) { return a.distance > b.distance; });
+    std::erase_if(_seeThrough, [&seen](const SeeThrough& surface) { return !seen(surface.mesh, surface.instance); });
     _seeThroughFirst = _upload.size();
     for (const SeeThrough& surface : _seeThrough) _upload.push_back(surface.instance);
 
     // Silhouettes by mesh, so each kind is one draw.
-    std::sort(_silhouettes.begin(), _silhouettes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     _silhouetteBatches.clear();
     for (const auto& [mesh, instance] : _silhouettes) {
+        if (!seen(mesh, instance)) continue;
         if (_silhouetteBatches.empty() || _silhouetteBatches.back().mesh != mesh) {
             _silhouetteBatches.push_back({mesh, _upload.size(), 0, 0});
         }
@@ -294,15 +332,13 @@ void SceneRenderer::Gather(const Scene& scene) {
     // Puffs last, far to near in one batch: they are all the same soft sphere.
     _puffFirst = _upload.size();
     const auto& puffs = _puffs.Puffs();
-    _puffOrder.clear();
-    for (size_t i = 0; i < puffs.size(); ++i) _puffOrder.emplace_back(glm::length(puffs[i].position - _cameraPosition), i);
-    std::sort(_puffOrder.begin(), _puffOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    const int puffMesh = _meshes->MeshFor(MeshShape::Sphere, 1.0f);
     for (const auto& [distance, index] : _puffOrder) {
         const ParticlePuffs::Puff& puff = puffs[index];
         Material look("Puff", puff.color);
         look.unlit = puff.unlit;
         const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), puff.position), glm::vec3(puff.size));
-        _upload.push_back(MakeInstance(model, look));
+        if (!view.Excludes(model, _meshes->BoundsOf(puffMesh))) _upload.push_back(MakeInstance(model, look));
     }
     if (_warming) _upload.push_back(WarmUpInstance());
     _puffCount = _upload.size() - _puffFirst;
@@ -335,12 +371,9 @@ void SceneRenderer::DrawShadowMap(ShadowMap& map, const glm::mat4& lightViewProj
     glPolygonOffset(1.5f, 3.0f);
     _shadow->Use();
     _shadow->Set("uLightViewProjection", lightViewProjection);
-    for (const auto* batches : {&_opaqueBatches, &_ownedBatches}) {
-        for (const Batch& batch : *batches) {
-            if (batch.casters == 0) continue;
-            _meshes->DrawInstanced(_meshes->CoarseOf(batch.mesh), batch.first, batch.casters);
-            ++_stats.drawCalls;
-        }
+    for (const Batch& batch : _shadowBatches) {
+        _meshes->DrawInstanced(_meshes->CoarseOf(batch.mesh), batch.first, batch.count);
+        ++_stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -441,7 +474,6 @@ void SceneRenderer::BeginFrame(const Scene& scene, float deltaSeconds, glm::ivec
 
     // 1. Gather this frame's renderers (the camera's last position orders see-through ones).
     Gather(scene);
-    _stats.instances = _upload.size();
 
     // 2. The camera frames a virtual camera's shot, else follows the player on the raft, else the raft.
     const glm::vec3 target = _shot                              ? _shot->focus
@@ -460,6 +492,9 @@ void SceneRenderer::BeginFrame(const Scene& scene, float deltaSeconds, glm::ivec
     const float aspect = drawableSize.y > 0 ? static_cast<float>(drawableSize.x) / static_cast<float>(drawableSize.y) : 1.0f;
     _viewProjection = _camera.ViewProjection(aspect);
     const glm::mat4 lightViewProjection = LightViewProjection();
+    // Each pass's batches, of what can reach its target from this frame's camera and sun.
+    BuildBatches(lightViewProjection);
+    _stats.instances = _upload.size();
 
     // 3. The sun's depth map.
     glEnable(GL_DEPTH_TEST);

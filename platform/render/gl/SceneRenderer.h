@@ -30,7 +30,8 @@ class ShaderProgram;
 // draws each batch instanced — first into the sun's shadow map (items smaller than a hand and
 // floors are left out), then lit, then the sea (any renderer whose material has noiseTexture),
 // then see-through surfaces, then the silhouettes of people behind something, then particle
-// puffs. Small items, shadows and silhouettes use coarse twins of the round meshes. Needs a
+// puffs. Each pass leaves out what lies wholly outside its target (the camera's view, the sun's
+// box). Small items, shadows and silhouettes use coarse twins of the round meshes. Needs a
 // current OpenGL 3.3 core context for its whole life.
 class SceneRenderer {
 public:
@@ -102,6 +103,8 @@ private:
     static std::optional<glm::vec3> Anchor(const Scene& scene, Ref<const GameObject>& anchor, const std::string& name);
     void Collect(const MeshRenderer& renderer);
     void Gather(const Scene& scene);
+    // Once the camera has moved: each pass's batches and the frame's one upload.
+    void BuildBatches(const glm::mat4& lightViewProjection);
     static MeshInstance WarmUpInstance();
     void AddWarmUpDraws();
     struct ShadowMap {
@@ -152,6 +155,7 @@ private:
     std::vector<MeshDraws> _opaqueByMesh;
     std::vector<MeshDraws> _ownedByMesh;  // people and what they carry, drawn after the rest
     std::vector<Batch> _ownedBatches;
+    std::vector<Batch> _shadowBatches;  // the casters in the sun's box, opaque then owned
     std::vector<SeaPatch> _seaPatches;
     std::vector<SeeThrough> _seeThrough;
     std::vector<MeshInstance> _upload;
