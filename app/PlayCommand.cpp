@@ -30,6 +30,7 @@
 #include "platform/input/FloatingJoystick.h"
 #include "platform/json/DataFile.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/SceneRenderer.h"
 #include "platform/services/DataPaths.h"
 #include "platform/services/WindowSettings.h"
@@ -111,10 +112,12 @@ private:
         double depthMap = 0;  // the renderers gathered and the sun's depth map sent
         double uiLaidOut = 0;
         double litScene = 0;  // the lit scene sent
-        double uiDrawn = 0;   // the UI sent
+        double uiDrawn = 0;   // the UI sent, unless it waits for the next frame
         double shown = 0;     // s the frame before took to reach the window, its wait included
     };
     PictureTimes Draw(float deltaSeconds, bool first);
+    // Stretches the scene drawn last over the window and draws its UI, if they wait to be; s taken.
+    double FinishPendingFrame();
     // Shows the frame drawn last, if it has not been shown yet.
     double ShowPendingFrame();
     void ApplyWindowSettings();
@@ -147,10 +150,12 @@ private:
     GoldPopups _goldPopups;
     WindowSettings _settingsValues;
     bool _paused = false;
-    // On software GL a frame is shown in the middle of the next one, once that one's game has run,
-    // its depth map is sent and its UI laid out: the main thread does that while the raster threads
-    // still fill the frame before, instead of waiting for them. It costs a frame of delay.
+    // On software GL the raster threads fill a frame's lit scene while this thread waits for the
+    // next frame. That one sends the scene's stretch and UI first, has them filled while its game
+    // runs and its UI is laid out, and shows them before it sends its own lit scene: a present
+    // waits for everything sent. A frame is seen in the middle of the next one.
     bool _showLate = false;
+    bool _scenePending = false;  // the lit scene drawn in its own target, to be stretched and get its UI
     bool _framePending = false;  // drawn, not shown yet
 };
 
@@ -185,7 +190,7 @@ PlaySession::PictureTimes PlaySession::Draw(float deltaSeconds, bool first) {
     // The first frame is measured on its own: it builds what software GL would build mid-game.
     if (first) _renderer.WarmUp(scene, _window.DrawableSize());
     // The UI is laid out, and the frame before shown, while software GL fills the sun's depth map
-    // and the frame before; the UI is drawn over the finished scene.
+    // and the frame before's stretch and UI; the UI is drawn over the finished scene.
     _renderer.BeginFrame(scene, deltaSeconds, _window.DrawableSize());
     times.depthMap = SecondsSince(start);
     _window.BeginUi();
@@ -204,15 +209,41 @@ PlaySession::PictureTimes PlaySession::Draw(float deltaSeconds, bool first) {
     _window.FinishUi();
     times.uiLaidOut = SecondsSince(start);
     times.shown = ShowPendingFrame();
-    _renderer.FinishFrame();
+    // The first frame finishes its own picture, so that what the UI builds on first use is built in it.
+    if (_showLate && !first) {
+        _scenePending = _renderer.DrawLitScene();
+        // Software GL starts on the scene now and fills it while this thread waits for the next frame.
+        glFlush();
+    } else {
+        _renderer.FinishFrame();
+    }
     times.litScene = SecondsSince(start);
-    _window.DrawUi();
+    if (!_scenePending) {
+        _window.DrawUi();
+        _framePending = true;
+    }
     times.uiDrawn = SecondsSince(start);
-    // Applied after the frame's UI is done: the UI scale may not change in the middle of one.
-    if (changes.window) ApplyWindowSettings();
+    // Applied after the frame's UI is done: the UI scale may not change in the middle of one, nor
+    // the window's size under a picture laid out for the old one.
+    if (changes.window) {
+        FinishPendingFrame();
+        ShowPendingFrame();
+        ApplyWindowSettings();
+    }
     if (changes.game || changes.window) SaveSettings();
     if (changes.quit) _window.RequestClose();
     return times;
+}
+
+double PlaySession::FinishPendingFrame() {
+    if (!_scenePending) return 0;
+    const auto start = FramePacer::Clock::now();
+    _renderer.StretchToWindow(_window.DrawableSize());
+    _window.DrawUi();  // ImGui's draw data is the scene's until the next frame's layout begins
+    glFlush();
+    _scenePending = false;
+    _framePending = true;
+    return SecondsSince(start);
 }
 
 double PlaySession::ShowPendingFrame() {
@@ -258,6 +289,9 @@ int PlaySession::Run() {
     Screenshot shot;  // of the last frame, written once the loop is done
     for (long long frame = 0;; ++frame) {
         const float realDelta = pacer.BeginFrame();
+        // The frame before's scene is filled by now (or nearly): its stretch and UI go to software
+        // GL first, so that it fills them while this frame's game runs.
+        const double finished = FinishPendingFrame();
 
         // 1. Events: the window's own, then the player's hands.
         _window.PollEvents([&](const SDL_Event& event) {
@@ -314,9 +348,10 @@ int PlaySession::Run() {
         PictureTimes picture;
         if (!_window.IsMinimised() || (last && _play.screenshot)) {
             picture = Draw(delta, frame == 0);
-            if (last && _play.screenshot) shot = Screenshot::CaptureBackBuffer(_window.DrawableSize());
-            _framePending = true;
-            if (!_showLate || last) picture.shown = ShowPendingFrame();
+            if (!_showLate) {
+                if (last && _play.screenshot) shot = Screenshot::CaptureBackBuffer(_window.DrawableSize());
+                picture.shown = ShowPendingFrame();
+            }
         } else {
             picture.shown = ShowPendingFrame();
         }
@@ -327,9 +362,10 @@ int PlaySession::Run() {
         if (frame > 0) {
             const double usual = hitches.Usual();
             if (hitches.Add(workSeconds) || workSeconds > SlowFrame) {
-                Log::Warn("Slow frame {}: {:.1f} ms, usual {:.1f} ms (game {:.1f} ms, picture {:.1f} ms: depth map {:.1f}, "
-                          "UI laid out {:.1f}, lit scene {:.1f}, UI drawn {:.1f}, shown {:.1f})",
-                          frame, workSeconds * 1e3, usual * 1e3, gameSeconds * 1e3, pictureSeconds * 1e3,
+                Log::Warn("Slow frame {}: {:.1f} ms, usual {:.1f} ms (frame before finished {:.1f} ms, game {:.1f} ms, "
+                          "picture {:.1f} ms: depth map {:.1f}, UI laid out {:.1f}, lit scene {:.1f}, UI drawn {:.1f}, "
+                          "shown {:.1f})",
+                          frame, workSeconds * 1e3, usual * 1e3, finished * 1e3, gameSeconds * 1e3, pictureSeconds * 1e3,
                           picture.depthMap * 1e3, (picture.uiLaidOut - picture.depthMap) * 1e3,
                           (picture.litScene - picture.uiLaidOut) * 1e3, (picture.uiDrawn - picture.litScene) * 1e3,
                           picture.shown * 1e3);
@@ -338,6 +374,13 @@ int PlaySession::Run() {
         pacer.EndFrame();
         ++framesRun;
         if (last) break;
+    }
+    // The last picture is finished and shown once the frames are done, as a window closes: no
+    // frame comes after it to do that in.
+    if (_scenePending || _framePending) {
+        FinishPendingFrame();
+        if (_play.screenshot && _showLate) shot = Screenshot::CaptureBackBuffer(_window.DrawableSize());
+        ShowPendingFrame();
     }
     // Closing the window ends the scene, which saves.
     _game.End();

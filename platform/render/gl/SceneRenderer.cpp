@@ -412,6 +412,7 @@ void SceneRenderer::ReleaseSceneTarget() {
     if (_sceneDepth) glDeleteRenderbuffers(1, &_sceneDepth);
     _sceneFramebuffer = _sceneColor = _sceneDepth = 0;
     _sceneSize = {0, 0};
+    _sceneToStretch = false;
 }
 
 void SceneRenderer::BindSceneTarget(glm::ivec2 size, bool offscreen) {
@@ -450,7 +451,9 @@ void SceneRenderer::BindSceneTarget(glm::ivec2 size, bool offscreen) {
     glBindFramebuffer(GL_FRAMEBUFFER, _sceneFramebuffer);
 }
 
-void SceneRenderer::StretchScene(glm::ivec2 drawableSize) {
+void SceneRenderer::StretchToWindow(glm::ivec2 drawableSize) {
+    if (!_sceneToStretch) return;
+    _sceneToStretch = false;
     // Drawn rather than blitted: software GL blits a scaled picture through its general pixel
     // path, but fills a plain textured rectangle on its fast one, at a fraction of the cost.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -465,6 +468,9 @@ void SceneRenderer::StretchScene(glm::ivec2 drawableSize) {
     glBindVertexArray(_stretchVertexArray);
     glDrawArrays(GL_TRIANGLES, 0, 6);
     ++_stats.drawCalls;
+    glBindVertexArray(0);
+    // Software GL starts filling the stretch while what goes over it is sent, rather than at the swap.
+    if (_software) glFlush();
 }
 
 void SceneRenderer::BeginFrame(const Scene& scene, float deltaSeconds, glm::ivec2 drawableSize) {
@@ -509,7 +515,7 @@ void SceneRenderer::BeginFrame(const Scene& scene, float deltaSeconds, glm::ivec
     DrawShadowMap(drawn, lightViewProjection);
 }
 
-void SceneRenderer::FinishFrame() {
+bool SceneRenderer::DrawLitScene() {
     const glm::ivec2 drawableSize = _drawableSize;
     const glm::mat4& lightViewProjection = _litShadowMap->lightViewProjection;
     // Whatever ran since the depth map may have left its own state.
@@ -613,17 +619,13 @@ void SceneRenderer::FinishFrame() {
         glDisable(GL_BLEND);
     }
 
-    // 9. Stretched to the window's pixels; the UI then draws over it at full sharpness.
-    if (scaled) {
-        StretchScene(drawableSize);
-        // Software GL starts filling the stretch while the UI is sent, rather than at the swap.
-        if (_software) glFlush();
-    }
-
     glBindVertexArray(0);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
+    // 9. Stretched to the window's pixels, now or later; the UI then draws over it at full sharpness.
+    _sceneToStretch = scaled;
+    return scaled;
 }
 
 }  // namespace dw::gl

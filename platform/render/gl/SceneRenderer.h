@@ -52,7 +52,17 @@ public:
     // frame's from then on) and sends the depth map; Finish draws the lit scene. The scene must
     // not change in between.
     void BeginFrame(const Scene& scene, float deltaSeconds, glm::ivec2 drawableSize);
-    void FinishFrame();
+    void FinishFrame() {
+        if (DrawLitScene()) StretchToWindow(_drawableSize);
+    }
+    // Finish in two steps. Software GL stretching a scene it is still filling waits for its raster
+    // threads to finish it; drawn into its own target and stretched once filled (at the start of
+    // the next frame, say), the scene costs the main thread nothing while they work.
+    // DrawLitScene draws it and says whether it went into the scene's own target, and so still
+    // has to be stretched over the window; StretchToWindow does that, once, for the scene drawn
+    // last. Nothing may draw into the window between them: the scene's target stays bound.
+    bool DrawLitScene();
+    void StretchToWindow(glm::ivec2 drawableSize);
     // Software GL builds its code for each new mix of shader and state the first time it draws
     // one, tens of ms on a cold shader cache: a puff burst or the first frame that reads the
     // frame before's depth map would stall mid-game. This draws the scene as frames do, every
@@ -121,8 +131,6 @@ private:
     // an offscreen one kept until the size changes.
     void BindSceneTarget(glm::ivec2 size, bool offscreen);
     void ReleaseSceneTarget();
-    // The offscreen scene over the whole default framebuffer of `drawableSize` px.
-    void StretchScene(glm::ivec2 drawableSize);
 
     std::unique_ptr<MeshLibrary> _meshes;
     std::unique_ptr<NoiseTexture> _noise;
@@ -140,6 +148,7 @@ private:
     // The window's framebuffer has no depth buffer (software GL opens it bare): the scene is
     // then always drawn offscreen, at full scale too.
     bool _windowHasDepth = true;
+    bool _sceneToStretch = false;  // the last scene drawn is in its target, not stretched yet
     GLuint _sceneFramebuffer = 0;  // offscreen target below full scale
     GLuint _sceneColor = 0;        // texture, read by the stretch
     GLuint _sceneDepth = 0;
