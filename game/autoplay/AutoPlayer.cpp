@@ -22,6 +22,7 @@
 #include "game/stations/CrewHRController.h"
 #include "game/stations/CrewHRItem.h"
 #include "game/stations/FactoryController.h"
+#include "game/stations/StationUpgrade.h"
 #include "game/stations/StoreController.h"
 #include "game/stations/UnlockPoint.h"
 #include "game/stations/WeaponGenerator.h"
@@ -228,6 +229,22 @@ bool AutoPlayer::PickTarget(OwnerController& player, Target& out) {
             }
         }
     }
+
+    // After the opening: stay on the station upgrade being paid, else go to the cheapest one it
+    // can pay in full.
+    StationUpgrade* bestUpgrade = nullptr;
+    int bestUpgradePrice = std::numeric_limits<int>::max();
+    for (StationUpgrade* pad : _scene.FindComponents<StationUpgrade>()) {
+        if (pad->AtTop() || !pad->Data()) continue;
+        const int price = pad->Data()->unlockGoldAmount;
+        if (price <= 0) continue;
+        if (pad->Owner() == &player && gold > 0) return choose("upgrading " + pad->Data()->key, pad->gameObject());
+        if (price <= gold && price < bestUpgradePrice) {
+            bestUpgradePrice = price;
+            bestUpgrade = pad;
+        }
+    }
+    if (bestUpgrade) return choose("upgrading " + bestUpgrade->Data()->key, bestUpgrade->gameObject());
 
     // A point it can pay in full (the cheapest), or a rewarded one when adverts are watched.
     const bool watchesAdverts = _publishing && _publishing->Mode() == AdsMode::Shown && _publishing->IsInSample("rewarded");

@@ -29,6 +29,7 @@ constexpr const char* GameKeys[] = {
     DataManager::GroundGoldStackKey, DataManager::PlayerCrewDataKey, DataManager::UnlockPointDataKey,
     DataManager::StoreDataKey,      DataManager::FactoryDataKey,     DataManager::HireDataKey,
     DataManager::CrewDataKey,       DataManager::WeaponGeneratorKey, DataManager::BattleTriggerKey,
+    DataManager::StationUpgradeKey,
 };
 
 }  // namespace
@@ -155,6 +156,7 @@ void DataManager::LoadFromPrefs() {
     crew = LoadRecord<CrewContainer>(CrewDataKey);
     weaponGenerator = LoadRecord<WeaponGeneratorContainer>(WeaponGeneratorKey);
     battleTrigger = LoadRecord<BattleTriggerContainer>(BattleTriggerKey);
+    stationUpgrade = LoadRecord<StationUpgradeContainer>(StationUpgradeKey);
 }
 
 void DataManager::SaveToPrefs(int lockWaitMs) {
@@ -180,6 +182,7 @@ void DataManager::SaveToPrefs(int lockWaitMs) {
     SaveRecord(CrewDataKey, crew);
     SaveRecord(WeaponGeneratorKey, weaponGenerator);
     SaveRecord(BattleTriggerKey, battleTrigger);
+    if (!stationUpgrade->list.empty() || _prefs.HasKey(StationUpgradeKey)) SaveRecord(StationUpgradeKey, stationUpgrade);
 
     try {
         _prefs.Save(lockWaitMs);
@@ -213,6 +216,7 @@ void DataManager::SetInitialData() {
     hr->list.clear();
     crew->list.clear();
     weaponGenerator->list.clear();
+    stationUpgrade->list.clear();
 
     chapterStatus->chapterNumber = 1;
     chapterStatus->isCompleted = false;
