@@ -29,12 +29,14 @@ constexpr int WindowWidth = 1280;     // px
 constexpr int WindowHeight = 720;     // px
 constexpr float LongestFrame = 0.1f;  // s of game time one frame may advance
 
-MatchGameOptions GameOptions(const CommonOptions& common) {
+MatchGameOptions GameOptions(const CommonOptions& common, Window& window) {
     MatchGameOptions options;
     options.saveDirectory = ResolveSaveDirectory(common.dataDir);
-    options.seed = common.seed;
+    options.seed = WindowSeed(common);
     // A person at the window wants the browser to open.
     options.openLinks = true;
+    // A name is taken only if the window's fonts can draw every character of it.
+    options.canDraw = [&window](char32_t c) { return window.CanDraw(c); };
     return options;
 }
 
@@ -44,8 +46,8 @@ public:
     MatchSession(Window& window, const CommonOptions& common, const MatchCommandOptions& match)
         : _window(window),
           _match(match),
-          _game(GameOptions(common)),
-          _canvases(window.Fonts().regular, window.Fonts().bold) {
+          _game(GameOptions(common, window)),
+          _canvases(window.Fonts().regular, window.Fonts().bold, window.Glyphs()) {
         if (match.autoplay) _brain = std::make_unique<MatchAutoPlayer>(_game.GetScene(), match.matches);
     }
 

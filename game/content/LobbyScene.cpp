@@ -24,6 +24,7 @@ void BuildLobbyPage(Scene& scene, GameObject& canvas, const MatchContext& contex
     auto& lobby = card.AddComponent<LobbyPage>();
     Text(scene, card, "Welcome", {0.0f, 520.0f}, {900.0f, 70.0f}, "Welcome aboard", 46.0f, MutedInk);
     lobby.userNameText = &Text(scene, card, "UserName", {0.0f, 420.0f}, {900.0f, 110.0f}, "", 84.0f, Ink, true);
+    lobby.userNameText->ellipsis = true;
 
     Icon(scene, card, "CupIcon", {-300.0f, 230.0f}, 120.0f, "Icons/Trophy");
     Text(scene, card, "CupLabel", {-60.0f, 260.0f}, {300.0f, 60.0f}, "Cups", 44.0f, MutedInk, false, UIText::Align::Left);
@@ -103,11 +104,13 @@ void BuildMatchmaking(Scene& scene, GameObject& canvas, const MatchContext& cont
     Text(scene, card, "Heading", {0.0f, 340.0f}, {1600.0f, 110.0f}, "Looking for an opponent...", 72.0f, Gold, true);
     auto& matchmaking = page.AddComponent<MatchmakingPage>();
     matchmaking.playerNameText = &Text(scene, card, "PlayerName", {-460.0f, 80.0f}, {760.0f, 100.0f}, "", 64.0f, Ink, true);
+    matchmaking.playerNameText->ellipsis = true;
     Icon(scene, card, "PlayerCupIcon", {-540.0f, -60.0f}, 90.0f, "Icons/Trophy");
     matchmaking.playerCupText =
         &Text(scene, card, "PlayerCups", {-360.0f, -60.0f}, {260.0f, 90.0f}, "", 60.0f, Gold, true, UIText::Align::Left);
     Text(scene, card, "Versus", {0.0f, 20.0f}, {200.0f, 120.0f}, "VS", 90.0f, Accent, true);
     matchmaking.enemyNameText = &Text(scene, card, "EnemyName", {460.0f, 80.0f}, {760.0f, 100.0f}, "", 64.0f, Ink, true);
+    matchmaking.enemyNameText->ellipsis = true;
     Icon(scene, card, "EnemyCupIcon", {380.0f, -60.0f}, 90.0f, "Icons/Trophy");
     matchmaking.enemyCupText =
         &Text(scene, card, "EnemyCups", {560.0f, -60.0f}, {260.0f, 90.0f}, "", 60.0f, Gold, true, UIText::Align::Left);

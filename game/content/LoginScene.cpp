@@ -55,6 +55,8 @@ void BuildLogin(Scene& scene, const MatchContext& context) {
                               {0.06f, 0.10f, 0.15f, 1.0f});
     auto& input = field.AddComponent<UITextInput>();
     input.placeholder = "Your name";
+    nameInput.messageText = &Text(scene, namePanel, "NameRule", {0.0f, -80.0f}, {1300.0f, 70.0f}, "", 40.0f, MutedInk);
+    nameInput.canDraw = context.canDraw;
     UIButton& submit = Button(scene, namePanel, "SubmitButton", {0.0f, -230.0f}, {560.0f, 140.0f}, "Set sail");
     nameInput.nameInputField = &input;
     nameInput.submitEvent = profile.nameSubmitted;
