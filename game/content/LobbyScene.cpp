@@ -1,6 +1,8 @@
 #include "game/content/MatchScenes.h"
 #include "game/content/MatchUi.h"
+#include "game/match/BackController.h"
 #include "game/match/LeaderboardPanel.h"
+#include "game/match/LobbyLayoutController.h"
 #include "game/match/LobbyPage.h"
 #include "game/match/MatchRewardPanel.h"
 #include "game/match/MatchmakingPage.h"
@@ -17,10 +19,12 @@ const glm::vec4 LobbyBackdrop{0.08f, 0.19f, 0.30f, 1.0f};
 const glm::vec4 Dim{0.0f, 0.02f, 0.05f, 0.62f};
 const glm::vec4 QuietButton{0.55f, 0.70f, 0.85f, 1.0f};
 constexpr float DimSide = 20000.0f;  // canvas units: over the whole window
+constexpr float LobbyBesideBoardX = -700.0f;  // canvas units: the lobby card beside the open board
 
 void BuildLobbyPage(Scene& scene, GameObject& canvas, const MatchContext& context) {
     const MatchProfile& profile = *context.profile;
-    GameObject& card = Panel(scene, canvas, "LobbyPage", {-700.0f, 0.0f}, {1000.0f, 1240.0f}, Card);
+    // In the middle; the layout moves it aside while the leaderboard is open.
+    GameObject& card = Panel(scene, canvas, "LobbyPage", {0.0f, 0.0f}, {1000.0f, 1240.0f}, Card);
     auto& lobby = card.AddComponent<LobbyPage>();
     Text(scene, card, "Welcome", {0.0f, 520.0f}, {900.0f, 70.0f}, "Welcome aboard", 46.0f, MutedInk);
     lobby.userNameText = &Text(scene, card, "UserName", {0.0f, 420.0f}, {900.0f, 110.0f}, "", 84.0f, Ink, true);
@@ -183,6 +187,17 @@ void BuildLobby(Scene& scene, const MatchContext& context) {
     BuildLeaderboard(scene, canvas, context);
     BuildMatchmaking(scene, canvas, context);
     BuildResultPanel(scene, canvas, context);
+
+    auto& layout = canvas.AddComponent<LobbyLayoutController>();
+    layout.card = &scene.FindComponent<LobbyPage>()->gameObject();
+    layout.board = scene.FindComponent<LeaderboardPanel>()->gameObject().GetComponent<CanvasGroup>();
+    layout.besideX = LobbyBesideBoardX;
+
+    auto& back = canvas.AddComponent<BackController>();
+    back.leaderboard = scene.FindComponent<LeaderboardPanel>();
+    back.resultPanel = scene.FindComponent<MatchRewardPanel>();
+    back.matchmaking = scene.FindComponent<MatchmakingPage>();
+    QuitPanel(scene, canvas, back);
 }
 
 }  // namespace dw::MatchScenes

@@ -31,6 +31,7 @@ MatchGame::MatchGame(MatchGameOptions options)
     _context.settings = &_settings;
     _context.deviceId = DeviceIdentifier::Load(_options.saveDirectory);
     _context.canDraw = _options.canDraw;
+    _context.copyText = _options.copyText;
 
     const MatchContext* context = &_context;
     _loader->Register(MatchScenes::Login, [context](Scene& scene) { MatchScenes::BuildLogin(scene, *context); });

@@ -37,6 +37,7 @@ struct MatchContext {
     const GameSettings* settings = nullptr;
     std::string deviceId;
     std::function<bool(char32_t)> canDraw;  // the window's fonts; none headless
+    std::function<void(const std::string&)> copyText;  // the window's clipboard; none headless
 };
 
 // The scenes by name: the first scene (profile store and login), the lobby and the match.
