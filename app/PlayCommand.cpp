@@ -63,6 +63,7 @@ RaftGameOptions GameOptions(const std::filesystem::path& saveDir, const CommonOp
                             std::shared_ptr<CueLog> cueLog) {
     RaftGameOptions options = MakeGameOptions(common);
     options.saveDirectory = saveDir;
+    options.seed = WindowSeed(common);
     // A player at the window hears the game: unless --sample says otherwise, the data's samples.
     options.defaultSamplesFor = "window";
     options.cueLog = std::move(cueLog);
@@ -80,7 +81,7 @@ public:
           _play(play),
           _saveDir(ResolveSaveDirectory(common.dataDir)),
           _game(GameOptions(_saveDir, common, play.autoplay, std::move(cueLog))),
-          _canvases(window.Fonts().regular, window.Fonts().bold),
+          _canvases(window.Fonts().regular, window.Fonts().bold, window.Glyphs()),
           _settingsValues(WindowSettings::Load(_game.Data().Prefs())) {
         if (play.openSettings) _game.Publishing().ShowSettings();
         _showLate = _renderer.IsSoftware();
