@@ -1,6 +1,5 @@
 #include "game/start/GameManager.h"
 
-#include "game/player/StackController.h"
 #include "game/start/DataManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -35,7 +34,7 @@ void GameManager::Awake() {
     }
     dataManager->Init(crewSpawnPoints);
     ClaimBeatenTreasure();
-    if (groundStack) groundStack->Init(dataManager->groundGoldStack);
+    LayOutFloorGold();
 }
 
 void GameManager::Start() {

@@ -119,6 +119,8 @@ private:
     // Gold left on a beaten raft's deck (the game ended before it was collected) is the
     // player's: it goes to the floor gold.
     void ClaimBeatenTreasure();
+    // Hands the floor gold, a beaten raft's treasure included, to the ground stack.
+    void LayOutFloorGold();
     void WashTreasureAboard(EnemyRaftController& raft);
     // For the length of a save, the coins still on a beaten raft's deck are floor gold: the
     // save then holds them once, whatever happens to the raft (or its chapter) next.

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dw {
 namespace {
@@ -55,7 +56,11 @@ TEST_F(HeadlessExecutableTest, PlaySaysWhereTheWindowIs) {
 // library's, which is built in. driftwood itself hands the window's commands on to
 // driftwood-window, so its headless commands start as fast.
 TEST_F(HeadlessExecutableTest, LoadsNoWindowGraphicsOrAudioLibrary) {
-    for (const char* executable : {DRIFTWOOD_HEADLESS_EXE, DRIFTWOOD_EXE}) {
+    std::vector<const char*> executables = {DRIFTWOOD_HEADLESS_EXE};
+#ifdef DRIFTWOOD_EXE
+    executables.push_back(DRIFTWOOD_EXE);
+#endif
+    for (const char* executable : executables) {
         SCOPED_TRACE(executable);
         std::unique_ptr<FILE, int (*)(FILE*)> ldd(popen((std::string("ldd '") + executable + "'").c_str(), "r"), pclose);
         ASSERT_TRUE(ldd);

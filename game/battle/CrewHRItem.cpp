@@ -1,4 +1,4 @@
-#include "game/stations/CrewHRItem.h"
+#include "game/battle/CrewHRItem.h"
 
 #include "game/battle/BotCrewController.h"
 #include "game/player/StackController.h"

@@ -1,4 +1,4 @@
-#include "game/stations/CrewHRController.h"
+#include "game/battle/CrewHRController.h"
 
 #include "game/autoplay/AutoPlayer.h"
 
@@ -8,7 +8,7 @@
 #include "game/content/PlayerTemplate.h"
 #include "game/player/OwnerController.h"
 #include "game/player/StackController.h"
-#include "game/stations/CrewHRItem.h"
+#include "game/battle/CrewHRItem.h"
 #include "game/stations/OrderItemView.h"
 #include "platform/input/FloatingJoystick.h"
 #include "platform/json/DataFile.h"
