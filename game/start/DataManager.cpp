@@ -159,7 +159,7 @@ void DataManager::LoadFromPrefs() {
     stationUpgrade = LoadRecord<StationUpgradeContainer>(StationUpgradeKey);
 }
 
-void DataManager::SaveToPrefs(int lockWaitMs) {
+void DataManager::SaveToPrefs(int lockWaitMs, bool wait) {
     _prefs.SetInt(SoundKey, AsInt(sound->Value()));
     _prefs.SetInt(MusicKey, AsInt(music->Value()));
     _prefs.SetInt(VibrationKey, AsInt(vibration->Value()));
@@ -184,6 +184,10 @@ void DataManager::SaveToPrefs(int lockWaitMs) {
     SaveRecord(BattleTriggerKey, battleTrigger);
     if (!stationUpgrade->list.empty() || _prefs.HasKey(StationUpgradeKey)) SaveRecord(StationUpgradeKey, stationUpgrade);
 
+    if (commitInBackground && !wait) {
+        _prefs.SaveInBackground(lockWaitMs);
+        return;
+    }
     try {
         _prefs.Save(lockWaitMs);
     } catch (const PrefsError& error) {
@@ -191,6 +195,12 @@ void DataManager::SaveToPrefs(int lockWaitMs) {
         throw;
     }
     _saveFailure.clear();
+}
+
+std::optional<std::string> DataManager::CollectSave() {
+    std::optional<std::string> outcome = _prefs.CollectCommit();
+    if (outcome) _saveFailure = *outcome;
+    return outcome;
 }
 
 void DataManager::SetInitialData() {
