@@ -1,6 +1,7 @@
 #include "game/content/LateGame.h"
 
 #include "game/battle/BattleMapController.h"
+#include "game/battle/CrewHRController.h"
 #include "game/content/Look.h"
 #include "game/content/StackLayout.h"
 #include "game/content/TemplateParts.h"
@@ -8,7 +9,6 @@
 #include "game/player/StackItem.h"
 #include "game/start/DataManager.h"
 #include "game/start/GameManager.h"
-#include "game/stations/CrewHRController.h"
 #include "game/stations/FactoryController.h"
 #include "game/stations/StationUpgrade.h"
 #include "game/stations/StoreController.h"
