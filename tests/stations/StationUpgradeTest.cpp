@@ -1,11 +1,14 @@
 #include "game/battle/BattleMapController.h"
 #include "game/content/LateGame.h"
 #include "game/content/RaftGame.h"
+#include "game/content/StationTuning.h"
 #include "game/player/OwnerController.h"
 #include "game/start/DataManager.h"
 #include "game/start/GameManager.h"
+#include "game/player/StackController.h"
 #include "game/stations/FactoryController.h"
 #include "game/stations/StationUpgrade.h"
+#include "game/stations/StoreController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/PrefsStore.h"
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -26,6 +30,13 @@ namespace {
 
 constexpr int FishSlot = 2;  // where the opening builds its first fish factory
 constexpr int OpeningSteps = 16;
+
+void WriteStations(const std::filesystem::path& dir) {
+    PrefsStore prefs(dir);
+    prefs.SetString(DataManager::StoreDataKey, R"({"list":[{"slotID":3,"stack":{"itemData":[]},"clients":[]}]})");
+    prefs.SetString(DataManager::HireDataKey, R"({"list":[{"slotID":5,"crews":[]}]})");
+    prefs.Save();
+}
 
 // A save as the game leaves it after the opening, before anything of the late game: one fish
 // factory and gold on the counter, and no upgrade key at all.
@@ -129,6 +140,72 @@ TEST(StationUpgradeTest, PaymentSavedAtEveryFrameKeepsTheGoldOnce) {
     EXPECT_TRUE(sawPaidBeforeRise) << "the window held the advert between the last coin and the rise";
 }
 
+struct EffectCase {
+    const char* name;
+    int slot;
+    const char* key;
+    // Checks the station after `level` tiers, against the tier bought last.
+    std::function<void(RaftGame& game, const UpgradeTier& tier)> check;
+    friend void PrintTo(const EffectCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class StationUpgradeEffectTest : public ::testing::TestWithParam<EffectCase> {};
+
+// Two tiers bought: the station works as the second tier says, and a game started on the save
+// comes back at that tier with the same effect.
+TEST_P(StationUpgradeEffectTest, TwoTiersBoughtChangeTheStationAndComeBackAtTheNextStart) {
+    const EffectCase c = GetParam();
+    test::TempDir save;
+    WriteSave(save.Path(), OpeningSteps, 0);
+    WriteStations(save.Path());
+    const RaftGameOptions options = Options(save);
+    {
+        RaftGame game(options);
+        game.RunSeconds(1.5);
+        StationUpgrade* pad = game.Late() ? game.Late()->PadIn(c.slot) : nullptr;
+        ASSERT_NE(pad, nullptr);
+        pad->OnLevelUp();
+        pad->OnLevelUp();
+        ASSERT_EQ(pad->Data()->level, 2);
+        const auto& tiers = game.LateTuning().stations.at(c.key).tiers;
+        EXPECT_EQ(pad->Data()->unlockGoldAmount, tiers[2].price) << "the third tier's price is asked next";
+        c.check(game, tiers[1]);
+    }
+    GameManager::Instance = nullptr;
+    RaftGame again(options);
+    again.RunSeconds(1.5);
+    const StationUpgrade* pad = again.Late() ? again.Late()->PadIn(c.slot) : nullptr;
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(pad->Data()->level, 2);
+    c.check(again, again.LateTuning().stations.at(c.key).tiers[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stations, StationUpgradeEffectTest,
+    ::testing::Values(
+        EffectCase{"FactoryMakesFaster", FishSlot, "FishFactory",
+                   [](RaftGame& game, const UpgradeTier& tier) {
+                       const auto* factory = game.GetScene().FindComponent<FactoryController>();
+                       ASSERT_NE(factory, nullptr);
+                       const float built = StationTuning::Load(DataDirectory()).Factory("FishFactory")->generateInterval;
+                       ASSERT_TRUE(factory->generateInterval);
+                       EXPECT_NEAR(factory->generateInterval->Value(), built / tier.speed, 1e-4f);
+                   }},
+        EffectCase{"StorePaysMoreAndHoldsMore", 3, "Store",
+                   [](RaftGame& game, const UpgradeTier& tier) {
+                       const auto* store = game.GetScene().FindComponent<StoreController>();
+                       ASSERT_NE(store, nullptr);
+                       EXPECT_FLOAT_EQ(store->paymentFactor, tier.pay);
+                       EXPECT_EQ(store->clientStack->itemLimit.Value(), 3 + tier.queue);
+                       EXPECT_EQ(store->paymentStack->itemLimit.Value(), 90 + tier.pile);
+                   }},
+        EffectCase{"RecruitsComeArmed", 5, "CrewHR",
+                   [](RaftGame& game, const UpgradeTier& tier) {
+                       EXPECT_EQ(game.Data().recruitWeapon, tier.recruitWeapon);
+                       EXPECT_NE(tier.recruitWeapon, WeaponType::None);
+                   }}),
+    [](const ::testing::TestParamInfo<EffectCase>& param) { return std::string(param.param.name); });
+
 struct SwitchCase {
     const char* name;
     bool enabled;
@@ -211,6 +288,56 @@ TEST(LateGameChaptersTest, ChaptersGrowGentlyFromTheThird) {
         }
         lastStrength = strength;
         lastTreasure = treasure;
+    }
+}
+
+}  // namespace
+}  // namespace dw
+
+namespace dw {
+namespace {
+
+// Each damage to the late game's data stops the load with the file and the field named.
+TEST(LateGameTuningTest, EachBrokenFieldStopsTheLoadNamingIt) {
+    struct Edit {
+        const char* file;
+        std::string from, to;
+        const char* mentioned;
+    };
+    const std::vector<Edit> edits = {
+        {LateGameTuning::FileName, "\"enabled\": true", "\"enabled\": 1", "enabled"},
+        {LateGameTuning::FileName, "{ \"price\": 1800, \"pay\": 1.25", "{ \"price\": 0, \"pay\": 1.25", "price"},
+        {LateGameTuning::FileName, "{ \"price\": 3500, \"pay\": 1.5", "{ \"price\": 100, \"pay\": 1.5", "tiers[1].price"},
+        {LateGameTuning::FileName, "{ \"price\": 1200, \"speed\": 1.25 }", "{ \"price\": 1200, \"speed\": 0.5 }", "speed"},
+        {LateGameTuning::FileName, "\"recruitWeapon\": \"Sword\"", "\"recruitWeapon\": \"Axe\"", "recruitWeapon"},
+        {LateGameTuning::FileName, "\"CrewHR\": {", "\"Hire\": {", "CrewHR"},
+        {ChapterTuning::FileName, "\"first\": 6.0, \"perChapter\": 0.25, \"most\": 8.0", "\"first\": 6.0, \"perChapter\": 0.25, \"most\": 5.0",
+         "most"},
+        {ChapterTuning::FileName, "\"fromChapter\": 3", "\"fromChapter\": 2", "fromChapter"},
+        {ChapterTuning::FileName, "\"secondChapter\": [", "\"secondChapter\": [ { \"crew\": [\"Sword\"], \"treasure\": 5 },",
+         "secondChapter"},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(std::string(edit.file) + ": " + edit.mentioned);
+        test::TempDir dir;
+        std::filesystem::copy(DataDirectory(), dir.Path(), std::filesystem::copy_options::recursive);
+        std::string text;
+        {
+            std::ifstream in(dir.Path() / edit.file);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const auto at = text.find(edit.from);
+        ASSERT_NE(at, std::string::npos) << "the shipped file changed: update this table";
+        text.replace(at, edit.from.size(), edit.to);
+        std::ofstream(dir.Path() / edit.file, std::ios::trunc) << text;
+        try {
+            LateGameTuning::Load(dir.Path());
+            ADD_FAILURE() << "loaded a broken file";
+        } catch (const DataError& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(edit.file), std::string::npos) << message;
+            EXPECT_NE(message.find(edit.mentioned), std::string::npos) << message;
+        }
     }
 }
 
