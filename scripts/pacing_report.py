@@ -35,6 +35,7 @@ def analyse(lines, events, hours):
     purchases = [e["time"] for e in events if e["event"].startswith("unlock_")]
     upgrades = [e["time"] for e in events if e["event"] == "upgrade_station"]
     battles = [e["time"] for e in events if e["event"] == "battle_start"]
+    battle_ends = [e["time"] for e in events if e["event"] == "battle_end"]
     # A chapter ends with the last battle before the first battle of the next one.
     chapter_ends = {}
     last_end = None
@@ -48,7 +49,8 @@ def analyse(lines, events, hours):
                 for c in range(current, chapter):
                     chapter_ends[c] = last_end
             current = chapter
-    news = sorted(purchases + upgrades + battles + list(chapter_ends.values()))
+    # A battle is news from its start to its end: the fight itself is the thing going on.
+    news = sorted(purchases + upgrades + battles + battle_ends + list(chapter_ends.values()))
     gap = None
     if opening_end is not None:
         points = [opening_end] + [t for t in news if opening_end < t <= end] + [end]
@@ -69,7 +71,8 @@ def analyse(lines, events, hours):
         worst = max(worst, ratio)
         if ratio > 1.0:
             over += 1
-    starts = {1: 0.0}
+    # The first chapter starts with its first battle: before it the opening is played.
+    starts = {1: battles[0] if battles else 0.0}
     for c, t in chapter_ends.items():
         starts[c + 1] = t
     minutes = {c: (chapter_ends[c] - starts[c]) / 60 for c in sorted(chapter_ends) if c in starts}

@@ -7,6 +7,7 @@
 #include "game/battle/EnemyInfoHandler.h"
 #include "game/battle/EnemyRaftController.h"
 #include "game/content/FighterTuning.h"
+#include "game/content/LateGame.h"
 #include "game/player/WeaponController.h"
 #include "game/start/DataManager.h"
 #include "game/start/GameManager.h"
@@ -417,7 +418,7 @@ void AutoPlayer::PickOnTheMap() {
     }
 }
 
-glm::vec3 AutoPlayer::ThroughTheGate(const GameManager& director, glm::vec3 here, glm::vec3 goal) {
+glm::vec3 AutoPlayer::ThroughTheGate(const GameManager& director, glm::vec3 here, glm::vec3 goal, bool stepIn) {
     // Between the two decks the only way is the gate: a straight line from a corner of one deck
     // to the far side of the other runs into the rails.
     const GameObject* gate = director.boatLeftCollider.Get();
@@ -430,16 +431,25 @@ glm::vec3 AutoPlayer::ThroughTheGate(const GameManager& director, glm::vec3 here
     if (std::abs(localHere.z) <= halfGate) return goal;
     // Into the gate's mouth on this side first.
     const float side = localHere.x < 0.0f ? -1.0f : 1.0f;
-    return gate->TransformPoint({side * GateMargin, 0.0f, std::clamp(localHere.z, -halfGate, halfGate)});
+    const glm::vec3 mouth = gate->TransformPoint({side * GateMargin, 0.0f, std::clamp(localHere.z, -halfGate, halfGate)});
+    // Stopped at the mouth yet still beside it (it came along the rail, as from an upgrade pad by
+    // the sea): a step further in, or it would stand there for good.
+    if (stepIn && FlatDistance(here, mouth) < ArriveRadius) {
+        const float inside = std::max(halfGate - ArriveRadius, 0.0f);
+        return gate->TransformPoint({side * GateMargin, 0.0f, std::clamp(localHere.z, -inside, inside)});
+    }
+    return mouth;
 }
 
 void AutoPlayer::PickFightTarget(OwnerController& player, const GameManager& director, Target& out) const {
     GameObject* home = player.spawnPosition.Get();
     const glm::vec3 here = player.gameObject().Position();
+    const LateGame* late = _scene.FindComponent<LateGame>();
+    const bool stepIn = late && late->Begun();
     auto stay = [&](const std::string& name, GameObject* place) {
         out.name = name;
         out.place = place ? place : &player.gameObject();
-        out.point = ThroughTheGate(director, here, place ? place->Position() : here);
+        out.point = ThroughTheGate(director, here, place ? place->Position() : here, stepIn);
     };
     EnemyRaftController* raft = director.EnemyRaft();
     const GameObject* camera = director.battleSequenceCamera.Get();

@@ -101,7 +101,9 @@ StationUpgrade& StepOnFishPad(RaftGame& game) {
 // on the counter or in the upgrade, and a game started on it now and then holds it too.
 TEST(StationUpgradeTest, PaymentSavedAtEveryFrameKeepsTheGoldOnce) {
     test::TempDir save;
-    constexpr int Gold = 3000;
+    // Enough for the first tier and half the second.
+    const std::vector<UpgradeTier> tiers = LateGameTuning::Load(DataDirectory()).stations.at("FishFactory").tiers;
+    const int Gold = tiers[0].price + tiers[1].price / 2;
     WriteSave(save.Path(), OpeningSteps, Gold);
     const RaftGameOptions options = Options(save);
     auto game = std::make_unique<RaftGame>(options);
@@ -306,9 +308,9 @@ TEST(LateGameTuningTest, EachBrokenFieldStopsTheLoadNamingIt) {
     };
     const std::vector<Edit> edits = {
         {LateGameTuning::FileName, "\"enabled\": true", "\"enabled\": 1", "enabled"},
-        {LateGameTuning::FileName, "{ \"price\": 1800, \"pay\": 1.25", "{ \"price\": 0, \"pay\": 1.25", "price"},
-        {LateGameTuning::FileName, "{ \"price\": 3500, \"pay\": 1.5", "{ \"price\": 100, \"pay\": 1.5", "tiers[1].price"},
-        {LateGameTuning::FileName, "{ \"price\": 1200, \"speed\": 1.25 }", "{ \"price\": 1200, \"speed\": 0.5 }", "speed"},
+        {LateGameTuning::FileName, "{ \"price\": 700, \"pay\": 1.15,", "{ \"price\": 0, \"pay\": 1.15,", "price"},
+        {LateGameTuning::FileName, "{ \"price\": 850, \"pay\": 1.3,", "{ \"price\": 100, \"pay\": 1.3,", "tiers[1].price"},
+        {LateGameTuning::FileName, "{ \"price\": 550, \"speed\": 1.15 }", "{ \"price\": 550, \"speed\": 0.5 }", "speed"},
         {LateGameTuning::FileName, "\"recruitWeapon\": \"Sword\"", "\"recruitWeapon\": \"Axe\"", "recruitWeapon"},
         {LateGameTuning::FileName, "\"CrewHR\": {", "\"Hire\": {", "CrewHR"},
         {ChapterTuning::FileName, "\"first\": 6.0, \"perChapter\": 0.25, \"most\": 8.0", "\"first\": 6.0, \"perChapter\": 0.25, \"most\": 5.0",
