@@ -19,6 +19,7 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "game/battle/BattleMapController.h"
 #include "game/battle/EnemyInfoHandler.h"
+#include "game/content/Look.h"
 #include "game/content/RaftGame.h"
 #include "game/feedback/CueLog.h"
 #include "game/feedback/SoundManager.h"
@@ -84,6 +85,8 @@ public:
           _settingsValues(WindowSettings::Load(_game.Data().Prefs())) {
         if (play.openSettings) _game.Publishing().ShowSettings();
         _showLate = _renderer.IsSoftware();
+        _renderer.silhouetteTag = PersonTag;
+        _renderer.carriedTag = CarriedTag;
         ApplyWindowSettings();
         _game.GetHaptics().SetOutput(&_rumble);
     }

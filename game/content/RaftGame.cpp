@@ -321,9 +321,10 @@ void RaftGame::BuildRaft(GameObject& raft) {
     Scene& scene = *_scene;
     GameObject& deck = scene.CreateObject("Deck", &raft);
     deck.tag = "RaftSpace";
-    AddLook(deck, MeshShape::Box, _layout.deckSize, "Planks", {0.62f, 0.44f, 0.26f},
-            {0.0f, -_layout.deckSize.y / 2, 0.0f})
-        .castShadows = false;
+    auto& planks = AddLook(deck, MeshShape::Box, _layout.deckSize, "Planks", {0.62f, 0.44f, 0.26f},
+                           {0.0f, -_layout.deckSize.y / 2, 0.0f});
+    planks.castShadows = false;
+    planks.sharedMaterial->pattern = SurfacePattern::Boards;
     auto& deckSpace = deck.AddComponent<Collider>();
     deckSpace.shape = Collider::Shape::Box;
     deckSpace.size = {_layout.deckSize.x, _layout.deckSize.z};
