@@ -35,6 +35,7 @@ void GameManager::Awake() {
     }
     dataManager->Init(crewSpawnPoints);
     ClaimBeatenTreasure();
+    dataManager->RefillFirstCoins();
     if (groundStack) groundStack->Init(dataManager->groundGoldStack);
 }
 
