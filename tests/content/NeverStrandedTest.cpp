@@ -91,7 +91,7 @@ TEST_F(NeverStrandedTest, GameEndedAtAnyFrameOfAnOfferGapStillEndsTheTutorial) {
             ThreeHours, [this] { return Step() > 11; },
             [&] {
                 if (Step() != 6 && Step() != 11) return;
-                Data().SaveToPrefs();
+                Data().SaveToPrefs(PrefsStore::PlayLockWaitMs, true);
                 const auto dir = kept.Path() / std::to_string(snapshots.size());
                 std::filesystem::copy(save.Path(), dir);
                 snapshots.push_back({Step(), dir});

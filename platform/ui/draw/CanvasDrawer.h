@@ -23,6 +23,8 @@ class UITextInput;
 
 namespace dw::ui {
 
+class FontSet;
+
 // Draws the UI state of a scene with ImGui's draw lists: every active Canvas, world-space ones
 // where their objects project on the screen, screen ones laid out by their RectTransforms.
 // Presses on buttons raise their onClick (after drawing, so a handler may change the tree).
@@ -31,7 +33,10 @@ class CanvasDrawer {
 public:
     static constexpr float ReferenceHeight = 720.0f;  // px of screen height at which canvas units are pixels
 
-    CanvasDrawer(ImFont* regular, ImFont* bold) : _regular(regular), _bold(bold) {}
+    // `glyphs`, when given, hears every text drawn, so the fonts gain the characters they lack.
+    CanvasDrawer(ImFont* regular, ImFont* bold, FontSet* glyphs = nullptr)
+        : _regular(regular), _bold(bold), _glyphs(glyphs) {}
+
 
     // viewProjection maps world to clip space (the renderer's, mirror included). Elements in
     // `drawnElsewhere` (texts, or whole canvases) are left to whoever draws them in their own way
@@ -92,6 +97,7 @@ private:
 
     ImFont* _regular;
     ImFont* _bold;
+    FontSet* _glyphs;
     std::vector<Rect> _blocking;           // this frame's, then the last frame's
     std::vector<Hit> _hits;                // this frame's, in drawing order
     std::vector<Edit> _edits;              // typed this frame, applied once the whole UI is drawn
