@@ -311,7 +311,13 @@ int PlaySession::Run() {
             _settingsValues.fullscreen = _window.IsFullscreen();
             SaveSettings();
         }
-        if (_input.TakeSettingsToggle() && !_game.Publishing().Current()) {
+        // An advert on screen closes by the player's key, click or button, once it may; that
+        // press does nothing else.
+        bool back = false;
+        const bool dismiss = _input.TakeDismiss(back);
+        const bool advertShown = _game.Publishing().Current().has_value();
+        if (dismiss && advertShown) _game.Publishing().Dismiss(back);
+        if (_input.TakeSettingsToggle() && !advertShown) {
             if (IsBattleMapOpen() && !_game.Publishing().IsSettingsVisible()) {
                 CloseBattleMap();  // Esc backs out of the map first
             } else if (_game.Publishing().IsSettingsVisible()) {
