@@ -172,6 +172,24 @@ TEST_F(WorldLabelLayoutTest, NoLabelOverlapsAnotherOrTheHudAtAnyStation) {
     EXPECT_TRUE(wrong.empty()) << wrong;
 }
 
+// A button's caption reads on its plate: at least the 4.5 contrast ratio of body text.
+TEST(ButtonInkTest, EveryCaptionReadsOnItsPlate) {
+    const struct {
+        const char* plate;
+        glm::vec4 colour;
+    } plates[] = {
+        {"the red BATTLE plate", {0.85f, 0.22f, 0.18f, 1.0f}},
+        {"the gold buttons", {0.95f, 0.66f, 0.18f, 1.0f}},
+        {"the quiet blue buttons", {0.55f, 0.70f, 0.85f, 1.0f}},
+        {"a dark plate", {0.13f, 0.20f, 0.28f, 1.0f}},
+        {"a pale pad", {0.93f, 0.86f, 0.66f, 1.0f}},
+    };
+    for (const auto& p : plates) {
+        SCOPED_TRACE(p.plate);
+        EXPECT_GE(ui::CanvasDrawer::Contrast(glm::vec3(ui::CanvasDrawer::InkFor(p.colour)), glm::vec3(p.colour)), 4.5f);
+    }
+}
+
 }  // namespace
 }  // namespace dw
 

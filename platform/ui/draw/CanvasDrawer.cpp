@@ -121,6 +121,27 @@ void CanvasDrawer::Draw(Scene& scene, const glm::mat4& viewProjection, const std
     _hits.clear();
 }
 
+namespace {
+
+// Relative luminance of an sRGB colour.
+float Luminance(glm::vec3 c) {
+    const auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * linear(c.x) + 0.7152f * linear(c.y) + 0.0722f * linear(c.z);
+}
+
+}  // namespace
+
+float CanvasDrawer::Contrast(glm::vec3 a, glm::vec3 b) {
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+glm::vec4 CanvasDrawer::InkFor(glm::vec4 plate) {
+    const glm::vec4 dark{0.2f, 0.12f, 0.05f, 1.0f};
+    const glm::vec4 light{1.0f};
+    return Contrast(dark, plate) >= Contrast(light, plate) ? dark : light;
+}
+
 float CanvasDrawer::FitScale(glm::vec2 reference, glm::vec2 display) {
     if (reference.x <= 0 || reference.y <= 0) return 1.0f;
     return std::clamp(std::min(display.x / reference.x, display.y / reference.y), 0.05f, 8.0f);
@@ -344,7 +365,12 @@ void CanvasDrawer::DrawElements(const GameObject& object, const Rect& rect, floa
             const char* end = begin + button->label.size();
             const ImVec2 extent = _bold->CalcTextSizeA(size, 1e6f, 0.0f, begin, end);
             const glm::vec2 at = (rect.min + rect.max) * 0.5f - glm::vec2(extent.x, extent.y) * 0.5f;
-            const glm::vec4 ink = image ? glm::vec4(0.2f, 0.12f, 0.05f, 1.0f) : glm::vec4(1.0f);
+            // Dark ink on a light plate, white on a dark one (the red BATTLE plate among them).
+            const glm::vec4 ink = image ? InkFor(image->color) : glm::vec4(1.0f);
+            if (ink.x > 0.5f) {
+                d.AddText(_bold, size, Im(at + glm::vec2(0.0f, std::max(1.0f, size * 0.06f))),
+                          ToColour({0.0f, 0.0f, 0.0f, 0.5f}, group.alpha), begin, end);
+            }
             d.AddText(_bold, size, Im(at), ToColour(ink, group.alpha), begin, end);
         }
         if (usable && group.blocksRaycasts) _blocking.push_back(reachable);

@@ -4,6 +4,8 @@
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include <vector>
 
@@ -49,6 +51,11 @@ public:
 
     // Screen scale of a canvas laid out for `reference` canvas units, fitted whole in `display` px.
     static float FitScale(glm::vec2 reference, glm::vec2 display);
+
+    // The contrast ratio of two colours (1 to 21), and the ink a button's caption takes on its
+    // plate: dark or white, whichever reads better.
+    static float Contrast(glm::vec3 a, glm::vec3 b);
+    static glm::vec4 InkFor(glm::vec4 plate);
 
     struct Rect {
         glm::vec2 min, max;
