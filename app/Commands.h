@@ -61,6 +61,9 @@ enum ExitCode : int {
     ExitNoSuchKey = 3,  // prefs get: the save has no such key
 };
 
+// The arguments main was given (argv without its last null), for a command that hands them on.
+const std::vector<char*>& CommandLine();
+
 int RunSim(const CommonOptions& common, const SimOptions& sim);
 // The game's options from the command line's (the save directory resolved).
 struct RaftGameOptions MakeGameOptions(const CommonOptions& common);

@@ -59,7 +59,6 @@ double SecondsSince(FramePacer::Clock::time_point start) {
     return std::chrono::duration<double>(FramePacer::Clock::now() - start).count();
 }
 
-// A screenshot file must be writable where it is asked for: its folder has to exist.
 RaftGameOptions GameOptions(const std::filesystem::path& saveDir, const CommonOptions& common, bool autoplay,
                             std::shared_ptr<CueLog> cueLog) {
     RaftGameOptions options = MakeGameOptions(common);
@@ -71,6 +70,9 @@ RaftGameOptions GameOptions(const std::filesystem::path& saveDir, const CommonOp
     // A person closes adverts here, and a rewarded one pays only when watched to the end; the
     // autoplay demo has nobody to close them, so they close themselves.
     options.autoCloseAdverts = autoplay;
+    // A save's commit and sync never hold up a frame; the end waits for the last one. (sim commits
+    // in the frame: at thousands of times real time a commit in flight spans many autosaves.)
+    options.commitInBackground = true;
     return options;
 }
 
