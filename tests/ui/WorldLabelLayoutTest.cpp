@@ -12,7 +12,8 @@
 #include "game/stations/StoreController.h"
 #include "game/stations/UnlockPoint.h"
 #include "game/stations/WeaponGeneratorUpgrade.h"
-#include "platform/render/gl/FollowCamera.h"
+#include "platform/render/CameraRig.h"
+#include "platform/render/FollowCamera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIElements.h"
 #include "platform/ui/draw/CanvasDrawer.h"
@@ -61,12 +62,14 @@ protected:
     std::string LayOutAt(glm::vec3 where, const std::string& station) {
         OwnerController* player = game->GetScene().FindComponent<OwnerController>();
         player->gameObject().SetPosition(where);
-        const GameObject* raft = nullptr;
-        for (const auto& root : game->GetScene().Roots()) {
-            if (root->name == "Raft") raft = root.get();
-        }
+        Frames(1);  // the game's camera follow sees the player there
+        const CameraRig* rig = game->GetScene().FindComponent<CameraRig>();
+        const CameraView view = rig ? rig->view : CameraView();
         gl::FollowCamera camera;
-        camera.Follow(raft ? camera.AnchoredTarget(where, raft->Position()) : where, 0.0f, true);
+        camera.eyeOffset = view.eyeOffset;
+        camera.focusLift = view.focusLift;
+        camera.Follow(view.target, 0.0f, true);
+        camera.KeepInView(view.keepInView, Display.x / Display.y);
         const glm::mat4 viewProjection = camera.ViewProjection(Display.x / Display.y);
 
         std::vector<ui::CanvasDrawer::Rect> reserved;
