@@ -5,6 +5,7 @@
 #include "game/player/StackItem.h"
 #include "game/stations/UnlockPoint.h"
 #include "game/start/GameManager.h"
+#include "game/tutorial/GoalGuide.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/gl/FollowCamera.h"
@@ -84,6 +85,8 @@ std::optional<glm::vec3> GuideArrow::Target(const Scene& scene) {
             }
         }
     }
+    // Nothing else on offer: the goal's own place, the battle trigger once the crew is armed.
+    if (!target) target = CurrentGoal(scene).target;
     if (target && Flat(*target, at) < ArrivedRadius) return std::nullopt;
     return target;
 }
