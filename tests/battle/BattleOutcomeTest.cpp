@@ -1,4 +1,5 @@
 #include "game/battle/BattleFraming.h"
+#include "game/battle/HealthBarController.h"
 #include "game/start/BattleOutcome.h"
 #include "platform/render/VirtualCamera.h"
 #include "tests/support/BattleFixture.h"
@@ -109,6 +110,24 @@ TEST_F(BattleOutcomeTest, CameraFramesBothCrewsWhileTheFightRuns) {
     ASSERT_TRUE(RunUntil([this] { return !Director().IsBattleRunning(); }, 60.0));
     Frames(1);
     EXPECT_FALSE(shot.gameObject().ActiveInHierarchy()) << "the camera follows the player again";
+}
+
+// The enemies that sail off after a lost battle take their bars with them: every later battle
+// shows one bar per fighter, never old ones over nobody.
+TEST_F(BattleOutcomeTest, EscapedEnemiesLeaveNoHealthBarsBehind) {
+    StartWithCrew({WeaponType::None});
+    SetRaftCrew(0, {WeaponType::None, WeaponType::None, WeaponType::None});
+    const auto bars = [this] { return game->GetScene().FindComponents<HealthBarController>().size(); };
+    for (int battle = 0; battle < 2; ++battle) {
+        SCOPED_TRACE("battle " + std::to_string(battle + 1));
+        PickAndDock(0);
+        EXPECT_EQ(bars(), 1u + 1u + 3u) << "the player, the bot and three enemies";
+        Fell(HealthOf(Player()));
+        ASSERT_TRUE(RunUntil([this] { return Raft() == nullptr && !Director().IsBattleRunning(); }, 30.0));
+        Frames(2);
+        EXPECT_EQ(bars(), 2u) << "the player's and the bot's";
+        ASSERT_TRUE(RunUntil([this] { return Player().health.Value() > 0; }, 30.0)) << "the player is back on its feet";
+    }
 }
 
 }  // namespace
