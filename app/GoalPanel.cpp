@@ -14,15 +14,23 @@ namespace {
 constexpr float GoalSize = 19.0f;      // px
 constexpr float ProgressSize = 17.0f;  // px
 constexpr float Left = 14.0f;          // px, in line with the settings button
-constexpr float Top = 72.0f;           // px, under it
+constexpr float Top = 80.0f;           // px, under the HUD's top strip
 constexpr float Padding = 9.0f;        // px
+constexpr int MostLines = 4;           // of the goal and the progress together
+
+float WrapWidth(float displayWidth) { return std::clamp(displayWidth * 0.3f, 160.0f, 380.0f); }
 }  // namespace
+
+std::pair<glm::vec2, glm::vec2> GoalPanel::Reserved(glm::vec2 display) {
+    const float height = 2 * Padding + 4.0f + MostLines * GoalSize * 1.2f;
+    return {{0.0f, Top}, {Left + 2 * Padding + WrapWidth(display.x) + 6.0f, Top + height + 6.0f}};
+}
 
 void GoalPanel::Draw(const Scene& scene, const WindowFonts& fonts) {
     const Goal goal = CurrentGoal(scene);
     if (goal.text.empty() && goal.progress.empty()) return;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const float wrap = std::clamp(display.x * 0.3f, 160.0f, 380.0f);
+    const float wrap = WrapWidth(display.x);
     const auto extentOf = [&](float size, const std::string& text) {
         return text.empty() ? ImVec2{0, 0} : fonts.bold->CalcTextSizeA(size, 1e6f, wrap, text.c_str(), text.c_str() + text.size());
     };

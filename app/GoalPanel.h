@@ -1,5 +1,9 @@
 #pragma once
 
+#include <glm/vec2.hpp>
+
+#include <utility>
+
 namespace dw {
 class Scene;
 }
@@ -13,6 +17,8 @@ struct WindowFonts;
 class GoalPanel {
 public:
     static void Draw(const Scene& scene, const WindowFonts& fonts);
+    // The corner it may take at most (px, top left and bottom right), kept clear of world labels.
+    static std::pair<glm::vec2, glm::vec2> Reserved(glm::vec2 display);
 };
 
 }  // namespace dw::app

@@ -21,6 +21,7 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "game/battle/BattleMapController.h"
 #include "game/battle/EnemyInfoHandler.h"
+#include "game/content/Look.h"
 #include "game/content/RaftGame.h"
 #include "game/feedback/CueLog.h"
 #include "game/feedback/SoundManager.h"
@@ -90,6 +91,8 @@ public:
           _settingsValues(WindowSettings::Load(_game.Data().Prefs())) {
         if (play.openSettings) _game.Publishing().ShowSettings();
         _showLate = _renderer.IsSoftware();
+        _renderer.silhouetteTag = PersonTag;
+        _renderer.carriedTag = CarriedTag;
         ApplyWindowSettings();
         _game.GetHaptics().SetOutput(&_rumble);
     }
@@ -200,9 +203,17 @@ PlaySession::PictureTimes PlaySession::Draw(float deltaSeconds, bool first) {
     times.depthMap = SecondsSince(start);
     _window.BeginUi();
     _guide.Draw(scene, _renderer.ViewProjection(), scene.GetTime().time);
-    _goldPopups.Draw(scene, _game.Data().playerGoldAmount->Value(), _renderer.ViewProjection(), scene.GetTime().time,
-                     _window.Fonts());
+    std::vector<ui::CanvasDrawer::Rect> reserved;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    for (const auto& [min, max] : Hud::Reserved({display.x, display.y})) reserved.push_back({min, max});
+    _canvases.SetReserved(std::move(reserved));
     _canvases.Draw(scene, _renderer.ViewProjection(), DrawnByTheWindow());
+    // After the world labels, so a pop finds room among them instead of covering one.
+    _goldPopups.Draw(scene, _game.Data().playerGoldAmount->Value(), _renderer.ViewProjection(), scene.GetTime().time,
+                     _window.Fonts(), [this](glm::vec2 min, glm::vec2 max) {
+                         const ui::CanvasDrawer::Rect room = _canvases.FindRoom({min, max});
+                         return room.min - min;
+                     });
     _hud.Draw(_game, _window.Fonts(), scene.FindComponent<FloatingJoystick>());
     BattleBanner::Draw(scene, _window.Fonts());
     GoalPanel::Draw(scene, _window.Fonts());

@@ -23,6 +23,7 @@
 #include "game/feedback/StationPop.h"
 #include "game/feedback/SoundBanks.h"
 #include "game/feedback/SoundManager.h"
+#include "game/player/CustomCameraFollow.h"
 #include "game/player/GridController.h"
 #include "game/player/OwnerController.h"
 #include "game/player/StackController.h"
@@ -251,6 +252,16 @@ void RaftGame::BuildScene() {
             _player = &LinkPlayer(*player, links);
             if (_player->attackController) _player->attackController->hitEvent = _events.hit;
         }
+        // The window's camera follows the player along the raft, as the designer's values say.
+        GameObject& cameraFollow = scene.CreateObject("CameraFollow");
+        cameraFollow.AddComponent<CameraRig>();
+        auto& follow = cameraFollow.AddComponent<CustomCameraFollow>();
+        follow.Speed = _playerTuning.cameraSpeed;
+        follow.offset = _playerTuning.cameraOffset;
+        follow.isSetYReset = _playerTuning.cameraSetYReset;
+        follow.anchor = &raft;
+        if (_player) follow.SetTarget(_player->crewController.Get());
+
         // The ring under whatever the player strikes, and the player's own bar in battles.
         if (GameObject* marker = scene.Instantiate(TargetPointerTemplate)) {
             if (auto* pointer = marker->GetComponent<TargetPointer>(); pointer && _player) {
@@ -311,9 +322,10 @@ void RaftGame::BuildRaft(GameObject& raft) {
     Scene& scene = *_scene;
     GameObject& deck = scene.CreateObject("Deck", &raft);
     deck.tag = "RaftSpace";
-    AddLook(deck, MeshShape::Box, _layout.deckSize, "Planks", {0.62f, 0.44f, 0.26f},
-            {0.0f, -_layout.deckSize.y / 2, 0.0f})
-        .castShadows = false;
+    auto& planks = AddLook(deck, MeshShape::Box, _layout.deckSize, "Planks", {0.62f, 0.44f, 0.26f},
+                           {0.0f, -_layout.deckSize.y / 2, 0.0f});
+    planks.castShadows = false;
+    planks.sharedMaterial->pattern = SurfacePattern::Boards;
     auto& deckSpace = deck.AddComponent<Collider>();
     deckSpace.shape = Collider::Shape::Box;
     deckSpace.size = {_layout.deckSize.x, _layout.deckSize.z};

@@ -415,11 +415,15 @@ TEST(UnlockPointTest, InitShowsTheViewOfItsKind) {
         const char* key;
         bool rewarded;
         std::string icon;  // on a rewarded point
+        std::string name;
+        std::string stationIcon;
     };
     const Case cases[] = {
-        {"FishFactory", true, "OrderIcons/Fish"},
-        {"CrewHR", true, "OrderIcons/CrewHR"},
-        {"WoodFactory", false, ""},
+        {"FishFactory", true, "OrderIcons/Fish", "Fish factory", "OrderIcons/Fish"},
+        {"CrewHR", true, "OrderIcons/CrewHR", "Crew hire", "OrderIcons/CrewHR"},
+        {"WoodFactory", false, "", "Wood factory", "OrderIcons/Wood"},
+        {"Store", false, "", "Store", "OrderIcons/Gold"},
+        {"BattleTrigger", false, "", "Battle", "Icons/Trophy"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -427,6 +431,9 @@ TEST(UnlockPointTest, InitShowsTheViewOfItsKind) {
         raft.Start();
         raft.scene->GetTime().timeScale = 0.5f;  // the camera counts real time
         UnlockPoint& point = raft.Offer(20, c.key, c.rewarded);
+        // Every point says what it builds, with its icon, rewarded or not.
+        EXPECT_EQ(point.stationName->text, c.name);
+        EXPECT_EQ(point.stationIcon->sprite, c.stationIcon);
         EXPECT_EQ(point.textParent->ActiveSelf(), !c.rewarded);
         EXPECT_EQ(point.rewardedObject->ActiveSelf(), c.rewarded);
         if (c.rewarded) {
