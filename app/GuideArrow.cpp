@@ -120,11 +120,11 @@ std::optional<glm::vec3> GuideArrow::Target(const Scene& scene) {
     }
     if (coinCount > 0) {
         target = coins / static_cast<float>(coinCount);
+    } else if (const auto goal = CurrentGoal(scene).target) {
+        target = goal;  // nothing else on offer and the crew armed: the battle trigger
     } else {
         target = NextStep(scene, *player);
     }
-    // Nothing else on offer: the goal's own place, the battle trigger once the crew is armed.
-    if (!target) target = CurrentGoal(scene).target;
     if (target && Flat(*target, at) < ArrivedRadius) return std::nullopt;
     return target;
 }
