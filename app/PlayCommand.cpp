@@ -35,6 +35,7 @@
 #include "platform/services/DataPaths.h"
 #include "platform/services/WindowSettings.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UIElements.h"
 #include "platform/ui/draw/CanvasDrawer.h"
 
 #include <imgui.h>
@@ -127,6 +128,7 @@ private:
     // Saves the whole game with the settings: a switch counts from the moment it is flipped.
     void SaveSettings();
     void ToggleLogConsole();
+    void NameTheInputs();
     // What the window draws in its own way this frame, for the canvas drawer to skip.
     std::vector<const Component*> DrawnByTheWindow();
     bool IsBattleMapOpen() { return ReadBattleMap(_game.BattleMap()).open; }
@@ -141,6 +143,7 @@ private:
     gl::SceneRenderer _renderer;
     ui::CanvasDrawer _canvases;
     InputMapper _input;
+    std::optional<bool> _hintNamesPad;  // what the first hint names, once set
     GamepadRumble _rumble{_input};
     AutoPlayer _pilot{_game.GetScene(), &_game.Publishing(), _game.Fighters()};
     Hud _hud;
@@ -177,6 +180,21 @@ void PlaySession::SaveSettings() {
     } catch (const PrefsError& e) {
         // The game goes on; the next save (pause, purchase, quit) tries again.
         Log::Error("Settings could not be saved: {}", e.what());
+    }
+}
+
+void PlaySession::NameTheInputs() {
+    // The first hint says what this player moves with: keys and mouse, and a pad once one is in.
+    const bool pad = !_input.Controllers().empty();
+    if (_hintNamesPad == pad) return;
+    _hintNamesPad = pad;
+    for (const auto& root : _game.GetScene().Roots()) {
+        if (root->name != "DragToMove") continue;
+        std::vector<UIText*> texts;
+        root->GetComponentsInChildren(texts);
+        for (UIText* text : texts) {
+            text->text = pad ? "Left stick, WASD, arrow keys or drag to move" : "WASD, arrow keys or drag to move";
+        }
     }
 }
 
@@ -314,6 +332,7 @@ int PlaySession::Run() {
             _game.Pause(_paused);  // going to the background saves
         }
         if (_input.TakeConsoleToggle()) ToggleLogConsole();
+        NameTheInputs();
         // F11 toggles full screen in the window itself; the setting follows and is kept.
         if (_window.IsFullscreen() != _settingsValues.fullscreen) {
             _settingsValues.fullscreen = _window.IsFullscreen();
