@@ -218,7 +218,9 @@ PlaySession::PictureTimes PlaySession::Draw(float deltaSeconds, bool first) {
     _guide.Draw(scene, _renderer.ViewProjection(), scene.GetTime().time);
     std::vector<ui::CanvasDrawer::Rect> reserved;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    for (const auto& [min, max] : Hud::Reserved({display.x, display.y})) reserved.push_back({min, max});
+    const float uiScale = static_cast<float>(_settingsValues.uiScale) / 100.0f;
+    for (const auto& [min, max] : Hud::Reserved({display.x, display.y}, uiScale)) reserved.push_back({min, max});
+    _canvases.SetUiScale(uiScale);
     _canvases.SetReserved(std::move(reserved));
     _canvases.Draw(scene, _renderer.ViewProjection(), DrawnByTheWindow());
     // After the world labels, so a pop finds room among them instead of covering one.
