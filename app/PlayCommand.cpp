@@ -19,6 +19,7 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "game/battle/BattleMapController.h"
 #include "game/battle/EnemyInfoHandler.h"
+#include "game/content/Look.h"
 #include "game/content/RaftGame.h"
 #include "game/feedback/CueLog.h"
 #include "game/feedback/SoundManager.h"
@@ -89,6 +90,8 @@ public:
           _settingsValues(WindowSettings::Load(_game.Data().Prefs())) {
         if (play.openSettings) _game.Publishing().ShowSettings();
         _showLate = _renderer.IsSoftware();
+        _renderer.silhouetteTag = PersonTag;
+        _renderer.carriedTag = CarriedTag;
         ApplyWindowSettings();
         _game.GetHaptics().SetOutput(&_rumble);
     }
@@ -340,7 +343,13 @@ int PlaySession::Run() {
             _settingsValues.fullscreen = _window.IsFullscreen();
             SaveSettings();
         }
-        if (_input.TakeSettingsToggle() && !_game.Publishing().Current()) {
+        // An advert on screen closes by the player's key, click or button, once it may; that
+        // press does nothing else.
+        bool back = false;
+        const bool dismiss = _input.TakeDismiss(back);
+        const bool advertShown = _game.Publishing().Current().has_value();
+        if (dismiss && advertShown) _game.Publishing().Dismiss(back);
+        if (_input.TakeSettingsToggle() && !advertShown) {
             if (IsBattleMapOpen() && !_game.Publishing().IsSettingsVisible()) {
                 CloseBattleMap();  // Esc backs out of the map first
             } else if (_game.Publishing().IsSettingsVisible()) {

@@ -102,6 +102,7 @@ RaftGame::RaftGame(RaftGameOptions options)
                              ? PublishingService::DefaultSamples(_options.dataDirectory, _options.defaultSamplesFor)
                              : _options.samples;
     for (const auto& sample : samples) _publishing.AddSample(sample);
+    _publishing.SetInterstitialInterval(PublishingService::DefaultInterstitialInterval(_options.dataDirectory));
     // Only a player in the sample that hears the game is ever played a sound: for everyone else
     // the recipes stay unread, and a start does not pay for them.
     _sounds = std::make_shared<SoundBanks>(_publishing.IsInSample(HapticManager::Sample)
@@ -322,9 +323,10 @@ void RaftGame::BuildRaft(GameObject& raft) {
     Scene& scene = *_scene;
     GameObject& deck = scene.CreateObject("Deck", &raft);
     deck.tag = "RaftSpace";
-    AddLook(deck, MeshShape::Box, _layout.deckSize, "Planks", {0.62f, 0.44f, 0.26f},
-            {0.0f, -_layout.deckSize.y / 2, 0.0f})
-        .castShadows = false;
+    auto& planks = AddLook(deck, MeshShape::Box, _layout.deckSize, "Planks", {0.62f, 0.44f, 0.26f},
+                           {0.0f, -_layout.deckSize.y / 2, 0.0f});
+    planks.castShadows = false;
+    planks.sharedMaterial->pattern = SurfacePattern::Boards;
     auto& deckSpace = deck.AddComponent<Collider>();
     deckSpace.shape = Collider::Shape::Box;
     deckSpace.size = {_layout.deckSize.x, _layout.deckSize.z};

@@ -165,8 +165,16 @@ void UnlockPoint::AskForAdvert() {
         return;
     }
     Ref<UnlockPoint> self = this;
-    publishing->ShowRewarded([self](bool success) {
-        if (UnlockPoint* point = self.Get()) point->OnAdvertClosed(success);
+    publishing->ShowRewarded([self](RewardedResult result) {
+        UnlockPoint* point = self.Get();
+        if (!point) return;
+        // With no advert to be had (no network on a desktop) the point must not hold the
+        // raft: it opens without one.
+        if (result == RewardedResult::Unavailable && point->data) {
+            Log::Info("No rewarded advert can be had: the \"{}\" point in slot {} opens without one",
+                      point->data->unlockItemKey, point->data->slotID);
+        }
+        point->OnAdvertClosed(result != RewardedResult::Closed);
     });
 }
 

@@ -41,18 +41,13 @@ constexpr float ShadowHalfExtent = 22.0f;  // m around the camera's focus that c
 constexpr float ShadowDepth = 160.0f;      // m along the sun's ray
 constexpr float ShadowBias = 0.0006f;      // in depth-map units
 
-enum Pattern : int { PatternNone = 0, PatternBoards = 1 };
-
-// FIXME: a surface pattern belongs on Material; until it has one, the deck's material name
-// selects the board pattern.
-Pattern PatternFor(const Material& material) { return material.name == "Planks" ? PatternBoards : PatternNone; }
 
 MeshInstance MakeInstance(const glm::mat4& model, const Material& material) {
     MeshInstance instance{};
     std::memcpy(instance.model, glm::value_ptr(model), sizeof(instance.model));
     std::memcpy(instance.color, glm::value_ptr(material.color), sizeof(instance.color));
     instance.params[0] = material.unlit ? 1.0f : 0.0f;
-    instance.params[1] = static_cast<float>(PatternFor(material));
+    instance.params[1] = static_cast<float>(material.pattern);
     return instance;
 }
 
@@ -139,15 +134,15 @@ SceneRenderer::~SceneRenderer() {
 void SceneRenderer::Collect(const MeshRenderer& renderer) {
     const GameObject& object = renderer.gameObject();
     if (!renderer.visible || !renderer.Enabled() || !renderer.sharedMaterial || !object.ActiveInHierarchy()) return;
-    // The player and the crew (tagged "Player") show through what stands in front of them; what
-    // they carry (tagged "Item") does not, but it is theirs: it never makes their own silhouette
-    // show. The nearest of the two tags above decides.
+    // People (silhouetteTag) show through what stands in front of them; what they carry
+    // (carriedTag) does not, but it is theirs: it never makes their own silhouette show. The
+    // nearest of the two tags above decides.
     bool person = false, owned = false, decided = false;
     for (const GameObject* up = &object; up; up = up->Parent()) {
-        if (up->tag == "Player") {
+        if (!silhouetteTag.empty() && up->tag == silhouetteTag) {
             owned = true;
             if (!decided) person = decided = true;
-        } else if (up->tag == "Item") {
+        } else if (!carriedTag.empty() && up->tag == carriedTag) {
             decided = true;
         }
     }

@@ -78,6 +78,12 @@ public:
     static constexpr float SoftwareRenderScale = 0.6f;
     bool IsSoftware() const { return _software; }
 
+    // The tags the game gives the people who show through what stands in front of them and the
+    // things they carry (which show no silhouette and never make their carrier's show). Empty:
+    // no silhouettes.
+    std::string silhouetteTag;
+    std::string carriedTag;
+
     FollowCamera& Camera() { return _camera; }
     // World to clip space of the last frame, mirror included (for projecting world canvases).
     const glm::mat4& ViewProjection() const { return _viewProjection; }
