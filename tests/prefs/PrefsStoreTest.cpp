@@ -281,8 +281,8 @@ TEST(PrefsStoreTest, DamagedTextSurvivesTheNextSaveOfItsKey) {
     EXPECT_EQ(damaged[0].reason, "syntax error");
 }
 
-// Regression: a failed commit must not leave the keys written before the failure in the
-// file, and must keep everything staged for the next try.
+// A failed commit leaves none of the keys written before the failure in the file, and keeps
+// everything staged for the next try.
 TEST(PrefsStoreTest, FailedSaveWritesNothingAndKeepsTheStagedWrites) {
     test::TempDir dir;
     PrefsStore prefs(dir.Path());
