@@ -235,6 +235,7 @@ PlaySession::PictureTimes PlaySession::Draw(float deltaSeconds, bool first) {
     _hud.Draw(_game, _window.Fonts(), scene.FindComponent<FloatingJoystick>());
     _battleMap.Draw(ReadBattleMap(_game.BattleMap()), _window.Fonts(), [this](int index) { PickOnTheMap(index); },
                     [this] { CloseBattleMap(); });
+    if (const auto& covered = _battleMap.Covered()) _renderer.CoverWithUi(*covered);
     const SettingsScreen::Changes changes = _settings.Draw(_game.Publishing(), _game.Data(), _settingsValues, _window.Fonts());
     _advert.Draw(_game.Publishing(), _window.Fonts());
     _console.Draw(scene);
