@@ -1,5 +1,7 @@
 #include "app/Window.h"
 
+#include "app/SpritePainters.h"
+
 #include "platform/core/Log.h"
 #include "platform/render/RasterThreads.h"
 #include "platform/render/gl/GlApi.h"
@@ -102,6 +104,7 @@ void Window::Open(const std::string& title, int width, int height) {
     WarmStyle();
     ImGui_ImplSDL2_InitForOpenGL(_window, _context);
     _uiStarted = true;
+    RegisterSpritePainters();
     _uiRenderer = std::make_unique<ui::UiRenderer>();
 
     int windowWidth = 0, drawableWidth = 0, ignored = 0;
@@ -122,6 +125,7 @@ bool Window::OpenSurface(const std::string& title, int width, int height, int sa
     _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) throw WindowError(std::string("the window could not be opened: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(_window, MinimumWidth, MinimumHeight);
     SetIcon();
     _context = SDL_GL_CreateContext(_window);
     if (!_context) return false;

@@ -61,7 +61,8 @@ GameObject& BuildDragHint(Scene& scene, const std::shared_ptr<GameEvent<>>& firs
     auto& group = hint.AddComponent<CanvasGroup>();
     group.interactable = false;
     group.blocksRaycasts = false;
-    auto& rect = Place(hint, {380.0f, 56.0f}, {0.0f, -70.0f});
+    // Wide enough for the window's longer words, which name the keys and a pad.
+    auto& rect = Place(hint, {600.0f, 56.0f}, {0.0f, -70.0f});
     rect.anchor = {0.5f, 1.0f};
     hint.AddComponent<UIImage>().color = {0.09f, 0.15f, 0.22f, 0.8f};
     GameObject& label = scene.CreateObject("Label", &hint);

@@ -26,6 +26,19 @@
 namespace dw::gl {
 namespace {
 
+// The whole pixels inside a window rectangle (top-left origin, x0 y0 x1 y1) as a GL box
+// (bottom-left origin: x, y, width, height) in a target `scale` times the window's size, kept
+// `margin` px inside; nullopt when nothing is left.
+std::optional<glm::ivec4> InnerBox(const glm::vec4& rect, glm::ivec2 window, float scale, int margin) {
+    const float height = static_cast<float>(window.y);
+    const int x0 = static_cast<int>(std::ceil(std::ceil(rect.x) * scale)) + margin;
+    const int x1 = static_cast<int>(std::floor(std::floor(rect.z) * scale)) - margin;
+    const int y0 = static_cast<int>(std::ceil((height - std::floor(rect.w)) * scale)) + margin;
+    const int y1 = static_cast<int>(std::floor((height - std::ceil(rect.y)) * scale)) - margin;
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return glm::ivec4(x0, y0, x1 - x0, y1 - y0);
+}
+
 // The light of a clear afternoon at sea.
 const glm::vec3 SunDirection = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.45f));  // towards the sun
 const glm::vec3 SunColor{0.84f, 0.75f, 0.58f};
@@ -442,6 +455,7 @@ void SceneRenderer::StretchToWindow(glm::ivec2 drawableSize) {
 
 void SceneRenderer::BeginFrame(const Scene& scene, float deltaSeconds, glm::ivec2 drawableSize) {
     _stats = {};
+    _cover.reset();
     _drawableSize = drawableSize;
     _time += deltaSeconds;
 
@@ -504,6 +518,21 @@ bool SceneRenderer::DrawLitScene() {
     glClearColor(FogColor.x, FogColor.y, FogColor.z, 1.0f);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // What the UI covers is pushed to the near plane, so every pass's depth test turns it down
+    // before it is shaded. Kept two texels inside, so the stretch's filtering at its edge reads
+    // only what was drawn; the stretch itself stays one rectangle, llvmpipe's fast path.
+    const std::optional<glm::ivec4> covered =
+        _cover ? InnerBox(*_cover, drawableSize, static_cast<float>(viewport.x) / static_cast<float>(std::max(drawableSize.x, 1)),
+                          scaled ? 2 : 0)
+               : std::nullopt;
+    if (covered) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(covered->x, covered->y, covered->z, covered->w);
+        glClearDepth(0.0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
+        glDisable(GL_SCISSOR_TEST);
+    }
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
