@@ -1,6 +1,7 @@
 #include "platform/prefs/PrefsStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/prefs/DataDirectoryLock.h"
 
 #include <sqlite3.h>
 
@@ -74,6 +75,7 @@ PrefsStore::PrefsStore(const std::filesystem::path& dataDir, Access access)
         std::error_code error;
         std::filesystem::create_directories(dataDir, error);
         if (error) Fail("cannot make the data directory", error.message());
+        _lock = std::make_unique<DataDirectoryLock>(dataDir, _path);
     }
 
     const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;

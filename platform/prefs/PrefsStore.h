@@ -13,6 +13,8 @@ struct sqlite3_stmt;
 
 namespace dw {
 
+class DataDirectoryLock;
+
 // The store could not be opened or written; the message says which file and why.
 class PrefsError : public std::runtime_error {
 public:
@@ -33,7 +35,8 @@ public:
         ReadOnly,   // a look at the store: the file must exist, nothing in it changes
     };
 
-    // Opens or creates the store in dataDir (made if missing). Throws PrefsError. A row it cannot
+    // Opens or creates the store in dataDir (made if missing). Throws PrefsError. Read-write, it
+    // holds the directory's lock while open: a second writer on the same save is refused. A row it cannot
     // read (unknown type, a value of the other kind) moves to prefs_damaged and reads as absent;
     // read-only, it stays where it is and is listed by Unreadable(). Read-only, every write throws.
     explicit PrefsStore(const std::filesystem::path& dataDir, Access access = Access::ReadWrite);
@@ -111,6 +114,7 @@ private:
     void RequireWritable(const char* what) const;
 
     std::filesystem::path _path;
+    std::unique_ptr<DataDirectoryLock> _lock;  // read-write only
     Access _access = Access::ReadWrite;
     std::vector<DamagedEntry> _unreadable;  // read-only: rows left unread in prefs
     sqlite3* _db = nullptr;
