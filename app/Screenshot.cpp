@@ -49,19 +49,4 @@ bool Screenshot::WriteReported(const std::filesystem::path& file, const char* co
     return true;
 }
 
-bool CheckScreenshotPath(const std::optional<std::filesystem::path>& file) {
-    if (!file) return true;
-    const auto folder = file->has_parent_path() ? file->parent_path() : std::filesystem::path(".");
-    if (file->empty() || std::filesystem::is_directory(*file)) {
-        std::fprintf(stderr, "driftwood: --screenshot needs a file name, not \"%s\"\n", file->c_str());
-        return false;
-    }
-    if (!std::filesystem::is_directory(folder)) {
-        std::fprintf(stderr, "driftwood: --screenshot: no folder \"%s\" to write \"%s\" in\n", folder.c_str(),
-                     file->filename().c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace dw::app

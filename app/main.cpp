@@ -140,11 +140,17 @@ int main(int argc, char** argv) {
         return ExitUsage;
     }
 
-    if (*simCommand) return RunSim(common, sim);
-    if (*playCommand) return RunPlay(common, play);
-    if (*matchCommand) return RunMatch(common, match);
-    if (*dumpCommand) return RunPrefsDump(common);
-    if (*getCommand) return RunPrefsGet(common, key);
-
-    return RunWindowOrHeadless(common, sim);
+    // Each command says what went wrong itself; this only keeps an error it did not foresee
+    // from ending the game without a word.
+    try {
+        if (*simCommand) return RunSim(common, sim);
+        if (*playCommand) return RunPlay(common, play);
+        if (*matchCommand) return RunMatch(common, match);
+        if (*dumpCommand) return RunPrefsDump(common);
+        if (*getCommand) return RunPrefsGet(common, key);
+        return RunWindowOrHeadless(common, sim);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "driftwood: %s\n", e.what());
+        return ExitFailure;
+    }
 }
