@@ -6,6 +6,7 @@
 #include "platform/json/DataFile.h"
 #include "tests/support/RunCommand.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -144,6 +146,45 @@ TEST(OutputPathsTest, TwoFlagsNamingOneFileAreRefused) {
     EXPECT_NE(run.err.find("--audio-out"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("is the file --cue-log writes"), std::string::npos) << run.err;
 }
+
+
+// A file that cannot be written whole (a full disk: /dev/full) is never reported as written: the
+// run says "cannot write" with the reason and exits 1.
+struct Failing {
+    const char* name;
+    std::vector<std::string> args;
+    bool needsDisplay;
+    friend void PrintTo(const Failing& f, std::ostream* out) { *out << f.name; }
+};
+
+class OutputWriteFailureTest : public ::testing::TestWithParam<Failing> {
+protected:
+    test::TempDir save, scratch;
+};
+
+TEST_P(OutputWriteFailureTest, AFullDiskExitsOneSayingTheFileCannotBeWritten) {
+    const Failing& f = GetParam();
+    if (f.needsDisplay && !test::VirtualDisplay::IsInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    std::optional<test::VirtualDisplay> display;
+    if (f.needsDisplay) {
+        display.emplace(scratch.Path());
+        ASSERT_TRUE(display->IsRunning()) << display->Error();
+    }
+    std::vector<std::string> args = f.args;
+    args.insert(args.end(), {"--data-dir", save.Path().string()});
+    const auto run = test::RunDriftwood(args, scratch.Path(), display ? display->Environment() : "");
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("\"/dev/full\": No space left on device"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, OutputWriteFailureTest,
+    ::testing::Values(Failing{"Screenshot", {"play", "--frames", "3", "--screenshot", "/dev/full"}, true},
+                      Failing{"MatchScreenshot", {"match", "--frames", "3", "--screenshot", "/dev/full"}, true},
+                      Failing{"Mix", {"sim", "--seconds", "1", "--audio-out", "/dev/full"}, false},
+                      Failing{"CueLog", {"sim", "--seconds", "3", "--autoplay", "--sample", "haptic", "--cue-log", "/dev/full"}, false}),
+    [](const ::testing::TestParamInfo<Failing>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace dw
