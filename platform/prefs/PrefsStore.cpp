@@ -4,6 +4,7 @@
 #include "platform/prefs/DataDirectoryLock.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
@@ -66,6 +67,19 @@ std::string Join(const std::vector<std::string>& names) {
     return joined;
 }
 
+// The save and the files SQLite keeps beside it are plain files or absent: a FIFO would hold the
+// open for ever, a link would send the save's pages into whatever it names.
+std::string OddCompanion(const std::filesystem::path& save) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        const std::filesystem::path file = save.string() + suffix;
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) != 0) continue;
+        if (S_ISLNK(info.st_mode)) return file.filename().string() + " is a symbolic link";
+        if (!S_ISREG(info.st_mode)) return file.filename().string() + " is not a regular file";
+    }
+    return {};
+}
+
 }  // namespace
 
 PrefsStore::PrefsStore(const std::filesystem::path& dataDir, Access access)
@@ -78,7 +92,8 @@ PrefsStore::PrefsStore(const std::filesystem::path& dataDir, Access access)
         _lock = std::make_unique<DataDirectoryLock>(dataDir, _path);
     }
 
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (const std::string odd = OddCompanion(_path); !odd.empty()) Fail("cannot be opened", odd);
+    const int flags = SQLITE_OPEN_NOFOLLOW | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (sqlite3_open_v2(_path.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
         std::string detail = _db ? sqlite3_errmsg(_db) : "out of memory";
         Close();
