@@ -25,6 +25,7 @@ void InputMapper::Handle(const SDL_Event& event, const std::function<bool(glm::v
             _pointer = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
             _held = true;
             _pressedThisFrame = true;
+            _dismiss = true;
             if (!pressIsTaken || !pressIsTaken(_pointer)) {
                 _dragging = true;
                 _dragStarted = true;
@@ -44,11 +45,20 @@ void InputMapper::Handle(const SDL_Event& event, const std::function<bool(glm::v
         case SDL_KEYDOWN:
             if (event.key.repeat) break;
             if (event.key.keysym.sym == SDLK_ESCAPE) _settingsToggle = true;
+            if (event.key.keysym.sym == SDLK_ESCAPE) _dismissBack = true;
+            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_RETURN ||
+                event.key.keysym.sym == SDLK_KP_ENTER) {
+                _dismiss = true;
+            }
             // The backquote by its place on the keyboard, so it is the same key on every layout.
             if (event.key.keysym.sym == SDLK_F1 || event.key.keysym.scancode == SDL_SCANCODE_GRAVE) _consoleToggle = true;
             break;
         case SDL_CONTROLLERBUTTONDOWN:
             if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) _settingsToggle = true;
+            _dismiss = true;
+            if (event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK || event.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
+                _dismissBack = true;
+            }
             break;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which)) _controllers.push_back(controller);
@@ -122,6 +132,10 @@ void InputMapper::Release() {
 
 bool InputMapper::TakeSettingsToggle() { return std::exchange(_settingsToggle, false); }
 bool InputMapper::TakeConsoleToggle() { return std::exchange(_consoleToggle, false); }
+bool InputMapper::TakeDismiss(bool& back) {
+    back = std::exchange(_dismissBack, false);
+    return std::exchange(_dismiss, false);
+}
 
 }  // namespace dw::app
 

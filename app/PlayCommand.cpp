@@ -60,17 +60,20 @@ double SecondsSince(FramePacer::Clock::time_point start) {
     return std::chrono::duration<double>(FramePacer::Clock::now() - start).count();
 }
 
-// A screenshot file must be writable where it is asked for: its folder has to exist.
 RaftGameOptions GameOptions(const std::filesystem::path& saveDir, const CommonOptions& common, bool autoplay,
                             std::shared_ptr<CueLog> cueLog) {
     RaftGameOptions options = MakeGameOptions(common);
     options.saveDirectory = saveDir;
+    options.seed = WindowSeed(common);
     // A player at the window hears the game: unless --sample says otherwise, the data's samples.
     options.defaultSamplesFor = "window";
     options.cueLog = std::move(cueLog);
     // A person closes adverts here, and a rewarded one pays only when watched to the end; the
     // autoplay demo has nobody to close them, so they close themselves.
     options.autoCloseAdverts = autoplay;
+    // A save's commit and sync never hold up a frame; the end waits for the last one. (sim commits
+    // in the frame: at thousands of times real time a commit in flight spans many autosaves.)
+    options.commitInBackground = true;
     return options;
 }
 
@@ -82,7 +85,7 @@ public:
           _play(play),
           _saveDir(ResolveSaveDirectory(common.dataDir)),
           _game(GameOptions(_saveDir, common, play.autoplay, std::move(cueLog))),
-          _canvases(window.Fonts().regular, window.Fonts().bold),
+          _canvases(window.Fonts().regular, window.Fonts().bold, window.Glyphs()),
           _settingsValues(WindowSettings::Load(_game.Data().Prefs())) {
         if (play.openSettings) _game.Publishing().ShowSettings();
         _showLate = _renderer.IsSoftware();
@@ -196,9 +199,17 @@ PlaySession::PictureTimes PlaySession::Draw(float deltaSeconds, bool first) {
     times.depthMap = SecondsSince(start);
     _window.BeginUi();
     _guide.Draw(scene, _renderer.ViewProjection(), scene.GetTime().time);
-    _goldPopups.Draw(scene, _game.Data().playerGoldAmount->Value(), _renderer.ViewProjection(), scene.GetTime().time,
-                     _window.Fonts());
+    std::vector<ui::CanvasDrawer::Rect> reserved;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    for (const auto& [min, max] : Hud::Reserved({display.x, display.y})) reserved.push_back({min, max});
+    _canvases.SetReserved(std::move(reserved));
     _canvases.Draw(scene, _renderer.ViewProjection(), DrawnByTheWindow());
+    // After the world labels, so a pop finds room among them instead of covering one.
+    _goldPopups.Draw(scene, _game.Data().playerGoldAmount->Value(), _renderer.ViewProjection(), scene.GetTime().time,
+                     _window.Fonts(), [this](glm::vec2 min, glm::vec2 max) {
+                         const ui::CanvasDrawer::Rect room = _canvases.FindRoom({min, max});
+                         return room.min - min;
+                     });
     _hud.Draw(_game, _window.Fonts(), scene.FindComponent<FloatingJoystick>());
     _battleMap.Draw(ReadBattleMap(_game.BattleMap()), _window.Fonts(), [this](int index) { PickOnTheMap(index); },
                     [this] { CloseBattleMap(); });
@@ -309,7 +320,13 @@ int PlaySession::Run() {
             _settingsValues.fullscreen = _window.IsFullscreen();
             SaveSettings();
         }
-        if (_input.TakeSettingsToggle() && !_game.Publishing().Current()) {
+        // An advert on screen closes by the player's key, click or button, once it may; that
+        // press does nothing else.
+        bool back = false;
+        const bool dismiss = _input.TakeDismiss(back);
+        const bool advertShown = _game.Publishing().Current().has_value();
+        if (dismiss && advertShown) _game.Publishing().Dismiss(back);
+        if (_input.TakeSettingsToggle() && !advertShown) {
             if (IsBattleMapOpen() && !_game.Publishing().IsSettingsVisible()) {
                 CloseBattleMap();  // Esc backs out of the map first
             } else if (_game.Publishing().IsSettingsVisible()) {

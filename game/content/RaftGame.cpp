@@ -23,6 +23,7 @@
 #include "game/feedback/StationPop.h"
 #include "game/feedback/SoundBanks.h"
 #include "game/feedback/SoundManager.h"
+#include "game/player/CustomCameraFollow.h"
 #include "game/player/GridController.h"
 #include "game/player/OwnerController.h"
 #include "game/player/StackController.h"
@@ -100,6 +101,7 @@ RaftGame::RaftGame(RaftGameOptions options)
                              ? PublishingService::DefaultSamples(_options.dataDirectory, _options.defaultSamplesFor)
                              : _options.samples;
     for (const auto& sample : samples) _publishing.AddSample(sample);
+    _publishing.SetInterstitialInterval(PublishingService::DefaultInterstitialInterval(_options.dataDirectory));
     // Only a player in the sample that hears the game is ever played a sound: for everyone else
     // the recipes stay unread, and a start does not pay for them.
     _sounds = std::make_shared<SoundBanks>(_publishing.IsInSample(HapticManager::Sample)
@@ -108,6 +110,7 @@ RaftGame::RaftGame(RaftGameOptions options)
 
     _prefs = std::make_unique<PrefsStore>(_options.saveDirectory);
     _dataManager = std::make_shared<DataManager>(*_prefs);
+    _dataManager->commitInBackground = _options.commitInBackground;
     _dataManager->unlockPointHolder = std::move(unlockPoints);
     Random::Seed(_options.seed);
     _publishing.SetAdsMode(_options.ads);
@@ -249,6 +252,16 @@ void RaftGame::BuildScene() {
             _player = &LinkPlayer(*player, links);
             if (_player->attackController) _player->attackController->hitEvent = _events.hit;
         }
+        // The window's camera follows the player along the raft, as the designer's values say.
+        GameObject& cameraFollow = scene.CreateObject("CameraFollow");
+        cameraFollow.AddComponent<CameraRig>();
+        auto& follow = cameraFollow.AddComponent<CustomCameraFollow>();
+        follow.Speed = _playerTuning.cameraSpeed;
+        follow.offset = _playerTuning.cameraOffset;
+        follow.isSetYReset = _playerTuning.cameraSetYReset;
+        follow.anchor = &raft;
+        if (_player) follow.SetTarget(_player->crewController.Get());
+
         // The ring under whatever the player strikes, and the player's own bar in battles.
         if (GameObject* marker = scene.Instantiate(TargetPointerTemplate)) {
             if (auto* pointer = marker->GetComponent<TargetPointer>(); pointer && _player) {

@@ -72,6 +72,7 @@ OpenAlDevice::OpenAlDevice(const OpenAlLibrary& al, void* device, void* context,
     : _al(al), _device(device), _context(context), _name(std::move(name)) {
     // Every sound plays at the listener, as flat stereo: no distance, no panning.
     _al.alDistanceModel(AL_NONE);
+    _canTellLoss = _al.alcIsExtensionPresent(AsDevice(_device), "ALC_EXT_disconnect") == ALC_TRUE;
 }
 
 OpenAlDevice::~OpenAlDevice() {
@@ -172,6 +173,17 @@ double OpenAlDevice::Offset(SourceId id) const {
 }
 
 void OpenAlDevice::Update(float deltaSeconds) {
+    if (!_toFile) {
+        if (_lost || !_canTellLoss) return;
+        ALCint connected = ALC_TRUE;
+        _al.alcGetIntegerv(AsDevice(_device), ALC_CONNECTED, 1, &connected);
+        if (connected) return;
+        // OpenAL stops every source of a lost device, and a new one ends as it starts: the game
+        // goes on without sound, and the player is told once.
+        _lost = true;
+        Log::Warn("Sound lost: {} went away; the game plays on silently", _name);
+        return;
+    }
     if (!_wav.IsOpen()) return;
     // The file follows the game's clock: each frame mixes exactly its own length of audio.
     _pendingFrames += static_cast<double>(std::max(deltaSeconds, 0.0f)) * MixRate;

@@ -42,6 +42,8 @@ public:
     // Finishes the WAV file; false (and why) when it is not whole. Speakers: always true.
     bool Finish(std::string& error);
     uint64_t FramesMixed() const { return _wav.FramesWritten(); }
+    // The speakers went away mid-game; every sound since then has ended at once.
+    bool IsLost() const { return _lost; }
 
 private:
     // device and context are OpenAL's ALCdevice and ALCcontext, kept opaque so that only this
@@ -55,6 +57,8 @@ private:
     void* _context;  // ALCcontext
     std::string _name;
     bool _toFile = false;
+    bool _canTellLoss = false;  // the device reports its own disconnection (ALC_EXT_disconnect)
+    bool _lost = false;         // the speakers went away (a sound server that ended, a pad unplugged)
     WavWriter _wav;
     double _pendingFrames = 0;  // frames of the file owed to the clock, not yet mixed
     std::vector<float> _mixBuffer;    // one mix, as OpenAL gives it

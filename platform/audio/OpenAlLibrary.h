@@ -20,6 +20,7 @@ struct OpenAlLibrary {
     LPALCISEXTENSIONPRESENT alcIsExtensionPresent = nullptr;
     LPALCGETPROCADDRESS alcGetProcAddress = nullptr;
     LPALCGETSTRING alcGetString = nullptr;
+    LPALCGETINTEGERV alcGetIntegerv = nullptr;
     LPALGETERROR alGetError = nullptr;
     LPALGENBUFFERS alGenBuffers = nullptr;
     LPALDELETEBUFFERS alDeleteBuffers = nullptr;

@@ -5,6 +5,7 @@
 #include "tests/support/RunCommand.h"
 #include "tests/support/SqliteReader.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,33 @@ TEST_F(SoundCommandTest, TheMixIsHeardAndIsSilentWithMusicAndSoundOff) {
     wav = ReadWav(mix);
     EXPECT_EQ(wav.samples.size(), 5u * 44100 * 2);
     EXPECT_EQ(wav.Peak(), 0);
+}
+
+size_t CountOf(const std::string& text, const std::string& word) {
+    size_t count = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + word.size())) ++count;
+    return count;
+}
+
+// A window opened where ALSA finds no card (one named that no machine has, so a desktop with a
+// real card sees the same): the player reads the game's one line, and the log at debug level
+// still has ALSA's own reasons.
+TEST_F(SoundCommandTest, AWindowWithoutASoundCardSaysSoOnceWithoutAlsaNoise) {
+    if (!test::VirtualDisplay::IsInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    const test::VirtualDisplay display(scratch.Path());
+    ASSERT_TRUE(display.IsRunning()) << display.Error();
+    const std::string noCard = display.Environment() + " ALSOFT_DRIVERS=alsa ALSA_CARD=NoSuchCard";
+    auto run = test::RunDriftwood({"play", "--frames", "5", "--data-dir", save.Path().string()}, scratch.Path(),
+                                  noCard + " DRIFTWOOD_LOG_LEVEL=info");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(CountOf(run.err, "ALSA"), 0u) << run.err;
+    EXPECT_EQ(CountOf(run.err, "No sound"), 1u) << run.err;
+
+    run = test::RunDriftwood({"play", "--frames", "5", "--data-dir", save.Path().string()}, scratch.Path(),
+                             noCard + " DRIFTWOOD_LOG_LEVEL=debug");
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(CountOf(run.err, "ALSA lib"), 0u) << run.err;
+    EXPECT_NE(run.err.find("[debug] ALSA: "), std::string::npos) << run.err;
 }
 
 TEST_F(SoundCommandTest, AFileThatCannotBeWrittenIsAWrongFlag) {

@@ -227,7 +227,7 @@ TEST(UnlockPointTest, RestoredPointGoesOnFromWhatWasPaid) {
     const Case cases[] = {
         {"fully paid", {PointSlot, 3, 3, "BattleTrigger", false}, "0", 1.0f, true},
         {"partly paid", {PointSlot, 5, 20, "BattleTrigger", false}, "15", 0.25f, false},
-        // Regression: a hand-edited save with more paid than the price used to pay on for ever.
+        // A hand-edited save with more paid than the price must not pay on for ever.
         {"paid past the price", {PointSlot, 9, 3, "BattleTrigger", false}, "0", 1.0f, true},
     };
     for (const Case& c : cases) {
@@ -385,20 +385,29 @@ TEST(UnlockPointTest, RewardedAdvertOpensWhenWatchedAndStartsOverWhenNot) {
     }
 }
 
-// The service answers at once, from inside the point's own step, when no advert is ready.
-TEST(UnlockPointTest, NoAdvertReadyMeansStandingAnotherSecond) {
-    RaftWithPoints raft;
-    raft.publishing.SetAdsMode(AdsMode::None);
-    raft.Start();
-    UnlockPoint& point = raft.Offer(20, "BattleTrigger", true);
-    const Ref<UnlockPoint> alive = &point;
-    point.OnTriggerEnter(raft.player->gameObject());
-    raft.Step(60);
-    EXPECT_EQ(point.TargetFillAmount(), 0.0f) << "started over at once";
-    raft.Step(600);
-    EXPECT_TRUE(alive);
-    EXPECT_FALSE(raft.StationBuilt());
-    EXPECT_LT(point.TargetFillAmount(), 1.0f);
+// With no advert to be had (none ready: the answer comes at once, from inside the point's own
+// step; or failing to open: a frame later) a rewarded point opens without one after its second.
+TEST(UnlockPointTest, RewardedPointOpensWithoutAnAdvertWhenNoneCanBeHad) {
+    for (const AdsMode mode : {AdsMode::None, AdsMode::Fail}) {
+        SCOPED_TRACE(mode == AdsMode::None ? "none ready" : "failing");
+        RaftWithPoints raft;
+        raft.publishing.SetAdsMode(mode);
+        raft.Start();
+        UnlockPoint& point = raft.Offer(20, "BattleTrigger", true);
+        point.OnTriggerEnter(raft.player->gameObject());
+        auto step = [&raft](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                raft.publishing.Update(FrameTime);
+                raft.Step();
+            }
+        };
+        step(59);
+        EXPECT_FALSE(raft.StationBuilt()) << "still a whole second on the point first";
+        step(2);
+        EXPECT_TRUE(raft.StationBuilt());
+        EXPECT_TRUE(raft.data->unlockPoint->list.empty());
+        EXPECT_EQ(raft.publishing.RewardedShown(), 0);
+    }
 }
 
 TEST(UnlockPointTest, InitShowsTheViewOfItsKind) {
@@ -406,11 +415,15 @@ TEST(UnlockPointTest, InitShowsTheViewOfItsKind) {
         const char* key;
         bool rewarded;
         std::string icon;  // on a rewarded point
+        std::string name;
+        std::string stationIcon;
     };
     const Case cases[] = {
-        {"FishFactory", true, "OrderIcons/Fish"},
-        {"CrewHR", true, "OrderIcons/CrewHR"},
-        {"WoodFactory", false, ""},
+        {"FishFactory", true, "OrderIcons/Fish", "Fish factory", "OrderIcons/Fish"},
+        {"CrewHR", true, "OrderIcons/CrewHR", "Crew hire", "OrderIcons/CrewHR"},
+        {"WoodFactory", false, "", "Wood factory", "OrderIcons/Wood"},
+        {"Store", false, "", "Store", "OrderIcons/Gold"},
+        {"BattleTrigger", false, "", "Battle", "Icons/Trophy"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -418,6 +431,9 @@ TEST(UnlockPointTest, InitShowsTheViewOfItsKind) {
         raft.Start();
         raft.scene->GetTime().timeScale = 0.5f;  // the camera counts real time
         UnlockPoint& point = raft.Offer(20, c.key, c.rewarded);
+        // Every point says what it builds, with its icon, rewarded or not.
+        EXPECT_EQ(point.stationName->text, c.name);
+        EXPECT_EQ(point.stationIcon->sprite, c.stationIcon);
         EXPECT_EQ(point.textParent->ActiveSelf(), !c.rewarded);
         EXPECT_EQ(point.rewardedObject->ActiveSelf(), c.rewarded);
         if (c.rewarded) {
@@ -485,8 +501,8 @@ TEST(UnlockPointTest, ShippedUnlockDataLoadsAndPricesClimbInTutorialOrder) {
                                         &holder.battleTrigger,     &holder.secondFishFactory, &holder.secondStore,
                                         &holder.woodFactory,       &holder.secondWoodFactory, &holder.weaponGenerator,
                                         &holder.metalFactory,      &holder.secondMetalFactory};
-    // Regression: a store dearer than what the floor coins leave after the fish factory left a
-    // new game with no way to earn its first gold.
+    // A store dearer than what the floor coins leave after the fish factory would leave a new
+    // game with no way to earn its first gold.
     EXPECT_LE(order[0]->data->unlockGoldAmount + order[1]->data->unlockGoldAmount, DataManager::InitialGroundGold);
     for (size_t i = 1; i < std::size(order); ++i) {
         EXPECT_GT(order[i]->data->unlockGoldAmount, order[i - 1]->data->unlockGoldAmount) << i;

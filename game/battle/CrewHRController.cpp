@@ -1,10 +1,10 @@
-#include "game/stations/CrewHRController.h"
+#include "game/battle/CrewHRController.h"
 
 #include "game/player/OwnerController.h"
 #include "game/player/StackController.h"
 #include "game/player/StackItem.h"
 #include "game/start/DataManager.h"
-#include "game/stations/CrewHRItem.h"
+#include "game/battle/CrewHRItem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
