@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -77,6 +78,9 @@ std::vector<char*> commandLine;
 const std::vector<char*>& dw::app::CommandLine() { return commandLine; }
 
 int main(int argc, char** argv) {
+    // Past a file-size limit (ulimit -f) a write then fails with EFBIG, and the save says NOT SAVED
+    // like on a full disk, instead of the kernel ending the game without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     commandLine.assign(argv, argv + argc);
     dw::Log::Init();
     using namespace dw::app;

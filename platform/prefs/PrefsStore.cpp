@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -80,6 +81,32 @@ std::string OddCompanion(const std::filesystem::path& save) {
     return {};
 }
 
+// SQLite's message, and for a failed read or write the system's reason: a file-size limit and a
+// full disk are both "disk I/O error" to SQLite alone.
+std::string ErrorText(sqlite3* db) {
+    std::string text = sqlite3_errmsg(db);
+    const int primary = sqlite3_errcode(db) & 0xff;
+    const int system = sqlite3_system_errno(db);
+    if ((primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN) && system != 0) {
+        text += std::string(": ") + std::strerror(system);
+    }
+    return text;
+}
+
+bool HasTable(sqlite3* db, const char* name) {
+    sqlite3_stmt* statement = nullptr;
+    // Unsure is "there": the read that follows says what is wrong.
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &statement,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return true;
+    }
+    sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC);
+    const int rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    return rc != SQLITE_DONE;
+}
+
 }  // namespace
 
 PrefsStore::PrefsStore(const std::filesystem::path& dataDir, Access access)
@@ -107,6 +134,8 @@ PrefsStore::PrefsStore(const std::filesystem::path& dataDir, Access access)
             if (!hasEveryTable) CreateTables();
             PrepareStatements();
         }
+        // A game killed in its very first start can leave a file without tables: a save with no keys.
+        if (readOnly && !HasTable(_db, "prefs")) return;
         LoadRows();
     } catch (...) {
         Close();
@@ -126,7 +155,7 @@ void PrefsStore::Close() {
     _db = nullptr;
 }
 
-void PrefsStore::Fail(const std::string& what) const { Fail(what, sqlite3_errmsg(_db)); }
+void PrefsStore::Fail(const std::string& what) const { Fail(what, ErrorText(_db)); }
 
 void PrefsStore::Fail(const std::string& what, const std::string& detail) const {
     throw PrefsError("prefs store " + _path.string() + ": " + what + " (" + detail + ")");
@@ -149,7 +178,7 @@ void PrefsStore::Exec(const char* sql, const char* what) {
 // Steps a statement that returns no rows and makes it ready for the next use.
 void PrefsStore::Run(sqlite3_stmt* statement, const char* what) {
     int rc = sqlite3_step(statement);
-    std::string detail = rc == SQLITE_DONE || rc == SQLITE_ROW ? "" : sqlite3_errmsg(_db);
+    std::string detail = rc == SQLITE_DONE || rc == SQLITE_ROW ? "" : ErrorText(_db);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(what, detail);
