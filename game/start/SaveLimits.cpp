@@ -167,4 +167,13 @@ void LimitLoaded(BattleTriggerContainer& record, Clamps& clamps) {
     Limiter(clamps).Count("list", record.list);
 }
 
+void LimitLoaded(StationUpgradeContainer& record, Clamps& clamps) {
+    Limiter limit(clamps);
+    limit.Each("list", record.list, [&](const std::string& path, StationUpgradeData& upgrade) {
+        limit.Key(path + ".key", upgrade.key);
+        limit.Clamp(path + ".level", upgrade.level, 0, MaxLevel);
+        limit.Clamp(path + ".unlockGoldAmount", upgrade.unlockGoldAmount, 0, MaxPrice);
+    });
+}
+
 }  // namespace dw

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/start/SaveData.h"
+#include "game/start/StationUpgradeData.h"
 
 #include <cstdint>
 #include <string>
@@ -41,5 +42,6 @@ void LimitLoaded(HRContainer& record, Clamps& clamps);
 void LimitLoaded(CrewContainer& record, Clamps& clamps);
 void LimitLoaded(WeaponGeneratorContainer& record, Clamps& clamps);
 void LimitLoaded(BattleTriggerContainer& record, Clamps& clamps);
+void LimitLoaded(StationUpgradeContainer& record, Clamps& clamps);
 
 }  // namespace dw
