@@ -62,6 +62,15 @@ struct Second {
 
 class OneWriterTest : public ::testing::TestWithParam<Second> {
 protected:
+    // Both saves start from the same earlier game, so a look beside the running one finds keys
+    // whenever it comes.
+    void SetUp() override {
+        for (const test::TempDir* dir : {&save, &alone}) {
+            const auto earlier = test::RunDriftwood({"sim", "--seed", "3", "--seconds", "0.5", "--data-dir", dir->Path().string()},
+                                                    scratch.Path());
+            ASSERT_EQ(earlier.exitCode, 0) << earlier.err;
+        }
+    }
     test::TempDir save;
     test::TempDir alone;
     test::TempDir scratch;
