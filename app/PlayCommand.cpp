@@ -60,7 +60,6 @@ double SecondsSince(FramePacer::Clock::time_point start) {
     return std::chrono::duration<double>(FramePacer::Clock::now() - start).count();
 }
 
-// A screenshot file must be writable where it is asked for: its folder has to exist.
 RaftGameOptions GameOptions(const std::filesystem::path& saveDir, const CommonOptions& common, bool autoplay,
                             std::shared_ptr<CueLog> cueLog) {
     RaftGameOptions options = MakeGameOptions(common);

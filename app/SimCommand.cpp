@@ -33,6 +33,8 @@ RaftGameOptions MakeGameOptions(const CommonOptions& common) {
     options.seed = common.seed;
     options.ads = common.ads == "none" ? AdsMode::None : common.ads == "fail" ? AdsMode::Fail : AdsMode::Shown;
     options.samples = common.samples;
+    // A save's commit and sync never hold up a frame; the last one is waited for at the end.
+    options.commitInBackground = true;
     return options;
 }
 

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -80,6 +81,27 @@ void BM_SaveLateGame(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 2 * bytes));
 }
 BENCHMARK(BM_SaveLateGame)->Unit(benchmark::kMicrosecond);
+
+// What a save costs the frame it lands in when the store commits on its writer thread: every
+// record written to text and handed off. The commit itself runs outside the timed part, as it
+// runs beside the next frames in the game. Goal: at most 0.5 ms a save.
+void BM_SaveLateGameFrameCost(benchmark::State& state) {
+    TwoStates states;
+    states.first->commitInBackground = true;
+    states.second->commitInBackground = true;
+    bool second = true;
+    for (auto _ : state) {
+        DataManager& data = second ? *states.second : *states.first;
+        second = !second;
+        const auto start = std::chrono::steady_clock::now();
+        data.SaveToPrefs();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        states.prefs->WaitForCommits();
+        if (auto failure = data.CollectSave(); failure && !failure->empty()) state.SkipWithError(failure->c_str());
+    }
+}
+BENCHMARK(BM_SaveLateGameFrameCost)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void Check(int rc, sqlite3* db) {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {

@@ -62,6 +62,7 @@ Sequence CrewHRItem::JoinToBoatProgress() {
         if (member) member->gameObject().SetPosition(dummy->Position());
         scene().Destroy(dummy);
     }
+    // The battle map hears this too and recolours its markers for the larger crew.
     if (crewGenerateEvent) crewGenerateEvent->Raise();
     // The member is on the crew list and the paid offer gone from its platform: keep it now.
     if (GameManager* director = GameManager::Instance) director->Save();
@@ -75,8 +76,6 @@ Sequence CrewHRItem::JoinToBoatProgress() {
         co_await member->MoveToPositionProgress(aboard->Position(), JoinOffset);
         _walking = false;
     }
-    // FIXME: refresh the battle map's enemy information (BattleMapController::SetEnemyInfos)
-    // once the battle map exists.
 }
 
 void CrewHRItem::OnDestroy() {

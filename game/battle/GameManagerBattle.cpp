@@ -343,6 +343,10 @@ void GameManager::ClaimBeatenTreasure() {
     }
 }
 
+void GameManager::LayOutFloorGold() {
+    if (groundStack) groundStack->Init(dataManager->groundGoldStack);
+}
+
 std::vector<std::shared_ptr<StackItemData>> GameManager::LiftBeatenTreasure() {
     std::vector<std::shared_ptr<StackItemData>> treasure;
     EnemyRaftController* raft = _enemyRaft.Get();

@@ -108,6 +108,7 @@ RaftGame::RaftGame(RaftGameOptions options)
 
     _prefs = std::make_unique<PrefsStore>(_options.saveDirectory);
     _dataManager = std::make_shared<DataManager>(*_prefs);
+    _dataManager->commitInBackground = _options.commitInBackground;
     _dataManager->unlockPointHolder = std::move(unlockPoints);
     Random::Seed(_options.seed);
     _publishing.SetAdsMode(_options.ads);

@@ -50,6 +50,7 @@ struct RaftGameOptions {
     std::string defaultSamplesFor;
     std::shared_ptr<CueLog> cueLog;                        // every feedback cue, when set
     bool autoCloseAdverts = true;                          // headless: adverts close themselves
+    bool commitInBackground = false;                       // saves commit on the store's writer thread
 };
 
 // The game events and shared variables of the raft scene, made once and handed to every

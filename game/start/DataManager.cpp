@@ -157,7 +157,7 @@ void DataManager::LoadFromPrefs() {
     battleTrigger = LoadRecord<BattleTriggerContainer>(BattleTriggerKey);
 }
 
-void DataManager::SaveToPrefs(int lockWaitMs) {
+void DataManager::SaveToPrefs(int lockWaitMs, bool wait) {
     _prefs.SetInt(SoundKey, AsInt(sound->Value()));
     _prefs.SetInt(MusicKey, AsInt(music->Value()));
     _prefs.SetInt(VibrationKey, AsInt(vibration->Value()));
@@ -181,6 +181,10 @@ void DataManager::SaveToPrefs(int lockWaitMs) {
     SaveRecord(WeaponGeneratorKey, weaponGenerator);
     SaveRecord(BattleTriggerKey, battleTrigger);
 
+    if (commitInBackground && !wait) {
+        _prefs.SaveInBackground(lockWaitMs);
+        return;
+    }
     try {
         _prefs.Save(lockWaitMs);
     } catch (const PrefsError& error) {
@@ -188,6 +192,12 @@ void DataManager::SaveToPrefs(int lockWaitMs) {
         throw;
     }
     _saveFailure.clear();
+}
+
+std::optional<std::string> DataManager::CollectSave() {
+    std::optional<std::string> outcome = _prefs.CollectCommit();
+    if (outcome) _saveFailure = *outcome;
+    return outcome;
 }
 
 void DataManager::SetInitialData() {

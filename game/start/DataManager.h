@@ -63,10 +63,18 @@ public:
     void LoadFromPrefs();
     // Writes every key and flushes the store, waiting at most lockWaitMs for another
     // connection's lock. Throws PrefsError when the flush fails; the failure stays in
-    // SaveFailure() until a save succeeds.
-    void SaveToPrefs(int lockWaitMs = PrefsStore::PlayLockWaitMs);
+    // SaveFailure() until a save succeeds. With commitInBackground and no wait, the records are
+    // written to text now (this frame's state) and the store's writer thread commits them; the
+    // outcome arrives through CollectSave().
+    void SaveToPrefs(int lockWaitMs = PrefsStore::PlayLockWaitMs, bool wait = false);
+    // The outcome of background commits finished since the last call (nullopt: none did; else
+    // the failure, "" for success), also kept in SaveFailure().
+    std::optional<std::string> CollectSave();
     // Why the last save failed; empty once a save has succeeded (or before any).
     const std::string& SaveFailure() const { return _saveFailure; }
+    // The play and sim commands commit on the store's writer thread, so a save's sync never
+    // lands in a frame; tests that read the file right after a save leave it off.
+    bool commitInBackground = false;
     // Keys whose saved value could not be read at this load and now stand fresh.
     bool WasDamagedAtLoad(const std::string& key) const;
     void SetInitialData();

@@ -1,6 +1,5 @@
 #include "game/start/GameManager.h"
 
-#include "game/player/StackController.h"
 #include "game/start/DataManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -35,7 +34,7 @@ void GameManager::Awake() {
     }
     dataManager->Init(crewSpawnPoints);
     ClaimBeatenTreasure();
-    if (groundStack) groundStack->Init(dataManager->groundGoldStack);
+    LayOutFloorGold();
 }
 
 void GameManager::Start() {
@@ -52,6 +51,7 @@ Sequence GameManager::AutosaveProgress() {
     for (;;) {
         // A failed save (the director's or a purchase's) is tried again soon, not an interval later.
         co_await Until([this] {
+            CollectSave();
             const double now = time().time;
             return now >= _nextAutosave || (!dataManager->SaveFailure().empty() && now >= _lastSaveAttempt + SaveRetryDelay);
         });
@@ -66,13 +66,13 @@ void GameManager::OnApplicationPause(bool paused) {
 void GameManager::OnDestroy() {
     AbandonBattle();
     // The last chance to keep this run: a lock held elsewhere may be waited out a little longer.
-    SaveWaiting(PrefsStore::ClosingLockWaitMs);
+    SaveWaiting(PrefsStore::ClosingLockWaitMs, true);
     if (Instance == this) Instance = nullptr;
 }
 
-bool GameManager::Save() { return SaveWaiting(PrefsStore::PlayLockWaitMs); }
+bool GameManager::Save() { return SaveWaiting(PrefsStore::PlayLockWaitMs, false); }
 
-bool GameManager::SaveWaiting(int lockWaitMs) {
+bool GameManager::SaveWaiting(int lockWaitMs, bool wait) {
     if (!dataManager) return false;
     // Any save restarts the interval: the state on disk is never older than autosaveInterval.
     _lastSaveAttempt = time().time;
@@ -80,11 +80,20 @@ bool GameManager::SaveWaiting(int lockWaitMs) {
     std::vector<std::shared_ptr<StackItemData>> treasure = LiftBeatenTreasure();
     std::string failure;
     try {
-        dataManager->SaveToPrefs(lockWaitMs);
+        dataManager->SaveToPrefs(lockWaitMs, wait);
     } catch (const std::exception& e) {
         failure = e.what();
     }
     PutBackBeatenTreasure(std::move(treasure));
+    if (failure.empty() && dataManager->commitInBackground && !wait) return _reportedFailure.empty();
+    return ReportSave(failure);
+}
+
+void GameManager::CollectSave() {
+    if (std::optional<std::string> outcome = dataManager->CollectSave()) ReportSave(*outcome);
+}
+
+bool GameManager::ReportSave(const std::string& failure) {
     if (!failure.empty()) {
         // The live state is written whole again by the next save, which comes soon.
         if (_reportedFailure != failure) Log::Error("Saving the game failed: {}", failure);

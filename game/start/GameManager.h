@@ -86,7 +86,8 @@ public:
     void OnDestroy() override;
 
     // Saves the whole game state at once; false when the store refused it (the data store's
-    // SaveFailure() says why, and the next autosave tries again).
+    // SaveFailure() says why, and the next autosave tries again). A commit in the background is
+    // reported a few frames later; until then this answers for the last one known.
     bool Save();
     // For the settings button: shows the publishing service's settings screen.
     void ButtonSettings();
@@ -118,6 +119,8 @@ private:
     // Gold left on a beaten raft's deck (the game ended before it was collected) is the
     // player's: it goes to the floor gold.
     void ClaimBeatenTreasure();
+    // Hands the floor gold, a beaten raft's treasure included, to the ground stack.
+    void LayOutFloorGold();
     void WashTreasureAboard(EnemyRaftController& raft);
     // For the length of a save, the coins still on a beaten raft's deck are floor gold: the
     // save then holds them once, whatever happens to the raft (or its chapter) next.
@@ -130,7 +133,11 @@ private:
     std::vector<SequenceHandle> _lineUps;  // the members walking to their cells, run here
     bool _passAdsSequence = false;   // the interstitial after a won battle has closed
     bool _battleEndSent = true;      // this battle's "battle_end" has been sent
-    bool SaveWaiting(int lockWaitMs);  // ms another connection's lock may hold the save up
+    // lockWaitMs: how long another connection's lock may hold the save up; wait: the commit is
+    // done before this returns, even when the store commits in the background.
+    bool SaveWaiting(int lockWaitMs, bool wait);
+    void CollectSave();  // reports a background commit that finished
+    bool ReportSave(const std::string& failure);
     // Saves every autosaveInterval, and soon again while the last save failed.
     Sequence AutosaveProgress();
 

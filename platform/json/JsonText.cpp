@@ -84,7 +84,11 @@ std::string QuoteShort(const Json& value) {
     if (value.is_object()) return "an object of " + std::to_string(value.size()) + " members";
     if (value.is_string()) {
         const auto& text = value.get_ref<const std::string&>();
-        return "\"" + ShortPiece(text) + "\"";
+        // Built by appends: gcc 12's optimiser warns of an overlap in "..." + string&&.
+        std::string quoted(1, '"');
+        quoted += ShortPiece(text);
+        quoted += '"';
+        return quoted;
     }
     return ShortPiece(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }

@@ -100,6 +100,7 @@ PrefsStore::PrefsStore(const std::filesystem::path& dataDir, Access access)
 PrefsStore::~PrefsStore() { Close(); }
 
 void PrefsStore::Close() {
+    StopWriter();
     for (sqlite3_stmt** statement : {&_upsert, &_delete, &_keepDamaged}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
@@ -280,8 +281,18 @@ void PrefsStore::MoveAside(const std::vector<DamagedEntry>& unreadable) {
 
 std::optional<PrefsStore::Value> PrefsStore::Find(const std::string& key) const {
     if (auto staged = _staged.find(key); staged != _staged.end()) return staged->second;
+    if (auto pending = _unconfirmed.find(key); pending != _unconfirmed.end()) return pending->second.value;
     if (auto saved = _saved.find(key); saved != _saved.end()) return saved->second;
     return std::nullopt;
+}
+
+// What the file holds for the key, or will once the commits handed off are done; null: nothing.
+const PrefsStore::Value* PrefsStore::Held(const std::string& key) const {
+    if (auto pending = _unconfirmed.find(key); pending != _unconfirmed.end()) {
+        return pending->second.value ? &*pending->second.value : nullptr;
+    }
+    auto saved = _saved.find(key);
+    return saved != _saved.end() ? &saved->second : nullptr;
 }
 
 bool PrefsStore::HasKey(const std::string& key) const { return Find(key).has_value(); }
@@ -310,7 +321,7 @@ std::string PrefsStore::GetString(const std::string& key, const std::string& def
 // not changed, and the transaction then carries only the ones that did.
 void PrefsStore::SetInt(const std::string& key, int value) {
     RequireWritable("cannot write a key");
-    if (auto saved = _saved.find(key); saved != _saved.end() && saved->second.isInt && saved->second.integer == value) {
+    if (const Value* held = Held(key); held && held->isInt && held->integer == value) {
         _staged.erase(key);
         return;
     }
@@ -319,7 +330,7 @@ void PrefsStore::SetInt(const std::string& key, int value) {
 
 void PrefsStore::SetString(const std::string& key, const std::string& value) {
     RequireWritable("cannot write a key");
-    if (auto saved = _saved.find(key); saved != _saved.end() && !saved->second.isInt && saved->second.text == value) {
+    if (const Value* held = Held(key); held && !held->isInt && held->text == value) {
         _staged.erase(key);
         return;
     }
@@ -332,7 +343,28 @@ void PrefsStore::DeleteKey(const std::string& key) {
 }
 
 void PrefsStore::Save(int lockWaitMs) {
+    if (_writer.joinable()) {
+        WaitForCommits();
+        CollectCommit();
+        // What a failed background commit held comes back under what was staged since.
+        std::lock_guard lock(_mutex);
+        for (auto& [key, value] : _handedOff) _staged.try_emplace(key, std::move(value));
+        _handedOff.clear();
+        _unconfirmed.clear();
+    }
     if (_staged.empty()) return;
+    Commit(_staged, lockWaitMs);
+    for (auto& [key, value] : _staged) {
+        if (value) {
+            _saved[key] = std::move(*value);
+        } else {
+            _saved.erase(key);
+        }
+    }
+    _staged.clear();
+}
+
+void PrefsStore::Commit(const Batch& batch, int lockWaitMs) {
     // The wait is bounded: a lock held elsewhere fails this save, and the next one tries again.
     sqlite3_busy_timeout(_db, lockWaitMs);
     struct RestoreWait {
@@ -341,7 +373,7 @@ void PrefsStore::Save(int lockWaitMs) {
     } restoreWait{_db};
     Exec("BEGIN IMMEDIATE", "cannot start a save");
     try {
-        for (const auto& [key, value] : _staged) {
+        for (const auto& [key, value] : batch) {
             if (!value) {
                 BindText(_delete, 1, key);
                 Run(_delete, "cannot delete a key");
@@ -362,18 +394,106 @@ void PrefsStore::Save(int lockWaitMs) {
         if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
     }
+}
+
+void PrefsStore::SaveInBackground(int lockWaitMs) {
+    std::lock_guard lock(_mutex);
+    if (_staged.empty() && _handedOff.empty() && !_writing && !_commitAsked) {
+        _outcome = std::string{};  // nothing to commit: the file holds the game already
+        return;
+    }
+    const unsigned long long handOff = ++_handOffs;
     for (auto& [key, value] : _staged) {
-        if (value) {
-            _saved[key] = std::move(*value);
-        } else {
-            _saved.erase(key);
-        }
+        _unconfirmed[key] = Pending{value, handOff};
+        _handedOff[key] = std::move(value);
     }
     _staged.clear();
+    _handedOffUpTo = handOff;
+    _writerLockWaitMs = lockWaitMs;
+    _commitAsked = true;
+    if (!_writer.joinable()) _writer = std::thread(&PrefsStore::WriterLoop, this);
+    _wake.notify_one();
+}
+
+void PrefsStore::WriterLoop() {
+    std::unique_lock lock(_mutex);
+    for (;;) {
+        _wake.wait(lock, [this] { return _commitAsked || _stopWriter; });
+        if (!_commitAsked) break;  // stopping, and everything asked for is done
+        Committed done;
+        done.batch.swap(_handedOff);
+        done.upTo = _handedOffUpTo;
+        const int lockWaitMs = _writerLockWaitMs;
+        _commitAsked = false;
+        _writing = true;
+        lock.unlock();
+        std::string failure;
+        try {
+            if (!done.batch.empty()) Commit(done.batch, lockWaitMs);
+        } catch (const std::exception& e) {
+            failure = e.what();
+            if (failure.empty()) failure = "an unknown failure";
+        }
+        lock.lock();
+        _writing = false;
+        if (failure.empty()) {
+            _committed.push_back(std::move(done));
+        } else {
+            // Kept for the next try; what was handed off since is newer.
+            for (auto& [key, value] : done.batch) _handedOff.try_emplace(key, std::move(value));
+        }
+        _outcome = failure;
+        if (!_commitAsked) _idle.notify_all();
+    }
+}
+
+std::optional<std::string> PrefsStore::CollectCommit() {
+    std::vector<Committed> committed;
+    std::optional<std::string> outcome;
+    {
+        std::lock_guard lock(_mutex);
+        committed.swap(_committed);
+        outcome.swap(_outcome);
+    }
+    for (Committed& done : committed) {
+        for (auto& [key, value] : done.batch) {
+            // A key handed off again after this commit was taken keeps its newer value.
+            auto pending = _unconfirmed.find(key);
+            if (pending != _unconfirmed.end() && pending->second.handOff <= done.upTo) _unconfirmed.erase(pending);
+            if (value) {
+                _saved[key] = std::move(*value);
+            } else {
+                _saved.erase(key);
+            }
+        }
+    }
+    return outcome;
+}
+
+void PrefsStore::WaitForCommits() const {
+    std::unique_lock lock(_mutex);
+    _idle.wait(lock, [this] { return !_commitAsked && !_writing; });
+}
+
+void PrefsStore::StopWriter() {
+    if (!_writer.joinable()) return;
+    {
+        std::lock_guard lock(_mutex);
+        _stopWriter = true;
+    }
+    _wake.notify_one();
+    _writer.join();
 }
 
 std::vector<PrefsStore::Entry> PrefsStore::Entries() const {
     std::map<std::string, Value> merged = _saved;
+    for (const auto& [key, pending] : _unconfirmed) {
+        if (pending.value) {
+            merged[key] = *pending.value;
+        } else {
+            merged.erase(key);
+        }
+    }
     for (const auto& [key, value] : _staged) {
         if (value) {
             merged[key] = *value;
@@ -393,6 +513,7 @@ std::vector<PrefsStore::Entry> PrefsStore::Entries() const {
 void PrefsStore::KeepDamaged(const std::string& key, const std::string& text,
                              const std::string& reason) {
     RequireWritable("cannot keep a damaged text");
+    WaitForCommits();
     BindText(_keepDamaged, 1, key);
     BindText(_keepDamaged, 2, text);
     BindText(_keepDamaged, 3, reason);
@@ -402,6 +523,7 @@ void PrefsStore::KeepDamaged(const std::string& key, const std::string& text,
 
 std::vector<PrefsStore::DamagedEntry> PrefsStore::Damaged() const {
     const char* what = "cannot read prefs_damaged";
+    WaitForCommits();
     StatementPtr rows(Prepare("SELECT key, text, reason FROM prefs_damaged ORDER BY rowid", what));
     std::vector<DamagedEntry> damaged;
     int rc;

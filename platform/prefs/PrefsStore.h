@@ -1,11 +1,14 @@
 #pragma once
 
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -60,7 +63,19 @@ public:
     // Commits everything staged since the last save, waiting at most lockWaitMs for a lock held
     // by another connection. Throws PrefsError (the staged writes stay staged, so a later save
     // can still commit them).
+    // Any commit still on the writer thread finishes first.
     void Save(int lockWaitMs = PlayLockWaitMs);
+
+    // Hands everything staged to the store's writer thread and returns at once, so the commit's
+    // sync never holds up a frame. What it commits is exactly what was staged at this call; keys
+    // read as the new values meanwhile. The outcome comes from CollectCommit(). A failed commit
+    // keeps its writes, and the next save (either kind) commits them with whatever came since.
+    void SaveInBackground(int lockWaitMs = PlayLockWaitMs);
+    // The outcome of the background commits finished since the last call: nullopt when none
+    // did, else the last one's failure ("" for success).
+    std::optional<std::string> CollectCommit();
+    // Waits until the writer thread has committed (or failed) everything handed to it.
+    void WaitForCommits() const;
 
     struct Entry {
         std::string key;
@@ -93,7 +108,12 @@ private:
         long long integer = 0;
         std::string text;
     };
+    using Batch = std::map<std::string, std::optional<Value>>;  // nullopt: deleted
     std::optional<Value> Find(const std::string& key) const;
+    const Value* Held(const std::string& key) const;
+    void Commit(const Batch& batch, int lockWaitMs);
+    void WriterLoop();
+    void StopWriter();
 
     bool CheckShape();
     void SetUpJournal();
@@ -118,8 +138,33 @@ private:
     sqlite3_stmt* _delete = nullptr;       // DELETE one key
     sqlite3_stmt* _keepDamaged = nullptr;  // INSERT one row of prefs_damaged
     std::map<std::string, Value> _saved;                   // what the file holds
-    std::map<std::string, std::optional<Value>> _staged;  // nullopt: deleted
+    Batch _staged;
     std::vector<DamagedEntry> _movedAside;                 // by this opening
+
+    // The writer thread. The game thread owns _staged, _saved and _unconfirmed; the rest is
+    // shared under _mutex.
+    struct Pending {
+        std::optional<Value> value;
+        unsigned long long handOff = 0;  // the hand-off that carried it
+    };
+    std::map<std::string, Pending> _unconfirmed;  // handed to the writer, not known committed
+    unsigned long long _handOffs = 0;
+    std::thread _writer;
+    mutable std::mutex _mutex;
+    std::condition_variable _wake;      // the writer: work or stop
+    mutable std::condition_variable _idle;  // the game thread: the writer has nothing left
+    Batch _handedOff;                   // waiting for the writer, newest values
+    unsigned long long _handedOffUpTo = 0;  // the last hand-off merged into _handedOff
+    bool _commitAsked = false;
+    bool _writing = false;
+    bool _stopWriter = false;
+    int _writerLockWaitMs = PlayLockWaitMs;
+    struct Committed {
+        Batch batch;
+        unsigned long long upTo = 0;  // every hand-off up to this one is in it
+    };
+    std::vector<Committed> _committed;  // committed, not yet moved into _saved
+    std::optional<std::string> _outcome;  // the last commit's failure, "" for success
 };
 
 }  // namespace dw

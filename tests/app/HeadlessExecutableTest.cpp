@@ -18,13 +18,16 @@ protected:
     test::CommandResult Headless(const std::vector<std::string>& args) {
         return test::RunDriftwood(args, scratch.Path(), {}, DRIFTWOOD_HEADLESS_EXE);
     }
+#ifdef DRIFTWOOD_EXE
     test::CommandResult Windowed(const std::vector<std::string>& args) {
         return test::RunDriftwood(args, scratch.Path());
     }
+#endif
 
     test::TempDir scratch;
 };
 
+#ifdef DRIFTWOOD_EXE
 // The headless executable is the same game: the same run leaves the same save.
 TEST_F(HeadlessExecutableTest, SimLeavesTheSameSaveAsTheWindowedExecutable) {
     test::TempDir headlessSave;
@@ -43,6 +46,7 @@ TEST_F(HeadlessExecutableTest, SimLeavesTheSameSaveAsTheWindowedExecutable) {
     EXPECT_NE(headlessDump.out.find("playerGoldAmount"), std::string::npos);
     EXPECT_EQ(headlessDump.out, windowedDump.out);
 }
+#endif  // DRIFTWOOD_EXE
 
 TEST_F(HeadlessExecutableTest, PlaySaysWhereTheWindowIs) {
     test::TempDir save;

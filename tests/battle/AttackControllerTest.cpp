@@ -267,7 +267,7 @@ TEST_F(AttackControllerTest, TwoStrikesAtOnceKillOnceAndLeaveTheOverkill) {
 }
 
 TEST_F(AttackControllerTest, StartingTwiceRunsOneLoop) {
-    // Regression: a second start while the loop ran made a second loop, doubling the strikes.
+    // A second start while the loop runs makes no second loop, which would double the strikes.
     Fighter attacker = MakeAttacker();
     Fighter opponent = MakeOpponent({1.5f, 0.0f, 0.0f});
     attacker.attack.StartAttackProgress();

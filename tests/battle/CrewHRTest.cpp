@@ -199,8 +199,8 @@ struct SavedOfferCase {
 
 class CrewHRSavedOfferTest : public CrewHRTest, public ::testing::WithParamInterface<SavedOfferCase> {};
 
-// Regression: an offer saved between the last coin and the member joining came back paid, and
-// the payment sequence sent it away without a hire.
+// An offer saved between the last coin and the member joining comes back paid: it must still
+// hire, not be sent away by the payment sequence.
 TEST_P(CrewHRSavedOfferTest, SavedOfferComesBackWithWhatIsStillMissing) {
     const SavedOfferCase& c = GetParam();
     SCOPED_TRACE(c.name);

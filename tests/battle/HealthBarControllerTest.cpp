@@ -147,7 +147,7 @@ TEST_F(HealthBarControllerTest, TheBattleEndFadesTheBarOutAfterASecond) {
 }
 
 TEST_F(HealthBarControllerTest, ANewBattleDuringTheFadeOutKeepsTheBarShown) {
-    // Regression: the last battle's fade-out, still waiting, hid the bar in the new battle.
+    // The last battle's fade-out, still waiting, must not hide the bar in the new battle.
     MakeBar();
     battleStarted->Raise();
     battleEnded->Raise();

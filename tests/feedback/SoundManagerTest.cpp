@@ -109,8 +109,8 @@ TEST_F(SoundManagerTest, MusicAlreadyPlayingIsNotStartedAgainButEffectsAre) {
     EXPECT_EQ(Playing("hit"), 2u);
 }
 
-// Regression: music asked for again, stopped or killed while its load was under way (a frame, or
-// longer while a speaker's samples are made) played twice, or played on after the player turned it off.
+// Music asked for again, stopped or killed while its load is under way (a frame, or longer while
+// a speaker's samples are made) plays once, and not at all after the player turned it off.
 struct LoadingMusicCase {
     const char* name;
     std::vector<std::string> asks;  // "play", "stop" or "kill" of the music, all before its load completes

@@ -196,7 +196,7 @@ TEST_F(DestroyTest, UnloadDestroysEverythingWithItsHooks) {
     EXPECT_TRUE(scene.Roots().empty());
 }
 
-// Regression: objects made by an OnDestroy during Unload outlived the scene's end.
+// Objects made by an OnDestroy during Unload do not outlive the scene's end.
 TEST_F(DestroyTest, UnloadAlsoEndsWhatOnDestroyCreates) {
     GameObject& raft = Make("raft");
     MortalOf(raft).onDestroy = [&] { Make("debris"); };
@@ -206,7 +206,7 @@ TEST_F(DestroyTest, UnloadAlsoEndsWhatOnDestroyCreates) {
     EXPECT_TRUE(scene.Roots().empty());
 }
 
-// Regression: Unload from inside an update deleted components the update pass was still walking.
+// Unload from inside an update must not delete components the update pass is still walking.
 TEST_F(DestroyTest, UnloadFromAnUpdateFinishesAtTheEndOfTheFrame) {
     GameObject& director = Make("director");
     for (int i = 0; i < 8; ++i) Make("crate" + std::to_string(i));
@@ -219,7 +219,8 @@ TEST_F(DestroyTest, UnloadFromAnUpdateFinishesAtTheEndOfTheFrame) {
     scene.Frame(FrameTime);
 }
 
-// Regression: a child taken out of a destroyed parent before the flush stayed marked for ever.
+// A child taken out of a destroyed parent before the flush is still destroyed in the flush, not
+// left marked for ever.
 TEST_F(DestroyTest, MarkedChildMovedAwayIsStillDestroyed) {
     GameObject& raft = Make("raft");
     GameObject& barrel = Make("barrel", &raft);
@@ -244,8 +245,8 @@ TEST_F(DestroyTest, ChildCreatedUnderAMarkedParentGoesWithIt) {
     EXPECT_EQ(scene.ObjectCount(), 0u);
 }
 
-// Regression: a component added during the flush to an object already torn down stayed in the
-// scene's update list after its object was deleted (use after free on the next frame).
+// A component added during the flush to an object already torn down leaves the scene's update
+// list with its object (else the next frame would use it after it is freed).
 TEST_F(DestroyTest, ComponentAddedDuringTheFlushIsDestroyedToo) {
     GameObject& first = Make("first");
     GameObject& second = Make("second");

@@ -36,7 +36,7 @@ TEST(Observable, VariableRaisesBothChangedEvents) {
     EXPECT_EQ(gold.Value(), 5);
 }
 
-// Regression: a listener that set the variable again made the outer raise report the inner value.
+// A listener that sets the variable again must not make the outer raise report the inner value.
 TEST(Observable, ReentrantSetKeepsEachPairConsistent) {
     IntVariable level("playerLevel", 0);
     std::vector<std::pair<int, int>> pairs;
@@ -153,8 +153,8 @@ TEST(Observable, ObservableListRaisesOnEveryChange) {
     EXPECT_EQ(changes, 4);
 }
 
-// Regression: copies of an event shared one listener list, so raising a copy reached the
-// original's listeners (and a moved-from event crashed on raise).
+// A copy of an event has listeners of its own: raising it must not reach the original's. A
+// moved-from event can still be raised, and reaches nobody.
 TEST(Observable, CopiedEventsDoNotShareListeners) {
     IntVariable original("gold");
     int heard = 0;

@@ -81,8 +81,8 @@ TEST(Ref, ComponentOfADeletedChildReadsNoneToo) {
     EXPECT_FALSE(cannonRef);
 }
 
-// Regression: while a parent deleted its children, handles to the parent still read as a live
-// object, so a child's teardown could reach into a half-deleted parent.
+// While a parent deletes its children, handles to the parent read as none, so a child's
+// teardown cannot reach into a half-deleted parent.
 TEST(Ref, ParentReadsNoneWhileItsChildrenAreDeleted) {
     Scene scene;
     GameObject& raft = scene.CreateObject("raft");

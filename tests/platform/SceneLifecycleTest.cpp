@@ -154,8 +154,8 @@ TEST(SceneLifecycle, InstantiateOfAnUnknownPathLogsAndReturnsNull) {
     EXPECT_EQ(scene.ObjectCount(), 0u);
 }
 
-// Regression: an Awake that instantiated a template woke the rest of the outer template early,
-// before the instantiating component's own OnEnable.
+// An Awake that instantiates a template must not wake the rest of the outer template before
+// the instantiating component's own OnEnable.
 TEST(SceneLifecycle, AwakeThatInstantiatesWakesOnlyTheNewTemplate) {
     TemplateRegistry registry;
     Journal journal;
@@ -171,7 +171,7 @@ TEST(SceneLifecycle, AwakeThatInstantiatesWakesOnlyTheNewTemplate) {
                                 "label.OnEnable"}));
 }
 
-// Regression: activating an object inside a builder woke its components before the builder returned.
+// An object activated inside a builder wakes its components only once the builder returns.
 TEST(SceneLifecycle, ActivatingInsideBuildStillDefersAwake) {
     Journal journal;
     Scene scene;
@@ -248,7 +248,7 @@ TEST(SceneLifecycle, EverySimulatedSecondHasFiftyFixedSteps) {
     }
 }
 
-// Regression: FixedUpdate read the frame's delta (1/60 s) instead of the 0.02 s step it runs for.
+// FixedUpdate reads the 0.02 s step it runs for, not the frame's delta (1/60 s).
 TEST(SceneLifecycle, FixedUpdateSeesTheFixedStepAsDeltaTime) {
     Journal journal;
     Scene scene;

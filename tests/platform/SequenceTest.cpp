@@ -246,7 +246,7 @@ TEST_F(SequenceTest, UntilResumesInTheFrameItsConditionHolds) {
     EXPECT_TRUE(done);
 }
 
-// Regression: Until always waited a frame, so a step whose condition already held ran late.
+// Until on a condition that already holds goes on at once: waiting a frame would run the step late.
 TEST_F(SequenceTest, UntilThatAlreadyHoldsGoesOnWithoutWaiting) {
     Host& host = MakeHost();
     bool open = true, done = false;
@@ -301,8 +301,8 @@ TEST_F(SequenceTest, StopFromInsideNeverResumes) {
     EXPECT_TRUE(freed);
 }
 
-// Regression: a child that stopped every sequence of its component and then returned woke its
-// parent, which ran on after the stop.
+// A child that stops every sequence of its component and then returns must not wake its
+// parent, which would run on after the stop.
 TEST_F(SequenceTest, StopAllFromInsideAChildEndsTheParentToo) {
     Host& host = MakeHost();
     bool freed = false;
@@ -392,7 +392,7 @@ TEST_F(SequenceTest, AnErrorEndsOnlyTheSequenceThatThrew) {
     EXPECT_TRUE(LoggedError("smoker"));
 }
 
-// Regression: a child that threw ended as if it had returned, and its parent went on.
+// A child that throws ends its parent too: it did not return, so the parent must not go on.
 TEST_F(SequenceTest, AnErrorInAChildEndsItsParent) {
     Host& host = MakeHost();
     bool childFreed = false;
@@ -402,7 +402,7 @@ TEST_F(SequenceTest, AnErrorInAChildEndsItsParent) {
     EXPECT_EQ(scene.Sequences().RunningCount(), 0u);
 }
 
-// Regression: an Until condition that threw escaped the frame loop.
+// An Until condition that throws ends its sequence and stays inside the frame loop.
 TEST_F(SequenceTest, AnErrorInAConditionEndsThatSequence) {
     Host& host = MakeHost();
     bool freed = false, otherDone = false, otherFreed = false;
@@ -421,7 +421,7 @@ Sequence UntilThen(std::function<bool()> condition, bool* done, bool* freed) {
     *done = true;
 }
 
-// Regression: a condition that stopped its own sequence freed the task the runner was resuming.
+// A condition that stops its own sequence must not free the task the runner is resuming.
 TEST_F(SequenceTest, AConditionMayStopItsOwnSequenceAndStartAnother) {
     Host& host = MakeHost();
     bool waiterDone = false, waiterFreed = false, lateDone = false, lateFreed = false;

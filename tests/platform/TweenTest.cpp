@@ -189,7 +189,7 @@ TEST_F(TweenTest, FadeRunsFromTheGroupsOpacityAndDiesWithItsObject) {
     EXPECT_EQ(tweens().ActiveCount(), 0u);
 }
 
-// Regression: a tween whose object was destroyed earlier in its last frame still called back.
+// A tween whose object is destroyed earlier in its last frame does not call back.
 TEST_F(TweenTest, LinkedTweenEndingInTheFrameItsObjectIsDestroyedStaysQuiet) {
     GameObject& coin = scene.CreateObject("coin");
     Updater& updater = scene.CreateObject("director").AddComponent<Updater>();
@@ -254,7 +254,7 @@ TEST_F(TweenTest, SequenceKeepsItsTimeline) {
     EXPECT_EQ(tweens().ActiveCount(), 0u);
 }
 
-// Regression: completing a sequence skipped its children, so their end values and callbacks were lost.
+// Completing a sequence completes its children: their end values and callbacks are not lost.
 TEST_F(TweenTest, CompletingASequenceCompletesItsChildren) {
     float a = 0, c = 0;
     int callbacks = 0, completions = 0;
@@ -321,8 +321,8 @@ TEST_F(TweenTest, TweensMadeDuringThePassStartInTheNextPass) {
     EXPECT_EQ(second, 20);
 }
 
-// Regression: a tween made in an update took that frame's delta, so it ended a frame before its
-// duration of game time had passed.
+// A tween made in an update first advances in the next frame: taking that frame's delta would
+// end it a frame before its duration of game time had passed.
 TEST_F(TweenTest, ATweenCountsFromTheFrameItWasMadeIn) {
     Updater& updater = scene.CreateObject("maker").AddComponent<Updater>();
     int completions = 0;

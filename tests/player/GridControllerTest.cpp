@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{{2, 2}, Spaced, QueueDirection::Z, 5, {1, 0, 1}, {0, 0.6f, 0.3f}}),
     [](const auto& testCase) { return testCase.param.Name(); });
 
-// Regression: a zero groundSize from content divided by zero and took the game down.
+// A zero groundSize from content must not divide by zero and take the game down.
 TEST_F(GridControllerTest, BrokenGroundSizeReadsAsOneCellAndIsReported) {
     GridController& grid = MakeGrid("Ground Gold");
     grid.groundSize->SetValue({0, 0});

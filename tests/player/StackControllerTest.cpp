@@ -333,8 +333,8 @@ INSTANTIATE_TEST_SUITE_P(Pop, StackControllerPopTest,
                          ::testing::Values(PopCase{true, 0.75f}, PopCase{false, 0.5f}),
                          [](const auto& testCase) { return testCase.param.shouldScale ? "Pops" : "DoesNotPop"; });
 
-// Regression: a landing listener that adds to the same stack grew UpdateItems while the pass
-// still held an entry, which then pointed into freed memory.
+// A landing listener that adds to the same stack grows UpdateItems while the pass still holds
+// an entry: the entry must not point into freed memory.
 TEST_F(StackControllerTest, AddingFromALandingListenerKeepsEveryFlightIntact) {
     StackController& stack = MakeStack();
     StackItem& first = MakeItem("Gold", {1.0f, 0.0f, 0.0f});

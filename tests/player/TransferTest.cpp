@@ -189,7 +189,7 @@ TEST_F(ReceiverTest, TakesOnlyLandedItemsAndOnlyFromThePlayer) {
     EXPECT_EQ(hired.bagStack->items.size(), 1u) << "a hired crew member keeps its load";
 }
 
-// Regression: an item taken out of the bag while the receiver's stack was full was lost.
+// An item taken out of the bag while the receiver's stack is full is not lost.
 TEST_F(ReceiverTest, AFullReceiverLeavesTheItemInTheBag) {
     ItemReceiver& receiver = MakeReceiver(1);
     OwnerController& owner = MakePlayer({3.0f, 0.0f, 0.0f});

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <thread>
@@ -26,6 +27,7 @@ constexpr int Rounds = 10;
 constexpr int MaxKillDelayUs = 40000;  // microseconds: the kill lands anywhere in the first few saves
 constexpr int FirstSaveGuardMs = 60000;  // milliseconds; a first save takes a few
 constexpr const char* GenerationKey = "generation";
+constexpr unsigned DefaultSeed = 1;
 
 std::string Key(int index) {
     std::string digits = std::to_string(index);
@@ -90,8 +92,11 @@ std::string IntegrityCheck(const std::filesystem::path& file) {
 
 TEST(PrefsCrashTest, KillDuringSavesLeavesOneWholeGeneration) {
     test::TempDir dir;
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    // The kill moments come from a seed: a failure names it, and DRIFTWOOD_TEST_SEED=N replays it
+    // (soak runs set a new one each round).
+    unsigned seed = DefaultSeed;
+    if (const char* given = std::getenv("DRIFTWOOD_TEST_SEED")) seed = static_cast<unsigned>(std::strtoul(given, nullptr, 10));
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (DRIFTWOOD_TEST_SEED=" + std::to_string(seed) + " replays it)");
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> killDelayUs(0, MaxKillDelayUs);
 

@@ -281,8 +281,8 @@ TEST(PrefsStoreTest, DamagedTextSurvivesTheNextSaveOfItsKey) {
     EXPECT_EQ(damaged[0].reason, "syntax error");
 }
 
-// Regression: a failed commit must not leave the keys written before the failure in the
-// file, and must keep everything staged for the next try.
+// A failed commit leaves none of the keys written before the failure in the file, and keeps
+// everything staged for the next try.
 TEST(PrefsStoreTest, FailedSaveWritesNothingAndKeepsTheStagedWrites) {
     test::TempDir dir;
     PrefsStore prefs(dir.Path());
@@ -328,6 +328,151 @@ TEST(PrefsStoreTest, UnreadableRowsMoveToTheSideTable) {
         EXPECT_EQ(kept, expected);
     }
     EXPECT_EQ(RawDb(FileIn(dir)).RowCount(), 1);
+}
+
+// Saves in play hand their commit to the store's writer thread. Each case runs its steps on a
+// fresh store and then checks the file (through a second connection) and what the store reads.
+TEST(PrefsStoreTest, BackgroundCommitsHoldTheStateOfTheirHandOffAndLoseNothing) {
+    using Steps = std::function<void(PrefsStore&, RawDb&)>;
+    auto waitFor = [](PrefsStore& prefs, const std::string& failurePart) {
+        prefs.WaitForCommits();
+        std::optional<std::string> outcome = prefs.CollectCommit();
+        ASSERT_TRUE(outcome.has_value()) << "a finished commit is reported";
+        if (failurePart.empty()) {
+            EXPECT_EQ(*outcome, "");
+        } else {
+            EXPECT_NE(outcome->find(failurePart), std::string::npos) << *outcome;
+        }
+        EXPECT_FALSE(prefs.CollectCommit().has_value()) << "reported once";
+    };
+    const char* refuseB = "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'b' BEGIN SELECT RAISE(ABORT, 'disk says no'); END";
+    struct Case {
+        const char* name;
+        Steps steps;
+        std::map<std::string, std::string> file;  // every row of prefs afterwards
+        std::map<std::string, int> reads;
+    };
+    const Case cases[] = {
+        {"a write after the hand-off waits for the next commit",
+         [&](PrefsStore& prefs, RawDb& raw) {
+             prefs.SetInt("a", 1);
+             prefs.SaveInBackground();
+             prefs.SetInt("a", 2);
+             EXPECT_EQ(prefs.GetInt("a"), 2);
+             waitFor(prefs, "");
+             EXPECT_EQ(raw.Value("a"), "1");
+         },
+         {{"a", "1"}}, {{"a", 2}}},
+        {"a value read while its commit runs is the handed-off one, and setting it again stages nothing",
+         [&](PrefsStore& prefs, RawDb&) {
+             prefs.SetInt("a", 1);
+             prefs.SaveInBackground();
+             EXPECT_EQ(prefs.GetInt("a"), 1);
+             prefs.SetInt("a", 1);
+             EXPECT_EQ(prefs.Entries().size(), 1u);
+             waitFor(prefs, "");
+         },
+         {{"a", "1"}}, {{"a", 1}}},
+        {"setting back the saved value during a commit of another is committed too",
+         [&](PrefsStore& prefs, RawDb&) {
+             prefs.SetInt("a", 1);
+             prefs.Save();
+             prefs.SetInt("a", 2);
+             prefs.SaveInBackground();
+             prefs.SetInt("a", 1);
+             prefs.SaveInBackground();
+             waitFor(prefs, "");
+         },
+         {{"a", "1"}}, {{"a", 1}}},
+        {"a deleted key leaves the file",
+         [&](PrefsStore& prefs, RawDb&) {
+             prefs.SetInt("a", 1);
+             prefs.SetInt("b", 2);
+             prefs.Save();
+             prefs.DeleteKey("a");
+             prefs.SaveInBackground();
+             EXPECT_FALSE(prefs.HasKey("a"));
+             waitFor(prefs, "");
+             EXPECT_FALSE(prefs.HasKey("a"));
+         },
+         {{"b", "2"}}, {{"b", 2}}},
+        {"a failed commit writes nothing and the next one carries its writes",
+         [&](PrefsStore& prefs, RawDb& raw) {
+             raw.Exec(refuseB);
+             prefs.SetInt("a", 1);
+             prefs.SetInt("b", 2);
+             prefs.SaveInBackground();
+             waitFor(prefs, "disk says no");
+             EXPECT_EQ(raw.RowCount(), 0);
+             EXPECT_EQ(prefs.GetInt("b"), 2);
+             raw.Exec("DROP TRIGGER refuse");
+             prefs.SetInt("c", 3);
+             prefs.SaveInBackground();
+             waitFor(prefs, "");
+         },
+         {{"a", "1"}, {"b", "2"}, {"c", "3"}}, {{"a", 1}, {"b", 2}, {"c", 3}}},
+        {"a waiting save commits what a failed background commit held, under newer writes",
+         [&](PrefsStore& prefs, RawDb& raw) {
+             raw.Exec(refuseB);
+             prefs.SetInt("a", 1);
+             prefs.SetInt("b", 2);
+             prefs.SaveInBackground();
+             prefs.WaitForCommits();
+             raw.Exec("DROP TRIGGER refuse");
+             prefs.SetInt("a", 5);
+             prefs.Save();
+             EXPECT_FALSE(prefs.CollectCommit().has_value()) << "the waiting save answered for it";
+         },
+         {{"a", "5"}, {"b", "2"}}, {{"a", 5}, {"b", 2}}},
+        {"hand-offs while a commit waits out another connection's lock all land, the newest last",
+         [&](PrefsStore& prefs, RawDb& raw) {
+             raw.Exec("BEGIN IMMEDIATE");
+             prefs.SetInt("a", 1);
+             prefs.SaveInBackground(PrefsStore::ClosingLockWaitMs * 5);
+             prefs.SetInt("a", 2);
+             prefs.SetInt("b", 7);
+             prefs.SaveInBackground(PrefsStore::ClosingLockWaitMs * 5);
+             prefs.SetInt("a", 3);
+             prefs.SaveInBackground(PrefsStore::ClosingLockWaitMs * 5);
+             raw.Exec("ROLLBACK");
+             waitFor(prefs, "");
+             prefs.SetInt("a", 2);  // not what the file holds: staged again
+             prefs.Save();
+         },
+         {{"a", "2"}, {"b", "7"}}, {{"a", 2}, {"b", 7}}},
+        {"nothing to commit is a success at once",
+         [&](PrefsStore& prefs, RawDb&) {
+             prefs.SaveInBackground();
+             EXPECT_EQ(prefs.CollectCommit(), std::optional<std::string>(""));
+         },
+         {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        {
+            PrefsStore prefs(dir.Path());
+            RawDb raw(FileIn(dir));
+            c.steps(prefs, raw);
+            for (const auto& [key, value] : c.reads) EXPECT_EQ(prefs.GetInt(key, -1), value) << key;
+        }
+        RawDb raw(FileIn(dir));
+        EXPECT_EQ(raw.RowCount(), static_cast<int>(c.file.size()));
+        for (const auto& [key, value] : c.file) EXPECT_EQ(raw.Value(key), value) << key;
+    }
+}
+
+TEST(PrefsStoreTest, ClosingTheStoreWaitsForTheCommitItWasHanded) {
+    test::TempDir dir;
+    {
+        PrefsStore prefs(dir.Path());
+        prefs.SetString("record", std::string(200000, 'x'));
+        prefs.SetInt("gold", 12);
+        prefs.SaveInBackground();
+    }
+    PrefsStore reopened(dir.Path());
+    EXPECT_EQ(reopened.GetString("record").size(), 200000u);
+    EXPECT_EQ(reopened.GetInt("gold"), 12);
 }
 
 }  // namespace

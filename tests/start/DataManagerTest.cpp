@@ -266,8 +266,8 @@ TEST(DataManagerTest, HiredCrewSaveAsOneListWithWeaponAndBag) {
               R"({"botSpawnID":3,"crewData":{"weapon":{"type":3},"bagStackData":{"itemData":[]}}}]})");
 }
 
-// Regression: a damaged text used to be either a crash at start-up or, once caught, silently
-// replaced by the next save. It is now kept aside and only its own key starts fresh.
+// A damaged text neither stops the start nor is silently replaced by the next save: it is kept
+// aside and only its own key starts fresh.
 TEST(DataManagerTest, DamagedTextIsKeptAsideAndOnlyItsKeyStartsFresh) {
     test::TempDir dir;
     struct Damage {

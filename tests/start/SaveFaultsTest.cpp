@@ -329,6 +329,40 @@ TEST_F(SaveFaultsTest, SaveRefusedByAnotherConnectionsLockIsReportedKeptAndRetri
     EXPECT_EQ(File().at("clientLevel"), "3");
 }
 
+TEST_F(SaveFaultsTest, BackgroundCommitRefusedByALockIsReportedKeptRetriedAndWaitedForAtTheEnd) {
+    // The play and sim commands commit on the store's writer thread: the failure must still
+    // reach SaveFailure(), the retry must still come, and the end must wait for the last commit.
+    StartGame();
+    Data().commitInBackground = true;
+    Frames(2);
+    game->Director()->Save();
+    Data().Prefs().WaitForCommits();
+    Frames(1);
+    EXPECT_TRUE(Data().SaveFailure().empty()) << Data().SaveFailure();
+    Data().clientLevel->SetValue(3);
+    {
+        RawStore other(save.Path());
+        other.Exec("BEGIN IMMEDIATE");
+        game->Director()->Save();
+        EXPECT_EQ(Data().Prefs().GetInt("clientLevel"), 3) << "the store reads what it was handed";
+        Data().clientLevel->SetValue(4);  // after the save: not in this commit
+        Data().Prefs().WaitForCommits();
+        Frames(1);
+        EXPECT_NE(Data().SaveFailure().find("locked"), std::string::npos) << Data().SaveFailure();
+        EXPECT_EQ(File().at("clientLevel"), "0");
+        other.Exec("ROLLBACK");
+    }
+    Seconds(GameManager::SaveRetryDelay + 0.1);
+    Data().Prefs().WaitForCommits();
+    Frames(1);
+    EXPECT_TRUE(Data().SaveFailure().empty()) << "the retry saved";
+    EXPECT_EQ(File().at("clientLevel"), "4");
+    Data().clientLevel->SetValue(5);
+    game->Director()->Save();
+    Stop();  // no wait here: the end itself waits for the commit
+    EXPECT_EQ(File().at("clientLevel"), "5");
+}
+
 TEST_F(SaveFaultsTest, GameSavesEveryIntervalOfGameTimeWithoutAPurchase) {
     // Before: after the last purchase nothing saved until the game stopped; a crash lost it all.
     StartGame();

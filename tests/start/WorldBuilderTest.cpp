@@ -312,8 +312,8 @@ TEST(WorldBuilderTest, PlacingADefinitionNeedsAFreeSlotAndNoPointThere) {
     EXPECT_EQ(raft.slots[3]->Children().size(), 1u);
     EXPECT_EQ(data.CreateUnlockPoint(store), nullptr) << "nor does the same definition twice";
 
-    // Regression: a point refused by a built slot stayed in the list and was rebuilt at the
-    // next start over the station.
+    // A point refused by a built slot leaves the list, or the next start would build it again
+    // over the station.
     data.CreateData("FishFactory", 2);
     UnlockPointObject& fish = data.unlockPointHolder.fishFactory;
     *fish.data = {2, 0, 10, "FishFactory", false};

@@ -108,8 +108,8 @@ TEST_F(BattleTriggerTest, OnlyThePlayerAndOnlyWithoutAChosenTargetOpensThePanel)
     EXPECT_FALSE(inBattleTrigger->Value());
 }
 
-// Regression: a fade still running when the player steps the other way must not win, or the panel
-// would stay open off the pad, or vanish under the player's feet.
+// A fade still running when the player steps the other way must not win, or the panel would
+// stay open off the pad, or vanish under the player's feet.
 TEST_F(BattleTriggerTest, QuickStepsSettleOnTheLastFade) {
     BattleTrigger& trigger = Make();
     CrewController& player = MakeCrew("Player", true, 5);

@@ -227,7 +227,7 @@ TEST(UnlockPointTest, RestoredPointGoesOnFromWhatWasPaid) {
     const Case cases[] = {
         {"fully paid", {PointSlot, 3, 3, "BattleTrigger", false}, "0", 1.0f, true},
         {"partly paid", {PointSlot, 5, 20, "BattleTrigger", false}, "15", 0.25f, false},
-        // Regression: a hand-edited save with more paid than the price used to pay on for ever.
+        // A hand-edited save with more paid than the price must not pay on for ever.
         {"paid past the price", {PointSlot, 9, 3, "BattleTrigger", false}, "0", 1.0f, true},
     };
     for (const Case& c : cases) {
@@ -485,8 +485,8 @@ TEST(UnlockPointTest, ShippedUnlockDataLoadsAndPricesClimbInTutorialOrder) {
                                         &holder.battleTrigger,     &holder.secondFishFactory, &holder.secondStore,
                                         &holder.woodFactory,       &holder.secondWoodFactory, &holder.weaponGenerator,
                                         &holder.metalFactory,      &holder.secondMetalFactory};
-    // Regression: a store dearer than what the floor coins leave after the fish factory left a
-    // new game with no way to earn its first gold.
+    // A store dearer than what the floor coins leave after the fish factory would leave a new
+    // game with no way to earn its first gold.
     EXPECT_LE(order[0]->data->unlockGoldAmount + order[1]->data->unlockGoldAmount, DataManager::InitialGroundGold);
     for (size_t i = 1; i < std::size(order); ++i) {
         EXPECT_GT(order[i]->data->unlockGoldAmount, order[i - 1]->data->unlockGoldAmount) << i;

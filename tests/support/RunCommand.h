@@ -17,11 +17,17 @@ struct CommandResult {
     std::string err;
 };
 
+#ifdef DRIFTWOOD_EXE
+inline const std::string DefaultExecutable = DRIFTWOOD_EXE;
+#else
+inline const std::string DefaultExecutable;  // a build without the window: callers name theirs
+#endif
+
 // Runs the driftwood executable (or another one of ours) with arguments (no shell quoting
 // needed for the plain paths tests use) and collects its exit code and output. `env` is
 // prefixed as VAR=value pairs.
 inline CommandResult RunDriftwood(const std::vector<std::string>& args, const std::filesystem::path& scratch,
-                                  const std::string& env = {}, const std::string& executable = DRIFTWOOD_EXE) {
+                                  const std::string& env = {}, const std::string& executable = DefaultExecutable) {
     const auto outFile = scratch / "stdout.txt";
     const auto errFile = scratch / "stderr.txt";
     std::string command = env.empty() ? "" : env + " ";
