@@ -4,6 +4,7 @@
 #include "app/InputMapper.h"
 #include "app/LogConsole.h"
 #include "app/Screenshot.h"
+#include "app/VirtualPad.h"
 #include "app/Window.h"
 
 #include "game/autoplay/MatchAutoPlayer.h"
@@ -47,8 +48,11 @@ public:
           _game(GameOptions(common)),
           _canvases(window.Fonts().regular, window.Fonts().bold) {
         if (match.autoplay) _brain = std::make_unique<MatchAutoPlayer>(_game.GetScene(), match.matches);
+        // Nothing here walks: the arrows and a pad always move the focus between the buttons.
+        _canvases.SetKeyboardFocus(true);
     }
 
+    void UsePad(VirtualPad* pad) { _pad = pad; }
     int Run();
 
 private:
@@ -59,6 +63,8 @@ private:
     MatchGame _game;
     ui::CanvasDrawer _canvases;
     std::unique_ptr<MatchAutoPlayer> _brain;
+    InputMapper _input;          // a pad's buttons as the keys
+    VirtualPad* _pad = nullptr;  // a scripted gamepad, when the run has one
     LogConsole _console;
     bool _paused = false;
 };
@@ -81,12 +87,14 @@ int MatchSession::Run() {
     const bool counted = _match.frames > 0;
     for (long long frame = 0;; ++frame) {
         const float realDelta = pacer.BeginFrame();
-        _window.PollEvents([](const SDL_Event&) {});
+        if (_pad) _pad->Step(frame, {});
+        _window.PollEvents([&](const SDL_Event& event) { _input.Handle(event, {}); });
         if (_window.InBackground() != _paused) {
             _paused = _window.InBackground();
             _game.Pause(_paused);
         }
         const bool last = _window.CloseRequested() || (counted && frame + 1 >= _match.frames);
+        _input.Apply(_game.GetScene(), true);
         if (_brain && !_brain->IsDone()) _brain->Steer();
         // A counted run uses the fixed frame, so its pictures repeat.
         const float delta = counted ? MatchGame::FrameTime : std::clamp(realDelta, 0.0f, LongestFrame);
@@ -120,6 +128,15 @@ int RunMatch(const CommonOptions& common, const MatchCommandOptions& match) {
         // --autoplay alone is the headless twin; a frame count or a screenshot asks for the window.
         if (IsHeadlessMatch(match)) return RunMatchHeadless(common, match);
         if (!CheckScreenshotPath(match.screenshot)) return ExitUsage;
+        std::unique_ptr<VirtualPad> pad;
+        if (match.padScript) {
+            pad = std::make_unique<VirtualPad>();
+            std::string error;
+            if (!pad->Load(*match.padScript, std::nullopt, error)) {
+                std::fprintf(stderr, "driftwood: %s\n", error.c_str());
+                return ExitUsage;
+            }
+        }
         std::unique_ptr<Window> window;
         try {
             window = std::make_unique<Window>("Driftwood: match", WindowWidth, WindowHeight);
@@ -128,7 +145,11 @@ int RunMatch(const CommonOptions& common, const MatchCommandOptions& match) {
             return ExitFailure;
         }
         auto session = std::make_unique<MatchSession>(*window, common, match);
-        return session->Run();
+        session->UsePad(pad.get());
+        const int result = session->Run();
+        session.reset();
+        pad.reset();  // unplugged while SDL is still up
+        return result;
     });
 }
 

@@ -195,6 +195,25 @@ TEST_F(GamepadTest, APadPulledOutAndPluggedInMidGameLeavesPlayGoingOn) {
     EXPECT_EQ(PulsesBetween(170, 240), Patterns().at("Success"));
 }
 
+TEST_F(GamepadTest, TheMatchScreensArePlayedWithThePadAlone) {
+    // The first A shows the focus on "Read the terms" (never pressed: it opens the browser);
+    // right, A accepts; the name field has the focus, down reaches "Set sail"; a new player's
+    // lobby starts a match at once. In it, right reaches "End match"; on the result panel A
+    // plays again; the second match ends the same way, and "Back" goes to the lobby, whose
+    // leaderboard closes with A on its focused "Close".
+    const std::string script = "1 plug\n20 tap a\n35 tap right\n50 tap a\n70 tap down\n85 tap a\n"
+                               "420 tap right\n440 tap a\n620 tap a\n960 tap right\n980 tap a\n"
+                               "1170 tap right\n1190 tap a\n1220 tap a\n";
+    const auto file = scratch.Path() / "pad.txt";
+    std::ofstream(file) << script;
+    const auto run = test::RunDriftwood({"match", "--frames", "1250", "--pad-script", file.string(), "--data-dir",
+                                         save.Path().string()},
+                                        scratch.Path(), display->Environment());
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(Saved("match_count"), "2");
+    EXPECT_NE(Saved("user").find("\"name\":\"Player"), std::string::npos) << Saved("user");
+}
+
 TEST_F(GamepadTest, ABrokenPadScriptIsAWrongFlag) {
     const std::vector<std::pair<std::string, std::string>> broken = {
         {"1 jump\n", "line 1"}, {"1 plug\nx stick 0 0\n", "line 2"}, {"3 stick 2 0\n", "line 1"},
