@@ -15,7 +15,7 @@ namespace dw::app {
 // Flags every command shares.
 struct CommonOptions {
     std::optional<std::filesystem::path> dataDir;
-    uint64_t seed = 1;
+    std::optional<uint64_t> seed;      // --seed; headless runs without it use FixedSeed
     std::string ads = "shown";         // shown | none | fail
     std::vector<std::string> samples;  // A/B samples the player is in
 };
@@ -49,6 +49,13 @@ struct MatchCommandOptions {
     std::optional<std::filesystem::path> padScript;   // a scripted virtual gamepad (VirtualPad.h)
 };
 
+// Headless runs (sim, the headless demo and match, tests, benchmarks) repeat their game without --seed.
+constexpr uint64_t FixedSeed = 1;
+inline uint64_t HeadlessSeed(const CommonOptions& common) { return common.seed.value_or(FixedSeed); }
+// A player at the window gets a game of their own: without --seed the seed comes from the
+// system's random source, and the log says which it was, so the game can be played again.
+uint64_t WindowSeed(const CommonOptions& common);
+
 // Exit codes of the driftwood executable.
 enum ExitCode : int {
     ExitOk = 0,
@@ -56,6 +63,9 @@ enum ExitCode : int {
     ExitUsage = 2,      // a wrong flag, or a broken designer data file
     ExitNoSuchKey = 3,  // prefs get: the save has no such key
 };
+
+// The arguments main was given (argv without its last null), for a command that hands them on.
+const std::vector<char*>& CommandLine();
 
 int RunSim(const CommonOptions& common, const SimOptions& sim);
 // The game's options from the command line's (the save directory resolved).

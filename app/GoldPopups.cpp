@@ -4,7 +4,7 @@
 #include "game/player/OwnerController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/render/gl/FollowCamera.h"
+#include "platform/render/FollowCamera.h"
 
 #include <imgui.h>
 

@@ -7,7 +7,7 @@
 #include "game/start/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/render/gl/FollowCamera.h"
+#include "platform/render/FollowCamera.h"
 
 #include <glm/geometric.hpp>
 #include <imgui.h>

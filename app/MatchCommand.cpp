@@ -9,7 +9,11 @@
 
 #include "game/autoplay/MatchAutoPlayer.h"
 #include "game/content/MatchGame.h"
+#include "game/match/BackController.h"
+#include "game/match/LeaderboardPanel.h"
 #include "game/match/UserManager.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Canvas.h"
 #include "platform/core/Scene.h"
 #include "platform/json/DataFile.h"
 #include "platform/prefs/PrefsStore.h"
@@ -17,6 +21,7 @@
 #include "platform/services/DataPaths.h"
 #include "platform/ui/draw/CanvasDrawer.h"
 
+#include <SDL.h>
 #include <imgui.h>
 
 #include <cstdio>
@@ -30,12 +35,17 @@ constexpr int WindowWidth = 1280;     // px
 constexpr int WindowHeight = 720;     // px
 constexpr float LongestFrame = 0.1f;  // s of game time one frame may advance
 
-MatchGameOptions GameOptions(const CommonOptions& common) {
+MatchGameOptions GameOptions(const CommonOptions& common, Window& window) {
     MatchGameOptions options;
     options.saveDirectory = ResolveSaveDirectory(common.dataDir);
-    options.seed = common.seed;
+    options.seed = WindowSeed(common);
     // A person at the window wants the browser to open.
     options.openLinks = true;
+    // A name is taken only if the window's fonts can draw every character of it.
+    options.canDraw = [&window](char32_t c) { return window.CanDraw(c); };
+    options.copyText = [](const std::string& text) {
+        if (SDL_SetClipboardText(text.c_str()) != 0) Log::Warn("The clipboard took nothing: {}", SDL_GetError());
+    };
     return options;
 }
 
@@ -45,8 +55,8 @@ public:
     MatchSession(Window& window, const CommonOptions& common, const MatchCommandOptions& match)
         : _window(window),
           _match(match),
-          _game(GameOptions(common)),
-          _canvases(window.Fonts().regular, window.Fonts().bold) {
+          _game(GameOptions(common, window)),
+          _canvases(window.Fonts().regular, window.Fonts().bold, window.Glyphs()) {
         if (match.autoplay) _brain = std::make_unique<MatchAutoPlayer>(_game.GetScene(), match.matches);
         // Nothing here walks: the arrows and a pad always move the focus between the buttons.
         _canvases.SetKeyboardFocus(true);
@@ -57,6 +67,10 @@ public:
 
 private:
     void Draw();
+    // Esc and the leaderboard's scrolling: what the keyboard, the wheel and a drag ask for.
+    void OnEvent(const SDL_Event& event);
+    // The leaderboard's list on the screen, in the window's points (none while the board is closed).
+    std::optional<std::pair<glm::vec2, glm::vec2>> BoardViewport();
 
     Window& _window;
     const MatchCommandOptions& _match;
@@ -67,7 +81,76 @@ private:
     VirtualPad* _pad = nullptr;  // a scripted gamepad, when the run has one
     LogConsole _console;
     bool _paused = false;
+    std::optional<float> _dragFrom;  // height, in points, of the pointer when a drag on the list began
 };
+
+std::optional<std::pair<glm::vec2, glm::vec2>> MatchSession::BoardViewport() {
+    auto* board = _game.GetScene().FindComponent<LeaderboardPanel>();
+    const GameObject* viewport = board && board->CanScroll() ? board->Viewport() : nullptr;
+    const auto* rect = viewport ? viewport->GetComponent<RectTransform>() : nullptr;
+    const Canvas* canvas = nullptr;
+    for (const GameObject* up = viewport; up && !canvas; up = up->Parent()) canvas = up->GetComponent<Canvas>();
+    if (!rect || !canvas) return std::nullopt;
+    const glm::vec2 display{ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y};  // as the canvases are laid out
+    const float scale = ui::CanvasDrawer::FitScale(canvas->referenceResolution, display);
+    const glm::vec3 local = canvas->gameObject().InverseTransformPoint(viewport->Position());
+    const glm::vec2 centre = display * 0.5f + glm::vec2(local.x, -local.y) * scale;
+    return std::make_pair(centre - rect->size * 0.5f * scale, centre + rect->size * 0.5f * scale);
+}
+
+void MatchSession::OnEvent(const SDL_Event& event) {
+    Scene& scene = _game.GetScene();
+    auto* board = scene.FindComponent<LeaderboardPanel>();
+    const bool scrolling = board && board->CanScroll();
+    switch (event.type) {
+        case SDL_KEYDOWN:
+            switch (event.key.keysym.sym) {
+                case SDLK_ESCAPE:
+                    if (event.key.repeat) break;
+                    if (auto* back = scene.FindComponent<BackController>()) back->Back();
+                    break;
+                case SDLK_UP: if (scrolling) board->ScrollRows(-1); break;
+                case SDLK_DOWN: if (scrolling) board->ScrollRows(1); break;
+                case SDLK_PAGEUP: if (scrolling) board->ScrollPages(-1); break;
+                case SDLK_PAGEDOWN: if (scrolling) board->ScrollPages(1); break;
+                case SDLK_HOME: if (scrolling) board->ScrollToTop(); break;
+                case SDLK_END: if (scrolling) board->ScrollToBottom(); break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEWHEEL:
+            // A wheel notch is a row; wheel up goes up the ranks.
+            if (scrolling) board->ScrollRows(-static_cast<float>(event.wheel.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && scrolling) {
+                const auto area = BoardViewport();
+                const glm::vec2 at = glm::vec2(event.button.x, event.button.y);
+                if (area && at.x >= area->first.x && at.x <= area->second.x && at.y >= area->first.y &&
+                    at.y <= area->second.y) {
+                    _dragFrom = at.y;
+                }
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT) _dragFrom.reset();
+            break;
+        case SDL_MOUSEMOTION:
+            if (_dragFrom && scrolling) {
+                // The list follows the pointer: dragging up shows the rows below.
+                const float y = static_cast<float>(event.motion.y);
+                const Canvas* canvas = scene.FindComponent<Canvas>();
+                const float scale = canvas ? ui::CanvasDrawer::FitScale(canvas->referenceResolution,
+                                                                                {ImGui::GetIO().DisplaySize.x, ImGui::GetIO().DisplaySize.y})
+                                           : 1.0f;
+                board->ScrollBy((*_dragFrom - y) / scale);
+                _dragFrom = y;
+            }
+            break;
+        default:
+            break;
+    }
+}
 
 void MatchSession::Draw() {
     const glm::ivec2 size = _window.DrawableSize();
@@ -75,6 +158,9 @@ void MatchSession::Draw() {
     glClearColor(0.05f, 0.12f, 0.19f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     _window.BeginUi();
+    // An open leaderboard that scrolls takes Up and Down; Left, Right and Tab still move the focus.
+    const auto* board = _game.GetScene().FindComponent<LeaderboardPanel>();
+    _canvases.LeaveUpAndDown(board && board->CanScroll());
     _canvases.Draw(_game.GetScene(), glm::mat4(1.0f));
     _console.Draw(_game.GetScene());
     _window.EndUi();
@@ -88,10 +174,16 @@ int MatchSession::Run() {
     for (long long frame = 0;; ++frame) {
         const float realDelta = pacer.BeginFrame();
         if (_pad) _pad->Step(frame, {});
-        _window.PollEvents([&](const SDL_Event& event) { _input.Handle(event, {}); });
+        _window.PollEvents([this](const SDL_Event& event) {
+            _input.Handle(event, {});  // a pad's press comes back as its key
+            OnEvent(event);
+        });
         if (_window.InBackground() != _paused) {
             _paused = _window.InBackground();
             _game.Pause(_paused);
+        }
+        if (auto* back = _game.GetScene().FindComponent<BackController>(); back && back->QuitRequested()) {
+            _window.RequestClose();
         }
         const bool last = _window.CloseRequested() || (counted && frame + 1 >= _match.frames);
         _input.Apply(_game.GetScene(), true);

@@ -31,7 +31,7 @@ void PrintResult(const MatchReport& report, const MatchGame& game) {
 int Play(const CommonOptions& common, const MatchCommandOptions& match) {
     MatchGameOptions options;
     options.saveDirectory = ResolveSaveDirectory(common.dataDir);
-    options.seed = common.seed;
+    options.seed = HeadlessSeed(common);
     options.openLinks = false;  // nobody to read a browser
     MatchGame game(options);
     MatchAutoPlayer brain(game.GetScene(), match.matches);

@@ -64,12 +64,16 @@ RaftGameOptions GameOptions(const std::filesystem::path& saveDir, const CommonOp
                             std::shared_ptr<CueLog> cueLog) {
     RaftGameOptions options = MakeGameOptions(common);
     options.saveDirectory = saveDir;
+    options.seed = WindowSeed(common);
     // A player at the window hears the game: unless --sample says otherwise, the data's samples.
     options.defaultSamplesFor = "window";
     options.cueLog = std::move(cueLog);
     // A person closes adverts here, and a rewarded one pays only when watched to the end; the
     // autoplay demo has nobody to close them, so they close themselves.
     options.autoCloseAdverts = autoplay;
+    // A save's commit and sync never hold up a frame; the end waits for the last one. (sim commits
+    // in the frame: at thousands of times real time a commit in flight spans many autosaves.)
+    options.commitInBackground = true;
     return options;
 }
 
@@ -81,7 +85,7 @@ public:
           _play(play),
           _saveDir(ResolveSaveDirectory(common.dataDir)),
           _game(GameOptions(_saveDir, common, play.autoplay, std::move(cueLog))),
-          _canvases(window.Fonts().regular, window.Fonts().bold),
+          _canvases(window.Fonts().regular, window.Fonts().bold, window.Glyphs()),
           _settingsValues(WindowSettings::Load(_game.Data().Prefs())) {
         if (play.openSettings) _game.Publishing().ShowSettings();
         _showLate = _renderer.IsSoftware();

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <cstdlib>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace dw::app {
@@ -27,14 +28,23 @@ constexpr double ProgressEverySeconds = 60;  // s of game time between two progr
 constexpr double LongRunSeconds = 120;       // runs longer than this print progress lines
 }  // namespace
 
+uint64_t WindowSeed(const CommonOptions& common) {
+    if (common.seed) return *common.seed;
+    std::random_device source;
+    const uint64_t seed = (static_cast<uint64_t>(source()) << 32) ^ source();
+    // On stdout whatever the log level: a player who wants this game again needs the number.
+    std::printf("seed: %llu (drawn; --seed %llu plays this game again)\n", static_cast<unsigned long long>(seed),
+                static_cast<unsigned long long>(seed));
+    std::fflush(stdout);
+    return seed;
+}
+
 RaftGameOptions MakeGameOptions(const CommonOptions& common) {
     RaftGameOptions options;
     options.saveDirectory = ResolveSaveDirectory(common.dataDir);
-    options.seed = common.seed;
+    options.seed = HeadlessSeed(common);
     options.ads = common.ads == "none" ? AdsMode::None : common.ads == "fail" ? AdsMode::Fail : AdsMode::Shown;
     options.samples = common.samples;
-    // A save's commit and sync never hold up a frame; the last one is waited for at the end.
-    options.commitInBackground = true;
     return options;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/render/RasterThreads.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/ui/AppIcon.h"
+#include "platform/ui/fonts/FontSet.h"
 #include "platform/ui/draw/UiRenderer.h"
 
 #include <SDL.h>
@@ -161,6 +162,7 @@ Window::~Window() { Close(); }
 
 void Window::Close() {
     _uiRenderer.reset();  // while its GL context is still there
+    _fontSet.reset();
     if (_uiStarted) {
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
@@ -174,18 +176,33 @@ void Window::Close() {
 void Window::LoadFonts(float pixelDensity) {
     ImGuiIO& io = ImGui::GetIO();
     const float density = pixelDensity > 0.5f ? pixelDensity : 1.0f;
-    ImFontConfig config;
-    config.OversampleH = 2;
     if (std::filesystem::exists(RegularFontPath) && std::filesystem::exists(BoldFontPath)) {
-        _fonts.regular = io.Fonts->AddFontFromFileTTF(RegularFontPath, RegularFontSize * density, &config);
-        _fonts.bold = io.Fonts->AddFontFromFileTTF(BoldFontPath, BoldFontSize * density, &config);
+        try {
+            _fontSet = std::make_unique<ui::FontSet>(*io.Fonts, ui::FontSet::Face{RegularFontPath, RegularFontSize * density},
+                                                     ui::FontSet::Face{BoldFontPath, BoldFontSize * density});
+            _fonts.regular = _fontSet->Regular();
+            _fonts.bold = _fontSet->Bold();
+        } catch (const std::exception& e) {
+            Log::Warn("Fonts: {}", e.what());
+            _fontSet.reset();
+        }
     }
-    if (!_fonts.regular || !_fonts.bold) {
+    if (!_fontSet) {
         Log::Warn("DejaVu Sans not found under /usr/share/fonts/truetype/dejavu; using ImGui's built-in font");
+        io.Fonts->Clear();
         _fonts.regular = _fonts.bold = io.Fonts->AddFontDefault();
     }
     _pixelDensity = density;
     ApplyFontScale();
+}
+
+bool Window::CanDraw(char32_t c) {
+    if (_fontSet) return _fontSet->CanDraw(c);
+    return c >= 0x20 && c < 0x7F;  // ImGui's own font: ASCII
+}
+
+void Window::NeedGlyphs(std::string_view text) {
+    if (_fontSet) _fontSet->Need(text);
 }
 
 // Fonts are rasterised at the real pixel density and drawn at logical size, times the UI scale.
@@ -296,6 +313,8 @@ void Window::PollEvents(const std::function<void(const SDL_Event&)>& onEvent) {
 }
 
 void Window::BeginUi() {
+    // Characters the last frame's texts asked for go into the atlas before this frame uses it.
+    if (_fontSet && _fontSet->Rebuild()) ImGui::GetIO().Fonts->SetTexID(nullptr);
     _uiRenderer->PrepareFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();

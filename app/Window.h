@@ -7,12 +7,14 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 struct ImFont;
 struct SDL_Window;
 typedef union SDL_Event SDL_Event;
 
 namespace dw::ui {
+class FontSet;
 class UiRenderer;
 }
 
@@ -72,6 +74,11 @@ public:
     bool InBackground() const { return _minimised || !_focused; }
     glm::ivec2 DrawableSize() const;  // px of the framebuffer (more than the window's on high DPI)
     const WindowFonts& Fonts() const { return _fonts; }
+    // Whether some installed font draws the character (a name is refused otherwise).
+    bool CanDraw(char32_t c);
+    // The characters a text needs go into the fonts before the next frame.
+    void NeedGlyphs(std::string_view text);
+    ui::FontSet* Glyphs() const { return _fontSet.get(); }
 
 private:
     void Open(const std::string& title, int width, int height);
@@ -90,6 +97,7 @@ private:
     std::unique_ptr<ui::UiRenderer> _uiRenderer;  // draws ImGui's frames
     void* _context = nullptr;  // SDL_GLContext
     WindowFonts _fonts;
+    std::unique_ptr<ui::FontSet> _fontSet;  // owns the glyph list; the atlas holds its fonts
     int _samples = 0;  // multisampling of the window's framebuffer
     bool _closeRequested = false;
     bool _minimised = false;

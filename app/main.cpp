@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -69,9 +70,14 @@ void AddCommonOptions(CLI::App& command, dw::app::CommonOptions& common) {
     command.add_option("--sample", common.samples, "An A/B sample the player belongs to (repeatable)");
 }
 
+std::vector<char*> commandLine;
+
 }  // namespace
 
+const std::vector<char*>& dw::app::CommandLine() { return commandLine; }
+
 int main(int argc, char** argv) {
+    commandLine.assign(argv, argv + argc);
     dw::Log::Init();
     using namespace dw::app;
 

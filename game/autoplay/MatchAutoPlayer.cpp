@@ -133,6 +133,13 @@ void MatchAutoPlayer::SteerLobby(LobbyPage& lobby) {
     if (DwellOver("reading the leaderboard", BoardDwell)) {
         Press("PlayButton");
         _boardOpened = false;
+        return;
+    }
+    // A reader's eye goes up the ranks, a row at a time, to the top.
+    const double now = _scene.GetTime().time;
+    if (board && board->CanScroll() && now - _since >= BoardScrollAfter && now >= _nextScroll) {
+        board->ScrollRows(-1.0f);
+        _nextScroll = now + BoardScrollGap;
     }
 }
 

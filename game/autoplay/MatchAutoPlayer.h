@@ -32,6 +32,8 @@ public:
     static constexpr double PanelDwell = 1.0;     // s on the terms and the name panel
     static constexpr double LobbyDwell = 1.0;     // s in the lobby before opening the leaderboard
     static constexpr double BoardDwell = 2.5;     // s looking at the leaderboard before playing
+    static constexpr double BoardScrollAfter = 1.0;  // s on the player's row before scrolling up
+    static constexpr double BoardScrollGap = 0.05;   // s between two rows scrolled
     static constexpr double ResultDwell = 3.5;    // s on the result panel (its bar fills)
     static constexpr double FewestPressGap = 0.3;  // s between two score presses, at least
     static constexpr double MostPressGap = 1.2;    // s, at most
@@ -67,6 +69,7 @@ private:
     MatchReport _current;
     double _endAt = -1;          // s, game time of the end press; < 0 waits for time-up
     double _nextPress = 0;       // s, game time
+    double _nextScroll = 0;      // s, game time of the next row up the leaderboard
     Ref<LobbyPage> _lobby;       // the lobby visit under way
     bool _boardOpened = false;   // this visit
     bool _resultHandled = false;  // this visit's result panel

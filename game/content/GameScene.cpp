@@ -18,6 +18,7 @@ ScoreBoardUser& Side(Scene& scene, GameObject& board, const char* name, float x,
     GameObject& side = Panel(scene, board, name, {x, 0.0f}, {900.0f, 420.0f}, {colour.x, colour.y, colour.z, 0.30f});
     auto& user = side.AddComponent<ScoreBoardUser>();
     user.playerNameText = &Text(scene, side, "Name", {0.0f, 130.0f}, {860.0f, 100.0f}, "", 64.0f, Ink, true);
+    user.playerNameText->ellipsis = true;
     user.playerScoreText = &Text(scene, side, "Score", {0.0f, -60.0f}, {600.0f, 220.0f}, "0", 190.0f, colour, true);
     return user;
 }

@@ -1,6 +1,8 @@
 #include "game/content/MatchScenes.h"
 #include "game/content/MatchUi.h"
+#include "game/match/BackController.h"
 #include "game/match/LeaderboardPanel.h"
+#include "game/match/LobbyLayoutController.h"
 #include "game/match/LobbyPage.h"
 #include "game/match/MatchRewardPanel.h"
 #include "game/match/MatchmakingPage.h"
@@ -17,13 +19,16 @@ const glm::vec4 LobbyBackdrop{0.08f, 0.19f, 0.30f, 1.0f};
 const glm::vec4 Dim{0.0f, 0.02f, 0.05f, 0.62f};
 const glm::vec4 QuietButton{0.55f, 0.70f, 0.85f, 1.0f};
 constexpr float DimSide = 20000.0f;  // canvas units: over the whole window
+constexpr float LobbyBesideBoardX = -700.0f;  // canvas units: the lobby card beside the open board
 
 void BuildLobbyPage(Scene& scene, GameObject& canvas, const MatchContext& context) {
     const MatchProfile& profile = *context.profile;
-    GameObject& card = Panel(scene, canvas, "LobbyPage", {-700.0f, 0.0f}, {1000.0f, 1240.0f}, Card);
+    // In the middle; the layout moves it aside while the leaderboard is open.
+    GameObject& card = Panel(scene, canvas, "LobbyPage", {0.0f, 0.0f}, {1000.0f, 1240.0f}, Card);
     auto& lobby = card.AddComponent<LobbyPage>();
     Text(scene, card, "Welcome", {0.0f, 520.0f}, {900.0f, 70.0f}, "Welcome aboard", 46.0f, MutedInk);
     lobby.userNameText = &Text(scene, card, "UserName", {0.0f, 420.0f}, {900.0f, 110.0f}, "", 84.0f, Ink, true);
+    lobby.userNameText->ellipsis = true;
 
     Icon(scene, card, "CupIcon", {-300.0f, 230.0f}, 120.0f, "Icons/Trophy");
     Text(scene, card, "CupLabel", {-60.0f, 260.0f}, {300.0f, 60.0f}, "Cups", 44.0f, MutedInk, false, UIText::Align::Left);
@@ -103,11 +108,13 @@ void BuildMatchmaking(Scene& scene, GameObject& canvas, const MatchContext& cont
     Text(scene, card, "Heading", {0.0f, 340.0f}, {1600.0f, 110.0f}, "Looking for an opponent...", 72.0f, Gold, true);
     auto& matchmaking = page.AddComponent<MatchmakingPage>();
     matchmaking.playerNameText = &Text(scene, card, "PlayerName", {-460.0f, 80.0f}, {760.0f, 100.0f}, "", 64.0f, Ink, true);
+    matchmaking.playerNameText->ellipsis = true;
     Icon(scene, card, "PlayerCupIcon", {-540.0f, -60.0f}, 90.0f, "Icons/Trophy");
     matchmaking.playerCupText =
         &Text(scene, card, "PlayerCups", {-360.0f, -60.0f}, {260.0f, 90.0f}, "", 60.0f, Gold, true, UIText::Align::Left);
     Text(scene, card, "Versus", {0.0f, 20.0f}, {200.0f, 120.0f}, "VS", 90.0f, Accent, true);
     matchmaking.enemyNameText = &Text(scene, card, "EnemyName", {460.0f, 80.0f}, {760.0f, 100.0f}, "", 64.0f, Ink, true);
+    matchmaking.enemyNameText->ellipsis = true;
     Icon(scene, card, "EnemyCupIcon", {380.0f, -60.0f}, 90.0f, "Icons/Trophy");
     matchmaking.enemyCupText =
         &Text(scene, card, "EnemyCups", {560.0f, -60.0f}, {260.0f, 90.0f}, "", 60.0f, Gold, true, UIText::Align::Left);
@@ -180,6 +187,17 @@ void BuildLobby(Scene& scene, const MatchContext& context) {
     BuildLeaderboard(scene, canvas, context);
     BuildMatchmaking(scene, canvas, context);
     BuildResultPanel(scene, canvas, context);
+
+    auto& layout = canvas.AddComponent<LobbyLayoutController>();
+    layout.card = &scene.FindComponent<LobbyPage>()->gameObject();
+    layout.board = scene.FindComponent<LeaderboardPanel>()->gameObject().GetComponent<CanvasGroup>();
+    layout.besideX = LobbyBesideBoardX;
+
+    auto& back = canvas.AddComponent<BackController>();
+    back.leaderboard = scene.FindComponent<LeaderboardPanel>();
+    back.resultPanel = scene.FindComponent<MatchRewardPanel>();
+    back.matchmaking = scene.FindComponent<MatchmakingPage>();
+    QuitPanel(scene, canvas, back);
 }
 
 }  // namespace dw::MatchScenes

@@ -1,5 +1,6 @@
 #include "game/content/MatchScenes.h"
 #include "game/content/MatchUi.h"
+#include "game/match/BackController.h"
 #include "game/match/LoginManager.h"
 #include "game/match/NameInputPanel.h"
 #include "game/match/UserManager.h"
@@ -55,6 +56,8 @@ void BuildLogin(Scene& scene, const MatchContext& context) {
                               {0.06f, 0.10f, 0.15f, 1.0f});
     auto& input = field.AddComponent<UITextInput>();
     input.placeholder = "Your name";
+    nameInput.messageText = &Text(scene, namePanel, "NameRule", {0.0f, -80.0f}, {1300.0f, 70.0f}, "", 40.0f, MutedInk);
+    nameInput.canDraw = context.canDraw;
     UIButton& submit = Button(scene, namePanel, "SubmitButton", {0.0f, -230.0f}, {560.0f, 140.0f}, "Set sail");
     nameInput.nameInputField = &input;
     nameInput.submitEvent = profile.nameSubmitted;
@@ -70,7 +73,33 @@ void BuildLogin(Scene& scene, const MatchContext& context) {
     loginManager.links = {context.links, context.tuning->termsOfService, context.tuning->privacyPolicy,
                           context.tuning->communityInvite};
 
+    // When no browser can be started: the addresses themselves, with a copy button.
+    GameObject& address = Panel(scene, canvas, "AddressPanel", {0.0f, -120.0f}, {1700.0f, 760.0f}, Card);
+    Text(scene, address, "Heading", {0.0f, 270.0f}, {1500.0f, 110.0f}, "No browser could be opened", 70.0f, Gold, true);
+    Text(scene, address, "Body", {0.0f, 170.0f}, {1500.0f, 60.0f}, "The terms and the privacy policy are at:", 42.0f,
+         MutedInk);
+    loginManager.addressText = &Text(scene, address, "Addresses", {0.0f, 30.0f}, {1600.0f, 160.0f}, "", 44.0f, Ink);
+    loginManager.copiedText = &Text(scene, address, "Copied", {0.0f, -90.0f}, {1500.0f, 60.0f}, "", 40.0f, MutedInk);
+    UIButton& copy = Button(scene, address, "CopyButton", {-330.0f, -250.0f}, {560.0f, 140.0f}, "Copy");
+    UIButton& closeAddress = Button(scene, address, "CloseAddressButton", {330.0f, -250.0f}, {560.0f, 140.0f}, "Close",
+                                    {0.55f, 0.70f, 0.85f, 1.0f});
+    address.SetActive(false);
+    loginManager.addressPanel = &address;
+    loginManager.copyText = context.copyText;
+
+    auto& back = canvas.AddComponent<BackController>();
+    back.termsPanel = &terms;
+    back.namePanel = &namePanel;
+    back.addressPanel = &address;
+    QuitPanel(scene, canvas, back);
+
     Ref<LoginManager> manager = &loginManager;
+    loginManager.Listen(copy.onClick, [manager] {
+        if (manager) manager->ButtonCopyAddress();
+    });
+    loginManager.Listen(closeAddress.onClick, [manager] {
+        if (manager) manager->ButtonCloseAddress();
+    });
     Ref<NameInputPanel> panel = &nameInput;
     loginManager.Listen(read.onClick, [manager] {
         if (manager) manager->ButtonShowTerms();

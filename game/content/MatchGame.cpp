@@ -30,6 +30,8 @@ MatchGame::MatchGame(MatchGameOptions options)
     _context.tuning = &_tuning;
     _context.settings = &_settings;
     _context.deviceId = DeviceIdentifier::Load(_options.saveDirectory);
+    _context.canDraw = _options.canDraw;
+    _context.copyText = _options.copyText;
 
     const MatchContext* context = &_context;
     _loader->Register(MatchScenes::Login, [context](Scene& scene) { MatchScenes::BuildLogin(scene, *context); });

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,8 @@ struct MatchGameOptions {
     uint64_t seed = 1;                                     // the shared random generator's seed
     bool openLinks = false;                                // start the desktop's URL opener for links
     std::string urlOpener = "xdg-open";
+    std::function<bool(char32_t)> canDraw;                  // whether the screen draws a character
+    std::function<void(const std::string&)> copyText;      // puts a text on the clipboard
 };
 
 // The match screens with everything they stand on: the preference store (its own keys beside

@@ -6,6 +6,7 @@
 #include "platform/observable/Event.h"
 #include "platform/observable/Variable.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,8 @@ struct MatchContext {
     const MatchTuning* tuning = nullptr;
     const GameSettings* settings = nullptr;
     std::string deviceId;
+    std::function<bool(char32_t)> canDraw;  // the window's fonts; none headless
+    std::function<void(const std::string&)> copyText;  // the window's clipboard; none headless
 };
 
 // The scenes by name: the first scene (profile store and login), the lobby and the match.

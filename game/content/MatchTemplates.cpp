@@ -23,8 +23,10 @@ void BuildRow(GameObject& root, bool isSelf) {
     auto& item = root.AddComponent<LeaderboardItem>();
     item.rankText = &Text(scene, root, "Rank", {-490.0f, 0.0f}, {140.0f, 100.0f}, "", 60.0f, ink, true);
     item.rankIconPoint = &Element(scene, root, "RankIconPoint", {-490.0f, 0.0f}, {0.0f, 0.0f});
-    item.nameText = &Text(scene, root, "Name", {-30.0f, 0.0f}, {700.0f, 100.0f}, "", 54.0f, ink, isSelf,
+    // Clear of the cup column: a longer name ends in an ellipsis.
+    item.nameText = &Text(scene, root, "Name", {-40.0f, 0.0f}, {680.0f, 100.0f}, "", 54.0f, ink, isSelf,
                           UIText::Align::Left);
+    item.nameText->ellipsis = true;
     Icon(scene, root, "CupIcon", {360.0f, 0.0f}, 84.0f, "Icons/Trophy");
     item.cupText = &Text(scene, root, "Cups", {480.0f, 0.0f}, {160.0f, 100.0f}, "", 56.0f, isSelf ? ink : Gold, true,
                          UIText::Align::Left);

@@ -1,6 +1,7 @@
 #include "game/content/MatchUi.h"
 
 #include "game/content/MatchScenes.h"
+#include "game/match/BackController.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
 
@@ -50,6 +51,29 @@ UIImage& Icon(Scene& scene, GameObject& parent, const std::string& name, glm::ve
     auto& image = object.AddComponent<UIImage>();
     image.sprite = sprite;
     return image;
+}
+
+GameObject& QuitPanel(Scene& scene, GameObject& canvas, BackController& back) {
+    constexpr float DimSide = 20000.0f;  // canvas units: over the whole window
+    GameObject& root = Element(scene, canvas, "QuitPanel", {0.0f, 0.0f}, {0.0f, 0.0f});
+    Panel(scene, root, "Dim", {0.0f, 0.0f}, {DimSide, DimSide}, {0.0f, 0.02f, 0.05f, 0.70f});
+    GameObject& card = Panel(scene, root, "Card", {0.0f, 0.0f}, {1300.0f, 620.0f}, Card);
+    Text(scene, card, "Heading", {0.0f, 170.0f}, {1200.0f, 110.0f}, "Leave Driftwood Duel?", 76.0f, Gold, true);
+    Text(scene, card, "Body", {0.0f, 40.0f}, {1200.0f, 70.0f}, "Your name, cups and level stay on this computer.",
+         42.0f, MutedInk);
+    UIButton& stay = Button(scene, card, "StayButton", {-290.0f, -170.0f}, {500.0f, 140.0f}, "Stay");
+    UIButton& quit = Button(scene, card, "QuitButton", {290.0f, -170.0f}, {500.0f, 140.0f}, "Quit",
+                            {0.55f, 0.70f, 0.85f, 1.0f});
+    Ref<BackController> self = &back;
+    back.Listen(stay.onClick, [self] {
+        if (self) self->ButtonStay();
+    });
+    back.Listen(quit.onClick, [self] {
+        if (self) self->ButtonQuit();
+    });
+    back.quitPanel = &root;
+    root.SetActive(false);
+    return root;
 }
 
 GameObject& ScreenCanvas(Scene& scene, const std::string& name, glm::vec4 backdrop) {

@@ -10,6 +10,7 @@
 
 namespace dw {
 
+class BackController;
 class Scene;
 
 // Small builders for the match screens' UI: elements placed by position (canvas units from the
@@ -35,6 +36,9 @@ UIButton& Button(Scene& scene, GameObject& parent, const std::string& name, glm:
                  const std::string& label, glm::vec4 colour = Accent);
 UIImage& Icon(Scene& scene, GameObject& parent, const std::string& name, glm::vec2 position, float side,
               const std::string& sprite);
+// "Leave?" over the whole window, with Stay and Quit wired to `back`; hidden until asked. Built
+// last on its canvas, so it covers every other screen.
+GameObject& QuitPanel(Scene& scene, GameObject& canvas, BackController& back);
 // A screen canvas of the match screens' reference size, with a backdrop over the whole window.
 GameObject& ScreenCanvas(Scene& scene, const std::string& name, glm::vec4 backdrop);
 

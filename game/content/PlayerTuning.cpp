@@ -35,6 +35,7 @@ PlayerTuning PlayerTuning::Load(const std::filesystem::path& dataDirectory) {
     tuning.trashStack = ReadStackLayout(trash.Object("stack"), 100000);
 
     tuning.freeGoldTriggerRadius = file.Object("freeGoldPile").Float("triggerRadius", 0.1f, 10.0f);
+    // Inert until a template places an ItemCollector (see PlayerTuning.h).
     tuning.collectorRange = file.Object("collector").Float("detectionRange", 0.1f, 50.0f);
 
     const DataNode healthBar = file.Object("healthBar");

@@ -2,6 +2,8 @@
 
 #include "game/content/RaftLayout.h"
 
+#include "platform/render/CameraRig.h"
+
 #include <glm/vec3.hpp>
 
 #include <filesystem>
@@ -33,13 +35,17 @@ struct PlayerTuning {
     StackLayout trashStack;                     // where thrown items fly before they vanish
     // Transfer points.
     float freeGoldTriggerRadius = 1.2f;  // m, around the floor gold pile
-    float collectorRange = 1.5f;         // m, an item collector's sweep
+    // m, an item collector's sweep. Read and checked, but no template places an ItemCollector
+    // (the player picks items up through transfer points), so nothing in the game uses it yet.
+    float collectorRange = 1.5f;
     // Follow components.
     glm::vec3 healthBarOffset{0.0f, 2.2f, 0.0f};  // m above the fighter
     float healthBarSmoothFactor = 15.0f;          // 1/s
-    float cameraSpeed = 5.0f;                     // 1/s
-    glm::vec3 cameraOffset{0.0f, 14.0f, -10.0f};  // m from the player
-    bool cameraSetYReset = false;                 // follow at deck height instead
+    // The window's camera (CustomCameraFollow): how quickly it catches the player, where the eye
+    // sits from the looked-at point (world axes), and whether it follows at deck height.
+    float cameraSpeed = 4.0f;                                   // 1/s
+    glm::vec3 cameraOffset = CameraView::DefaultEyeOffset();   // m
+    bool cameraSetYReset = false;
 
     // Reads and checks data/player.json; throws DataError naming the file, field and reason.
     static PlayerTuning Load(const std::filesystem::path& dataDirectory);

@@ -23,6 +23,7 @@
 #include "game/feedback/StationPop.h"
 #include "game/feedback/SoundBanks.h"
 #include "game/feedback/SoundManager.h"
+#include "game/player/CustomCameraFollow.h"
 #include "game/player/GridController.h"
 #include "game/player/OwnerController.h"
 #include "game/player/StackController.h"
@@ -250,6 +251,16 @@ void RaftGame::BuildScene() {
             _player = &LinkPlayer(*player, links);
             if (_player->attackController) _player->attackController->hitEvent = _events.hit;
         }
+        // The window's camera follows the player along the raft, as the designer's values say.
+        GameObject& cameraFollow = scene.CreateObject("CameraFollow");
+        cameraFollow.AddComponent<CameraRig>();
+        auto& follow = cameraFollow.AddComponent<CustomCameraFollow>();
+        follow.Speed = _playerTuning.cameraSpeed;
+        follow.offset = _playerTuning.cameraOffset;
+        follow.isSetYReset = _playerTuning.cameraSetYReset;
+        follow.anchor = &raft;
+        if (_player) follow.SetTarget(_player->crewController.Get());
+
         // The ring under whatever the player strikes, and the player's own bar in battles.
         if (GameObject* marker = scene.Instantiate(TargetPointerTemplate)) {
             if (auto* pointer = marker->GetComponent<TargetPointer>(); pointer && _player) {

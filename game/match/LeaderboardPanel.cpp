@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace dw {
 
@@ -85,6 +86,60 @@ void LeaderboardPanel::Show() {
     if (_selfItem) _look = StartSequence(LookTarget(&_selfItem->gameObject(), 0.0f));
 }
 
+float LeaderboardPanel::ViewportHeight() const {
+    const GameObject* viewport = Viewport();
+    const auto* rect = viewport ? viewport->GetComponent<RectTransform>() : nullptr;
+    return rect ? rect->size.y : 0.0f;
+}
+
+std::pair<float, float> LeaderboardPanel::ScrollRange() const {
+    const float half = ViewportHeight() * 0.5f;
+    const auto* layout = contextPanel ? contextPanel->GetComponent<VerticalLayoutGroup>() : nullptr;
+    const float content = layout ? layout->ContentHeight() : 0.0f;
+    return {half, half + std::max(0.0f, content - 2.0f * half)};
+}
+
+void LeaderboardPanel::SetScroll(float localY, bool keepWithin) {
+    if (!contextPanel) return;
+    const auto [top, bottom] = ScrollRange();
+    const glm::vec3 at = contextPanel->LocalPosition();
+    // A list that fits the viewport keeps the player's row centred; a longer one shows no empty
+    // space past its first or last row.
+    if (keepWithin && bottom > top) localY = std::clamp(localY, top, bottom);
+    contextPanel->SetLocalPosition({at.x, localY, at.z});
+}
+
+bool LeaderboardPanel::CanScroll() const {
+    return IsShown() && canvasGroup->interactable && !IsJumping() && !IsSequenceRunning(_look) && contextPanel;
+}
+
+void LeaderboardPanel::ScrollBy(float units) {
+    if (!CanScroll()) return;
+    const auto [top, bottom] = ScrollRange();
+    const float now = contextPanel->LocalPosition().y;
+    // Towards the range always; never further out than the list already stands.
+    const float wanted = now + units;
+    SetScroll(std::clamp(wanted, std::min(top, now), std::max(bottom, now)), false);
+}
+
+void LeaderboardPanel::ScrollPages(float pages) {
+    // Whole rows, less one: the row at the edge stays in view for the eye to follow.
+    const float rows = std::max(1.0f, std::floor(ViewportHeight() / RowHeight) - 1.0f);
+    ScrollRows(pages * rows);
+}
+
+void LeaderboardPanel::ScrollToTop() {
+    if (CanScroll()) SetScroll(ScrollRange().first, false);
+}
+
+void LeaderboardPanel::ScrollToBottom() {
+    if (CanScroll()) SetScroll(ScrollRange().second, false);
+}
+
+float LeaderboardPanel::ScrollOffset() const {
+    return contextPanel ? contextPanel->LocalPosition().y - ScrollRange().first : 0.0f;
+}
+
 void LeaderboardPanel::Hide() {
     if (!canvasGroup) return;
     canvasGroup->alpha = 0.0f;
@@ -162,9 +217,17 @@ Sequence LeaderboardPanel::LookTarget(Ref<GameObject> target, float duration) {
     if (!target || !contextPanel || !centerPoint) co_return;
     const glm::vec3 start = contextPanel->Position();
     const float offset = target->Position().y - centerPoint->Position().y;
-    const glm::vec3 destination = start - glm::vec3(0.0f, 1.0f, 0.0f) * offset;
+    glm::vec3 destination = start - glm::vec3(0.0f, 1.0f, 0.0f) * offset;
+    if (duration > 0.0f) {
+        // Where the row can be centred without empty space past the list's ends.
+        contextPanel->SetPosition(destination);
+        SetScroll(contextPanel->LocalPosition().y, true);
+        destination = contextPanel->Position();
+        contextPanel->SetPosition(start);
+    }
     if (duration <= 0.0f) {
         contextPanel->SetPosition(destination);
+        SetScroll(contextPanel->LocalPosition().y, true);
         SetInput(true);
         co_return;
     }

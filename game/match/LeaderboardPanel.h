@@ -48,6 +48,19 @@ public:
     void Show();
     void Hide();
 
+    // Scrolling the list, by whatever input the window has: positive goes down the ranks. Only
+    // while the board is shown and takes input; the list never leaves the viewport's edges
+    // further than it already stands.
+    bool CanScroll() const;
+    void ScrollBy(float units);  // canvas units
+    void ScrollRows(float rows) { ScrollBy(rows * RowHeight); }
+    void ScrollPages(float pages);
+    void ScrollToTop();
+    void ScrollToBottom();
+    // The list's top edge below the viewport's, in canvas units (0: the first row at the top).
+    float ScrollOffset() const;
+    GameObject* Viewport() const { return contextPanel ? contextPanel->Parent() : nullptr; }
+
     const std::vector<Ref<LeaderboardItem>>& Items() const { return _items; }
     LeaderboardItem* SelfItem() const { return _selfItem.Get(); }
     LeaderboardManager* Manager() const { return _leaderBoardManager.get(); }
@@ -62,6 +75,10 @@ private:
     void RebuildLayout(GameObject* parent);
     void SetInput(bool takesInput);
     void StopAnimation();
+    float ViewportHeight() const;
+    // The list's local heights at the top row and at the last row at the bottom.
+    std::pair<float, float> ScrollRange() const;
+    void SetScroll(float localY, bool keepWithin);
 
     std::vector<Ref<LeaderboardItem>> _items;
     Ref<LeaderboardItem> _selfItem;

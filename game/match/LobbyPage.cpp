@@ -22,6 +22,10 @@ void LobbyPage::ButtonDiscord() {
 }
 
 void LobbyPage::ButtonPlay() {
+    // The search covers the lobby alone, not the board too.
+    if (auto* board = scene().FindComponent<LeaderboardPanel>(); board && board->IsShown() && !board->IsJumping()) {
+        board->Hide();
+    }
     if (auto* page = scene().FindComponent<MatchmakingPage>()) page->Show();
 }
 

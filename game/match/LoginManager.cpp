@@ -35,9 +35,22 @@ void LoginManager::ButtonAcceptTerms() {
 }
 
 void LoginManager::ButtonShowTerms() {
-    if (!links.opener) return;
-    links.opener->Open(links.termsOfService);
-    links.opener->Open(links.privacyPolicy);
+    const bool terms = links.opener && links.opener->Open(links.termsOfService);
+    const bool privacy = links.opener && links.opener->Open(links.privacyPolicy);
+    if (terms && privacy) return;
+    // The log alone would leave the player with nothing to read.
+    if (addressText) addressText->text = links.termsOfService + "\n" + links.privacyPolicy;
+    if (copiedText) copiedText->text.clear();
+    if (addressPanel) addressPanel->SetActive(true);
+}
+
+void LoginManager::ButtonCopyAddress() {
+    if (copyText) copyText(links.termsOfService + "\n" + links.privacyPolicy);
+    if (copiedText) copiedText->text = copyText ? "Copied: paste them into a browser" : "Nothing to copy into here";
+}
+
+void LoginManager::ButtonCloseAddress() {
+    if (addressPanel) addressPanel->SetActive(false);
 }
 
 }  // namespace dw

@@ -6,7 +6,11 @@
 #include "platform/observable/Event.h"
 #include "platform/observable/Variable.h"
 
+#include "platform/ui/UIElements.h"
+
+#include <functional>
 #include <memory>
+#include <string>
 
 namespace dw {
 
@@ -25,6 +29,12 @@ public:
     std::shared_ptr<GameEvent<>> nameSubmitEvent;
     SceneLoader* sceneLoader = nullptr;
     MatchLinks links;
+    // Shown when no browser could be started: the addresses to read, and a button that copies
+    // them (through `copyText`, the window's clipboard).
+    Ref<GameObject> addressPanel;
+    Ref<UIText> addressText;
+    Ref<UIText> copiedText;
+    std::function<void(const std::string&)> copyText;
 
     void Start() override;
     void OnDestroy() override;
@@ -32,8 +42,11 @@ public:
     // Connected to nameSubmitEvent.
     void OnSubmit();
     void ButtonAcceptTerms();
-    // Opens the terms of service, then the privacy policy.
+    // Opens the terms of service, then the privacy policy; when either cannot be opened, shows
+    // their addresses instead.
     void ButtonShowTerms();
+    void ButtonCopyAddress();
+    void ButtonCloseAddress();
 
     bool IsLoadingLobby() const { return _loadingLobby; }
 

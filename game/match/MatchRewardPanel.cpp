@@ -110,7 +110,13 @@ void MatchRewardPanel::Hide() {
 }
 
 void MatchRewardPanel::ButtonAgain() {
+    if (!IsShown()) return;
     Hide();
+    StartSequence(AgainProgress());
+}
+
+Sequence MatchRewardPanel::AgainProgress() {
+    co_await Wait(FadeDuration);
     if (auto* page = scene().FindComponent<MatchmakingPage>()) page->Show();
 }
 

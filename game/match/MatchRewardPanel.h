@@ -4,6 +4,7 @@
 #include "game/match/ProfileRecords.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/sequence/Sequence.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIElements.h"
@@ -46,7 +47,7 @@ public:
     // Once per finished match. The reward is granted and saved before any animation plays.
     void Show(MatchResultType result);
     void Hide();
-    // Back to matchmaking.
+    // Back to matchmaking, once this panel has faded out: one screen at a time.
     void ButtonAgain();
     // To the leaderboard, which shows a rank-up if the new cups lifted the player.
     void ButtonBack();
@@ -57,11 +58,12 @@ public:
     // The result the panel was last shown with, if any.
     const std::optional<MatchResultType>& ShownResult() const { return _shownResult; }
 
-    // "{0}/ {1}": a space after the slash only.
-    static std::string ExpText(int exp, int64_t need) { return std::to_string(exp) + "/ " + std::to_string(need); }
+    // "{0} / {1}", spaced evenly around the slash.
+    static std::string ExpText(int exp, int64_t need) { return std::to_string(exp) + " / " + std::to_string(need); }
 
 private:
     void FadeTo(float alpha);
+    Sequence AgainProgress();
     void ShowExpProgress(int oldLevel, int oldExp, int nextLevel, int nextExp);
     void SetExp(int exp, int64_t need);
     UserManager* Profile() const;

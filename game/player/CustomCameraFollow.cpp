@@ -3,8 +3,6 @@
 #include "game/player/CrewController.h"
 #include "platform/core/GameObject.h"
 
-#include <algorithm>
-
 namespace dw {
 
 CustomCameraFollow::CustomCameraFollow() { SetTicks(TickLateUpdate); }
@@ -12,14 +10,28 @@ CustomCameraFollow::CustomCameraFollow() { SetTicks(TickLateUpdate); }
 void CustomCameraFollow::SetTarget(CrewController* player) { _target = player; }
 
 void CustomCameraFollow::LateUpdate() {
+    if (!_rig) _rig = gameObject().GetComponent<CameraRig>();
+    CameraRig* rig = _rig.Get();
+    if (!rig) return;
     const CrewController* player = _target.Get();
-    if (!player) return;
-    glm::vec3 aim = player->gameObject().Position() + offset;
-    if (isSetYReset) aim.y = 0.0f;
-    GameObject& self = gameObject();
-    const glm::vec3 p = self.Position();
-    const float k = std::clamp(time().deltaTime * Speed, 0.0f, 1.0f);
-    self.SetPosition(p + (aim - p) * k);
+    const GameObject* raft = anchor.Get();
+    if (player && !player->gameObject().ActiveInHierarchy()) player = nullptr;
+    if (raft && !raft->ActiveInHierarchy()) raft = nullptr;
+
+    glm::vec3 aim{0.0f};
+    if (player) {
+        aim = player->gameObject().Position();
+        if (isSetYReset) aim.y = 0.0f;
+        if (raft) {
+            const float z = raft->Position().z;
+            aim.z = z + (aim.z - z) * depthFollowShare;
+        }
+    } else if (raft) {
+        aim = raft->Position();
+    }
+    rig->view.target = aim;
+    rig->view.eyeOffset = offset;
+    rig->view.followSharpness = Speed;
 }
 
 }  // namespace dw

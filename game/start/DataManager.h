@@ -72,8 +72,8 @@ public:
     std::optional<std::string> CollectSave();
     // Why the last save failed; empty once a save has succeeded (or before any).
     const std::string& SaveFailure() const { return _saveFailure; }
-    // The play and sim commands commit on the store's writer thread, so a save's sync never
-    // lands in a frame; tests that read the file right after a save leave it off.
+    // The window commits on the store's writer thread, so a save's sync never lands in a frame;
+    // sim, and tests that read the file right after a save, leave it off.
     bool commitInBackground = false;
     // Keys whose saved value could not be read at this load and now stand fresh.
     bool WasDamagedAtLoad(const std::string& key) const;

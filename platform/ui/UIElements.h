@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Utf8.h"
 #include "platform/observable/Event.h"
 
 #include <glm/vec4.hpp>
@@ -19,6 +20,8 @@ public:
     glm::vec4 color{1.0f};
     float fontSize = 20.0f;  // px at canvas scale 1
     bool bold = false;
+    // A text wider than its rectangle is cut and ends in an ellipsis (names from any save).
+    bool ellipsis = false;
 };
 
 // An image: a sprite (by resource path, drawn by the front end) or a flat colour, optionally
@@ -62,12 +65,12 @@ class UITextInput : public Component {
 public:
     std::string text;
     std::string placeholder;
-    size_t characterLimit = 0;  // 0: no limit
+    size_t characterLimit = 0;  // characters, not bytes; 0: no limit
     Event<const std::string&> onValueChanged;
     Event<const std::string&> onEndEdit;
 
     void SetText(std::string value) {
-        if (characterLimit && value.size() > characterLimit) value.resize(characterLimit);
+        if (characterLimit && CountCharacters(value) > characterLimit) value = FirstCharacters(value, characterLimit);
         text = std::move(value);
         onValueChanged.Raise(text);
     }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dw {
 namespace {
@@ -55,17 +56,25 @@ TEST_F(HeadlessExecutableTest, PlaySaysWhereTheWindowIs) {
     EXPECT_NE(result.err.find("run driftwood play"), std::string::npos) << result.err;
 }
 
-// Its point is a fast start: none of the window's libraries may creep back in, nor the log
-// library's, which is built in.
+// Their point is a fast start: none of the window's libraries may creep back in, nor the log
+// library's, which is built in. driftwood itself hands the window's commands on to
+// driftwood-window, so its headless commands start as fast.
 TEST_F(HeadlessExecutableTest, LoadsNoWindowGraphicsOrAudioLibrary) {
-    std::unique_ptr<FILE, int (*)(FILE*)> ldd(popen("ldd '" DRIFTWOOD_HEADLESS_EXE "'", "r"), pclose);
-    ASSERT_TRUE(ldd);
-    std::string libraries;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, ldd.get())) libraries += buffer;
-    ASSERT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
-    for (const char* library : {"libSDL2", "libGL", "libX11", "libwayland", "libpulse", "libasound", "libspdlog", "libfmt"}) {
-        EXPECT_EQ(libraries.find(library), std::string::npos) << library << " is loaded:\n" << libraries;
+    std::vector<const char*> executables = {DRIFTWOOD_HEADLESS_EXE};
+#ifdef DRIFTWOOD_EXE
+    executables.push_back(DRIFTWOOD_EXE);
+#endif
+    for (const char* executable : executables) {
+        SCOPED_TRACE(executable);
+        std::unique_ptr<FILE, int (*)(FILE*)> ldd(popen((std::string("ldd '") + executable + "'").c_str(), "r"), pclose);
+        ASSERT_TRUE(ldd);
+        std::string libraries;
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, ldd.get())) libraries += buffer;
+        ASSERT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+        for (const char* library : {"libSDL2", "libGL", "libX11", "libwayland", "libpulse", "libasound", "libspdlog", "libfmt"}) {
+            EXPECT_EQ(libraries.find(library), std::string::npos) << library << " is loaded:\n" << libraries;
+        }
     }
 }
 

@@ -42,7 +42,7 @@ protected:
     }
     // Runs the installed game from a directory of its own, with no hint where its data is.
     Shell RunInstalled(const std::string& args) {
-        return RunShell("cd '" + elsewhere.Path().string() + "' && env -u DRIFTWOOD_DATA '" +
+        return RunShell("cd '" + elsewhere.Path().string() + "' && env -u DRIFTWOOD_DATA -u DISPLAY -u WAYLAND_DISPLAY '" +
                         (prefix.Path() / "bin" / "driftwood").string() + "' " + args);
     }
 
@@ -73,6 +73,16 @@ TEST_F(InstallTest, MenuEntryAndIconAreWhereDesktopsLook) {
     const Shell validate = RunShell("desktop-file-validate '" + desktop.string() + "'");
     EXPECT_EQ(validate.exitCode, 0) << validate.output;
     EXPECT_EQ(validate.output, "") << "warnings count too";
+}
+
+// The installed driftwood hands a window's command to the installed driftwood-window: it is that
+// executable that plays the frame, or says why no window opened.
+TEST_F(InstallTest, TheWindowsCommandsReachTheInstalledWindowExecutable) {
+    const Shell run = RunInstalled("play --frames 1 --data-dir '" + save.Path().string() + "' </dev/null");
+    EXPECT_EQ(run.output.find("cannot run"), std::string::npos) << run.output;
+    const bool played = run.exitCode == 0 && run.output.find("play: 1 frames") != std::string::npos;
+    const bool refused = run.exitCode == 1 && run.output.find("cannot play in a window") != std::string::npos;
+    EXPECT_TRUE(played || refused) << run.output;
 }
 
 TEST_F(InstallTest, VersionIsPrintedAndExitsCleanly) {

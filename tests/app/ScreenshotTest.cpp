@@ -14,6 +14,7 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -127,6 +128,31 @@ TEST_F(ScreenshotTest, WithoutAWindowTheCommandsSaySoAndTheBareCommandPlaysHeadl
         const std::string& text = c.onStdout ? run.out : run.err;
         EXPECT_NE(text.find(c.says), std::string::npos) << c.what << "\n" << run.out << run.err;
     }
+}
+
+// Each window player gets a game of their own: without --seed the window draws one and says
+// which; with --seed it keeps the one given, so a game can be played again.
+TEST_F(ScreenshotTest, TheWindowDrawsItsSeedUnlessOneIsGiven) {
+    if (!test::VirtualDisplay::IsInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    const test::VirtualDisplay display(scratch.Path());
+    ASSERT_TRUE(display.IsRunning()) << display.Error();
+    const std::regex drawn(R"(seed: (\d+) \(drawn)");
+    std::set<std::string> seeds;
+    for (int run = 0; run < 2; ++run) {
+        test::TempDir own;
+        const test::CommandResult result =
+            Driftwood(display.Environment(), {"match", "--frames", "2", "--data-dir", own.Path().string()});
+        ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+        std::smatch seed;
+        const std::string& log = result.out;
+        ASSERT_TRUE(std::regex_search(log, seed, drawn)) << log;
+        seeds.insert(seed[1]);
+    }
+    EXPECT_EQ(seeds.size(), 2u) << "two players, two games";
+    const test::CommandResult given =
+        Driftwood(display.Environment(), {"match", "--frames", "2", "--seed", "5", "--data-dir", save.Path().string()});
+    ASSERT_EQ(given.exitCode, 0) << given.out << given.err;
+    EXPECT_FALSE(std::regex_search(given.out + given.err, drawn)) << "a given seed is kept";
 }
 
 TEST_F(ScreenshotTest, TheBattleMapOpensAsASeaChartOverTheGame) {

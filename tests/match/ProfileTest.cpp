@@ -86,6 +86,57 @@ TEST_F(ProfileTest, AcceptingAndSubmittingStoreTheNameAsTypedAndOpenMatchmaking)
     EXPECT_TRUE(Find<MatchmakingPage>()->IsSearching()) << "a player without a finished match goes into matchmaking";
 }
 
+// A name that breaks the rule stays on the panel with the reason on the screen; nothing is
+// stored or submitted until the player types one that keeps it.
+TEST_F(ProfileTest, NamesPastTheLengthOrWithUndrawableSignsAreRefusedWithAMessage) {
+    const struct {
+        const char* what;
+        std::string typed;
+        const char* message;  // a part of what the panel says; empty: taken
+    } cases[] = {
+        {"twenty characters in any script", "Łukasz Żółć Δημήτρης", ""},
+        {"twenty-one characters", "Łukasz Żółć Δημήτρηςx", "21 characters; a name has at most 20"},
+        {"a sign no font has", "Ann\xEF\xBF\xBD", "U+FFFD"},
+        {"a control character", "A\tB", "U+0009"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir own;
+        game.reset();
+        MatchGameOptions options;
+        options.saveDirectory = own.Path();
+        game = std::make_unique<MatchGame>(options);
+        Frames(2);
+        Press("AcceptButton");
+        auto* panel = Find<NameInputPanel>();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(panel->messageText, nullptr);
+        EXPECT_NE(panel->messageText->text.find("Up to 20 characters"), std::string::npos) << "the rule is on the screen";
+        panel->nameInputField->characterLimit = 0;  // as a paste past the field's own limit would be
+        panel->nameInputField->SetText(c.typed);
+        Press("SubmitButton");
+        Frames(2);
+        if (*c.message == '\0') {
+            EXPECT_EQ(Profile().user->name, c.typed);
+            continue;
+        }
+        EXPECT_NE(panel->messageText->text.find(c.message), std::string::npos) << panel->messageText->text;
+        EXPECT_NE(Profile().user->name, c.typed);
+        EXPECT_TRUE(panel->nameInputField->gameObject().ActiveSelf()) << "the field stays for another try";
+        EXPECT_FALSE(Find<LoginManager>()->IsLoadingLobby());
+    }
+}
+
+// The field counts characters, not bytes: a limit never cuts a letter in half.
+TEST(NameFieldTest, TheLimitCountsCharacters) {
+    UITextInput field;
+    field.characterLimit = 4;
+    field.SetText("Żółćx");
+    EXPECT_EQ(field.text, "Żółć");
+    field.SetText("桜井翔太郎");
+    EXPECT_EQ(field.text, "桜井翔太");
+}
+
 TEST_F(ProfileTest, ReturningPlayerSkipsTheTermsAndWaitsInTheLobby) {
     StoreProfile(1, {3, 120}, {42});
     Start();

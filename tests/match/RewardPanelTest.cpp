@@ -64,11 +64,11 @@ TEST_P(RewardPanelTest, GrantsTheRewardAndFillsTheBar) {
 INSTANTIATE_TEST_SUITE_P(
     Results, RewardPanelTest,
     ::testing::Values(
-        RewardCase{"WinPassingLevelOne", MatchResultType::Win, {1, 60}, "10", {2, 10}, "60/ 100", "10/ 200", 0.05f},
-        RewardCase{"DrawWithinLevelTwo", MatchResultType::Draw, {2, 150}, "5", {2, 175}, "150/ 200", "175/ 200", 0.875f},
-        RewardCase{"LossStillEarns", MatchResultType::Lose, {1, 0}, "2", {1, 10}, "0/ 100", "10/ 100", 0.1f},
-        RewardCase{"WinToHalfABar", MatchResultType::Win, {1, 0}, "10", {1, 50}, "0/ 100", "50/ 100", 0.5f},
-        RewardCase{"WinExactlyToLevelTwo", MatchResultType::Win, {1, 50}, "10", {2, 0}, "50/ 100", "0/ 200", 0.0f}),
+        RewardCase{"WinPassingLevelOne", MatchResultType::Win, {1, 60}, "10", {2, 10}, "60 / 100", "10 / 200", 0.05f},
+        RewardCase{"DrawWithinLevelTwo", MatchResultType::Draw, {2, 150}, "5", {2, 175}, "150 / 200", "175 / 200", 0.875f},
+        RewardCase{"LossStillEarns", MatchResultType::Lose, {1, 0}, "2", {1, 10}, "0 / 100", "10 / 100", 0.1f},
+        RewardCase{"WinToHalfABar", MatchResultType::Win, {1, 0}, "10", {1, 50}, "0 / 100", "50 / 100", 0.5f},
+        RewardCase{"WinExactlyToLevelTwo", MatchResultType::Win, {1, 50}, "10", {2, 0}, "50 / 100", "0 / 200", 0.0f}),
     [](const ::testing::TestParamInfo<RewardCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

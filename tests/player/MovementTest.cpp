@@ -5,6 +5,8 @@
 #include "tests/support/PlayerFixture.h"
 #include "tests/support/CaseName.h"
 
+#include "platform/render/CameraRig.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -89,24 +91,34 @@ TEST_F(MovementTest, VerticalVelocityIsKeptAndLimitsTheHorizontalTopSpeed) {
 
 class FollowTest : public PlayerFixture {};
 
-TEST_F(FollowTest, CameraWithYResetFollowsInXAndZAtDeckHeight) {
+// The camera's rig aims under the player at deck height, near the raft along the view, and
+// carries the designer's eye offset and pace; without a raft it follows the player in z too.
+TEST_F(FollowTest, CameraWithYResetAimsAtDeckHeightNearTheRaft) {
     OwnerController& owner = MakePlayer({3.0f, 1.0f, 4.0f});
+    GameObject& raft = scene.CreateObject("Raft");
+    raft.SetLocalPosition({0.0f, 0.0f, 2.0f});
     GameObject& camera = scene.CreateObject("CameraFollow");
-    camera.SetLocalPosition({0.0f, 5.0f, 0.0f});
+    auto& rig = camera.AddComponent<CameraRig>();
     auto& follow = camera.AddComponent<CustomCameraFollow>();
-    follow.Speed = 6.0f;  // 1/s: a tenth of the gap per frame
+    follow.Speed = 6.0f;
     follow.offset = {0.0f, 2.0f, -1.0f};
     follow.isSetYReset = true;
+    follow.depthFollowShare = 0.5f;
+    follow.anchor = &raft;
     follow.SetTarget(owner.crewController.Get());
 
     Step();
-    EXPECT_NEAR(camera.Position().x, 0.3f, 1e-4f);
-    EXPECT_NEAR(camera.Position().y, 4.5f, 1e-4f) << "the aim's height is 0, not the target's plus offset";
-    EXPECT_NEAR(camera.Position().z, 0.3f, 1e-4f);
-    RunSeconds(3.0);
-    EXPECT_NEAR(camera.Position().x, 3.0f, 1e-3f);
-    EXPECT_NEAR(camera.Position().y, 0.0f, 1e-3f);
-    EXPECT_NEAR(camera.Position().z, 3.0f, 1e-3f);
+    EXPECT_NEAR(rig.view.target.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(rig.view.target.y, 0.0f, 1e-4f) << "the aim's height is the deck's, not the player's";
+    EXPECT_NEAR(rig.view.target.z, 3.0f, 1e-4f) << "half way from the raft to the player along the view";
+    EXPECT_EQ(rig.view.eyeOffset, glm::vec3(0.0f, 2.0f, -1.0f));
+    EXPECT_EQ(rig.view.followSharpness, 6.0f);
+
+    follow.isSetYReset = false;
+    follow.anchor = nullptr;
+    Step();
+    EXPECT_NEAR(rig.view.target.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(rig.view.target.z, 4.0f, 1e-4f);
 }
 
 TEST_F(FollowTest, ConstraintSnapsOnStartThenLagsBehindItsTarget) {

@@ -26,6 +26,7 @@ const std::vector<std::string_view> Layers = {
     "game/start",
     "platform/ui/draw",
     "platform/render/gl",
+    "platform/ui/fonts",
     "platform",
 };
 

@@ -136,35 +136,6 @@ SceneRenderer::~SceneRenderer() {
     }
 }
 
-namespace {
-
-// The first active object of that name, depth first.
-const GameObject* FindActive(const GameObject& object, const std::string& name) {
-    if (!object.ActiveSelf()) return nullptr;
-    if (object.name == name) return &object;
-    for (const auto& child : object.Children()) {
-        if (const GameObject* found = FindActive(*child, name)) return found;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
-std::optional<glm::vec3> SceneRenderer::Anchor(const Scene& scene, Ref<const GameObject>& anchor, const std::string& name) {
-    // Kept from frame to frame while it lives, stays active and keeps its name: looking for it
-    // walks the whole tree.
-    const GameObject* object = anchor.Get();
-    if (!object || !object->ActiveInHierarchy() || object->name != name) {
-        object = nullptr;
-        for (const auto& root : scene.Roots()) {
-            if ((object = FindActive(*root, name))) break;
-        }
-        anchor.Reset(object);
-    }
-    if (!object) return std::nullopt;
-    return object->Position();
-}
-
 void SceneRenderer::Collect(const MeshRenderer& renderer) {
     const GameObject& object = renderer.gameObject();
     if (!renderer.visible || !renderer.Enabled() || !renderer.sharedMaterial || !object.ActiveInHierarchy()) return;
@@ -241,9 +212,10 @@ void SceneRenderer::Gather(const Scene& scene) {
     _seeThrough.clear();
     _shot.reset();
     _silhouettes.clear();
-    static const std::string PlayerName = "Player", RaftName = "Raft";
-    _playerPosition = Anchor(scene, _playerAnchor, PlayerName);
-    _raftPosition = Anchor(scene, _raftAnchor, RaftName);
+    _rig.reset();
+    scene.ForEachComponent<CameraRig>([this](const CameraRig& rig) {
+        if (!_rig && rig.Enabled() && rig.gameObject().ActiveInHierarchy()) _rig = rig.view;
+    });
     scene.ForEachComponent<MeshRenderer>([this](const MeshRenderer& renderer) { Collect(renderer); });
     scene.ForEachComponent<ParticleEffect>([this](const ParticleEffect& effect) {
         const GameObject& object = effect.gameObject();
@@ -481,12 +453,12 @@ void SceneRenderer::BeginFrame(const Scene& scene, float deltaSeconds, glm::ivec
     // 1. Gather this frame's renderers (the camera's last position orders see-through ones).
     Gather(scene);
 
-    // 2. The camera frames a virtual camera's shot, else follows the player on the raft, else the raft.
-    const glm::vec3 target = _shot                              ? _shot->focus
-                             : _playerPosition && _raftPosition ? _camera.AnchoredTarget(*_playerPosition, *_raftPosition)
-                             : _playerPosition                  ? *_playerPosition
-                             : _raftPosition                    ? *_raftPosition
-                                                                : glm::vec3(0.0f);
+    // 2. The camera frames a virtual camera's shot, else follows the game's rig, else the origin.
+    const CameraView rig = _rig ? *_rig : CameraView();
+    _camera.eyeOffset = rig.eyeOffset;
+    _camera.focusLift = rig.focusLift;
+    _camera.followSharpness = rig.followSharpness;
+    const glm::vec3 target = _shot ? _shot->focus : rig.target;
     if (_shot) {
         _camera.SetShot(_shot->offset, _shot->blendSeconds);
     } else {
@@ -494,8 +466,9 @@ void SceneRenderer::BeginFrame(const Scene& scene, float deltaSeconds, glm::ivec
     }
     if (_shot) _lastShotBlend = _shot->blendSeconds;
     _camera.Follow(target, deltaSeconds);
-    _cameraPosition = _camera.Position();
     const float aspect = drawableSize.y > 0 ? static_cast<float>(drawableSize.x) / static_cast<float>(drawableSize.y) : 1.0f;
+    _camera.KeepInView(_shot ? std::vector<glm::vec3>() : rig.keepInView, aspect);
+    _cameraPosition = _camera.Position();
     _viewProjection = _camera.ViewProjection(aspect);
     const glm::mat4 lightViewProjection = LightViewProjection();
     // Each pass's batches, of what can reach its target from this frame's camera and sun.

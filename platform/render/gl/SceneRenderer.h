@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/core/Ref.h"
-#include "platform/render/gl/FollowCamera.h"
+#include "platform/render/CameraRig.h"
+#include "platform/render/FollowCamera.h"
 #include "platform/render/gl/MeshLibrary.h"
 #include "platform/render/ParticlePuffs.h"
 
@@ -40,9 +41,9 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    // One frame into the default framebuffer of `drawableSize` px. The camera follows the object
-    // named "Player", else the one named "Raft", else the origin; while a VirtualCamera is
-    // active the one of highest priority frames the shot instead.
+    // One frame into the default framebuffer of `drawableSize` px. The camera follows the first
+    // active CameraRig's target, else the origin; while a VirtualCamera is active the one of
+    // highest priority frames the shot instead.
     void Render(const Scene& scene, float deltaSeconds, glm::ivec2 drawableSize) {
         BeginFrame(scene, deltaSeconds, drawableSize);
         FinishFrame();
@@ -109,8 +110,6 @@ private:
         std::vector<MeshInstance> small;
     };
 
-    // Where the first active object of a name is (the camera frames "Player" and "Raft").
-    static std::optional<glm::vec3> Anchor(const Scene& scene, Ref<const GameObject>& anchor, const std::string& name);
     void Collect(const MeshRenderer& renderer);
     void Gather(const Scene& scene);
     // Once the camera has moved: each pass's batches and the frame's one upload.
@@ -173,10 +172,7 @@ private:
     std::vector<Batch> _silhouetteBatches;
     size_t _seaFirst = 0;
     size_t _seeThroughFirst = 0;
-    std::optional<glm::vec3> _playerPosition;  // this frame's, from the object named "Player"
-    std::optional<glm::vec3> _raftPosition;
-    Ref<const GameObject> _playerAnchor;
-    Ref<const GameObject> _raftAnchor;
+    std::optional<CameraView> _rig;  // this frame's, as the game set it
     struct Shot {
         int priority;
         glm::vec3 focus;   // m, the virtual camera's object

@@ -6,6 +6,8 @@
 #include "platform/ui/UIElements.h"
 #include "platform/ui/draw/IconCache.h"
 #include "platform/ui/draw/SpriteIcons.h"
+#include "platform/ui/fonts/FontSet.h"
+#include "platform/core/Utf8.h"
 
 #include <glm/geometric.hpp>
 #include <imgui.h>
@@ -292,6 +294,7 @@ void CanvasDrawer::DrawElements(const GameObject& object, const Rect& rect, floa
         // A button without an image is an invisible hit area (the log console's hidden button).
         if (hovered && image) d.AddRectFilled(Im(rect.min), Im(rect.max), ToColour({1, 1, 1, 0.18f}, group.alpha), rounding);
         if (!button->label.empty()) {
+            if (_glyphs) _glyphs->Need(button->label);
             const float size = 20.0f * scale;
             const char* begin = button->label.c_str();
             const char* end = begin + button->label.size();
@@ -317,11 +320,26 @@ void CanvasDrawer::DrawElements(const GameObject& object, const Rect& rect, floa
     DrawText(d, object, rect, scale, context, group);
 }
 
+namespace {
+
+// Keeps what is typed within the field's limit in characters (a paste included).
+int KeepToLimit(ImGuiInputTextCallbackData* data) {
+    const size_t limit = *static_cast<const size_t*>(data->UserData);
+    const std::string_view typed(data->Buf, static_cast<size_t>(data->BufTextLen));
+    if (limit == 0 || CountCharacters(typed) <= limit) return 0;
+    const auto keep = static_cast<int>(FirstCharacters(typed, limit).size());
+    data->DeleteChars(keep, data->BufTextLen - keep);
+    return 0;
+}
+
+}  // namespace
+
 void CanvasDrawer::DrawTextInput(UITextInput& input, const Rect& rect, const Group& group) {
     // An ImGui text field over the element: it shows what is typed as plain text.
     constexpr size_t Capacity = 256;  // bytes the field holds
     const glm::vec2 size = rect.max - rect.min;
     const float fontSize = size.y * 0.42f;
+    if (_glyphs) _glyphs->Need(input.text);
     ImGui::SetNextWindowPos(Im(rect.min));
     ImGui::SetNextWindowSize(Im(size));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
@@ -335,16 +353,19 @@ void CanvasDrawer::DrawTextInput(UITextInput& input, const Rect& rect, const Gro
     const std::string id = "##textInput" + std::to_string(objectId);
     if (_typeInto == objectId) ImGui::SetNextWindowFocus();
     if (ImGui::Begin(id.c_str(), nullptr, flags)) {
-        ImGui::SetWindowFontScale(fontSize / std::max(1.0f, ImGui::GetFontSize()));
+        // Against the font's own size, not the window's scaled one, so the scale is the same every frame.
+        const float unscaled = ImGui::GetFont()->FontSize * ImGui::GetIO().FontGlobalScale;
+        ImGui::SetWindowFontScale(fontSize / std::max(1.0f, unscaled));
         char buffer[Capacity] = {};
-        const size_t limit = input.characterLimit ? std::min(input.characterLimit, Capacity - 1) : Capacity - 1;
-        input.text.copy(buffer, std::min(input.text.size(), limit));
+        input.text.copy(buffer, std::min(input.text.size(), Capacity - 1));
         ImGui::SetNextItemWidth(size.x);
         if (_typeInto == objectId) {
             ImGui::SetKeyboardFocusHere();
             _typeInto = 0;
         }
-        if (ImGui::InputTextWithHint("##text", input.placeholder.c_str(), buffer, limit + 1)) {
+        size_t limit = input.characterLimit;
+        if (ImGui::InputTextWithHint("##text", input.placeholder.c_str(), buffer, Capacity,
+                                     ImGuiInputTextFlags_CallbackEdit, KeepToLimit, &limit)) {
             _edits.push_back({&input, buffer});
         }
     }
@@ -361,9 +382,11 @@ void CanvasDrawer::DrawText(ImDrawList& d, const GameObject& object, const Rect&
     if (std::find(elsewhere.begin(), elsewhere.end(), text) != elsewhere.end()) return;
     ImFont* font = text->bold ? _bold : _regular;
     const float size = text->fontSize * scale;
+    if (_glyphs) _glyphs->Need(text->text);
+    const std::string shown = text->ellipsis ? EllipsizeToWidth(*font, size, text->text, rect.max.x - rect.min.x) : text->text;
     // Player-made text is drawn as it is: AddText takes no format string.
-    const char* begin = text->text.c_str();
-    const char* end = begin + text->text.size();
+    const char* begin = shown.c_str();
+    const char* end = begin + shown.size();
     const ImVec2 extent = font->CalcTextSizeA(size, 1e6f, 0.0f, begin, end);
     glm::vec2 at = glm::round((rect.min + rect.max) * 0.5f - glm::vec2(extent.x, extent.y) * 0.5f);
     if (text->alignment == UIText::Align::Left) at.x = std::round(rect.min.x);
@@ -397,8 +420,8 @@ void CanvasDrawer::FollowKeys() {
         return !typing && ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), repeat);
     };
     glm::vec2 way{0.0f};
-    if (pressed(ImGuiKey_UpArrow)) way = {0, -1};
-    if (pressed(ImGuiKey_DownArrow)) way = {0, 1};
+    if (!_leaveUpAndDown && pressed(ImGuiKey_UpArrow)) way = {0, -1};
+    if (!_leaveUpAndDown && pressed(ImGuiKey_DownArrow)) way = {0, 1};
     if (pressed(ImGuiKey_LeftArrow)) way = {-1, 0};
     if (pressed(ImGuiKey_RightArrow)) way = {1, 0};
     const bool tab = pressed(ImGuiKey_Tab);

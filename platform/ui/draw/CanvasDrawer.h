@@ -24,6 +24,8 @@ class UITextInput;
 
 namespace dw::ui {
 
+class FontSet;
+
 // Draws the UI state of a scene with ImGui's draw lists: every active Canvas, world-space ones
 // where their objects project on the screen, screen ones laid out by their RectTransforms.
 // Presses on buttons raise their onClick (after drawing, so a handler may change the tree).
@@ -32,7 +34,10 @@ class CanvasDrawer {
 public:
     static constexpr float ReferenceHeight = 720.0f;  // px of screen height at which canvas units are pixels
 
-    CanvasDrawer(ImFont* regular, ImFont* bold) : _regular(regular), _bold(bold) {}
+    // `glyphs`, when given, hears every text drawn, so the fonts gain the characters they lack.
+    CanvasDrawer(ImFont* regular, ImFont* bold, FontSet* glyphs = nullptr)
+        : _regular(regular), _bold(bold), _glyphs(glyphs) {}
+
 
     // viewProjection maps world to clip space (the renderer's, mirror included). Elements in
     // `drawnElsewhere` (texts, or whole canvases) are left to whoever draws them in their own way
@@ -47,6 +52,8 @@ public:
     // nearest one its way, Enter or Space presses it (a field takes the typing). The first key
     // only shows where the focus is; the mouse hides it again. Off, keys are left alone.
     void SetKeyboardFocus(bool on) { _keyboardFocus = on; }
+    // Up and Down belong to something else on the screen for now (a list that scrolls).
+    void LeaveUpAndDown(bool leave) { _leaveUpAndDown = leave; }
 
     // Screen scale of a canvas laid out for `reference` canvas units, fitted whole in `display` px.
     static float FitScale(glm::vec2 reference, glm::vec2 display);
@@ -107,11 +114,13 @@ private:
 
     ImFont* _regular;
     ImFont* _bold;
+    FontSet* _glyphs;
     std::vector<Rect> _blocking;           // this frame's, then the last frame's
     std::vector<Hit> _hits;                // this frame's, in drawing order
     std::vector<Edit> _edits;              // typed this frame, applied once the whole UI is drawn
     std::vector<Focusable> _inputs;        // this frame's text fields
     bool _keyboardFocus = false;
+    bool _leaveUpAndDown = false;
     uint64_t _focusId = 0;                 // the focused element's object, 0 for none
     bool _focusShown = false;
     uint64_t _typeInto = 0;                // a field Enter chose: it takes the typing next frame

@@ -1,4 +1,4 @@
-#include "platform/render/gl/FollowCamera.h"
+#include "platform/render/FollowCamera.h"
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -31,23 +31,42 @@ void FollowCamera::Follow(glm::vec3 target, float deltaSeconds, bool snap) {
     if (!_shotOffset && glm::length(eye - _eyeOffset) < Arrived) _blendSharpness = 0.0f;
 }
 
-glm::vec3 FollowCamera::AnchoredTarget(glm::vec3 target, glm::vec3 anchor) const {
-    return {target.x, target.y, anchor.z + (target.z - anchor.z) * depthFollowShare + depthFromAnchor};
+void FollowCamera::KeepInView(const std::vector<glm::vec3>& points, float aspect) {
+    _backOff = 1.0f;
+    if (points.empty()) return;
+    constexpr float Margin = 0.9f;  // of the half picture, so a point is not on its very edge
+    const auto fits = [&](float backOff) {
+        _backOff = backOff;
+        const glm::mat4 viewProjection = ViewProjection(aspect);
+        for (const glm::vec3& point : points) {
+            const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
+            if (clip.w <= NearPlane || std::abs(clip.x) > Margin * clip.w || std::abs(clip.y) > Margin * clip.w) return false;
+        }
+        return true;
+    };
+    if (fits(1.0f)) return;
+    constexpr float FarthestBackOff = 4.0f;
+    float nearer = 1.0f, farther = FarthestBackOff;
+    if (!fits(farther)) return;  // as far as the eye goes
+    for (int step = 0; step < 16; ++step) {
+        const float middle = (nearer + farther) * 0.5f;
+        (fits(middle) ? farther : nearer) = middle;
+    }
+    _backOff = farther;
 }
 
-void FollowCamera::SetShot(std::optional<glm::vec3> eyeOffset, float blendSeconds) {
-    if (eyeOffset == _shotOffset) return;
-    _shotOffset = eyeOffset;
+void FollowCamera::SetShot(std::optional<glm::vec3> shotEye, float blendSeconds) {
+    if (shotEye == _shotOffset) return;
+    _shotOffset = shotEye;
     // About 98% of the way in blendSeconds.
     _blendSharpness = blendSeconds > 0 ? 4.0f / blendSeconds : 0.0f;
 }
 
-glm::vec3 FollowCamera::FollowOffset() const {
-    const float pitch = glm::radians(pitchDegrees);
-    return glm::vec3(0.0f, std::sin(pitch), -std::cos(pitch)) * distance;
-}
+glm::vec3 FollowCamera::FollowOffset() const { return eyeOffset; }
 
-glm::vec3 FollowCamera::Position() const { return _focus + focusLift + (_hasFocus ? _eyeOffset : FollowOffset()); }
+glm::vec3 FollowCamera::Position() const {
+    return _focus + focusLift + (_hasFocus ? _eyeOffset : FollowOffset()) * _backOff;
+}
 
 glm::mat4 FollowCamera::View() const { return glm::lookAt(Position(), _focus + focusLift, glm::vec3(0, 1, 0)); }
 
