@@ -70,7 +70,7 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenWavFile(const std::filesystem::p
 
 OpenAlDevice::OpenAlDevice(const OpenAlLibrary& al, void* device, void* context, std::string name)
     : _al(al), _device(device), _context(context), _name(std::move(name)) {
-    // Every sound plays at the listener, as flat stereo: no distance, no panning.
+    // No distance: a sound is as loud wherever it is; SetPan only turns it left or right.
     _al.alDistanceModel(AL_NONE);
     _canTellLoss = _al.alcIsExtensionPresent(AsDevice(_device), "ALC_EXT_disconnect") == ALC_TRUE;
 }
@@ -146,6 +146,14 @@ void OpenAlDevice::SetPitch(SourceId id, float pitch) {
 
 void OpenAlDevice::SetLooping(SourceId id, bool looping) {
     if (unsigned s = SourceFor(id)) _al.alSourcei(s, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+}
+
+void OpenAlDevice::SetPan(SourceId id, float pan) {
+    // A point on a circle round the listener, a quarter turn each way at the most, which OpenAL
+    // Soft's stereo output pans between the speakers.
+    constexpr float QuarterTurn = 1.5707963f;
+    const float angle = std::clamp(pan, -1.0f, 1.0f) * QuarterTurn;
+    if (unsigned s = SourceFor(id)) _al.alSource3f(s, AL_POSITION, std::sin(angle), 0.0f, -std::cos(angle));
 }
 
 void OpenAlDevice::Play(SourceId id) {

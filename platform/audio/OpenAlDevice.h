@@ -33,6 +33,7 @@ public:
     void SetGain(SourceId source, float gain) override;
     void SetPitch(SourceId source, float pitch) override;
     void SetLooping(SourceId source, bool looping) override;
+    void SetPan(SourceId source, float pan) override;
     void Play(SourceId source) override;
     void Stop(SourceId source) override;
     bool IsPlaying(SourceId source) const override;
