@@ -95,8 +95,9 @@ unsigned OpenAlDevice::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
     _al.alGetError();
     _al.alGenBuffers(1, &buffer);
     if (_al.alGetError() != AL_NO_ERROR) return 0;
-    _al.alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(int16_t)),
-                     clip->SampleRate());
+    // A stereo clip (music with its band spread out) plays as it is; only mono ones are panned.
+    _al.alBufferData(buffer, clip->Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples.data(),
+                     static_cast<ALsizei>(samples.size() * sizeof(int16_t)), clip->SampleRate());
     if (_al.alGetError() != AL_NO_ERROR) {
         _al.alDeleteBuffers(1, &buffer);
         Log::Error("The sound \"{}\" could not be handed to OpenAL", clip->Name());
@@ -124,6 +125,7 @@ AudioDevice::SourceId OpenAlDevice::CreateSource(std::shared_ptr<const AudioClip
     _al.alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     const SourceId id = _nextId++;
     _sources[id] = source;
+    if (clip->Channels() == 2) _stereo.insert(id);
     return id;
 }
 
@@ -133,9 +135,14 @@ void OpenAlDevice::DestroySource(SourceId id) {
     _al.alSourceStop(it->second);
     _al.alDeleteSources(1, &it->second);
     _sources.erase(it);
+    _stereo.erase(id);
 }
 
 void OpenAlDevice::SetGain(SourceId id, float gain) {
+    // OpenAL sends a mono sound in the middle to each speaker at 1/sqrt(2); a stereo clip plays as
+    // it is, so it is brought to the same level as its band all in the middle would be.
+    constexpr float MiddleOfTwoSpeakers = 0.70710678f;
+    if (_stereo.count(id)) gain *= MiddleOfTwoSpeakers;
     if (unsigned s = SourceFor(id)) _al.alSourcef(s, AL_GAIN, gain);
 }
 
