@@ -66,13 +66,13 @@ void AdvertOverlay::Draw(PublishingService& publishing, const WindowFonts& fonts
         if (advert->rewarded) {
             if (finished) {
                 ImGui::TextUnformatted("Your reward is ready.");
-                if (ImGui::Button("Collect reward", {-1.0f, 0.0f})) publishing.CloseAdvert(true);
+                if (ImGui::Button("Collect reward (Enter)", {-1.0f, 0.0f})) publishing.CloseAdvert(true);
             } else {
                 ImGui::Text("Reward in %d s", seconds);
-                if (ImGui::Button("Skip (no reward)", {-1.0f, 0.0f})) publishing.CloseAdvert(false);
+                if (ImGui::Button("Skip, no reward (Esc)", {-1.0f, 0.0f})) publishing.CloseAdvert(false);
             }
         } else if (finished) {
-            if (ImGui::Button("Close", {-1.0f, 0.0f})) publishing.CloseAdvert(true);
+            if (ImGui::Button("Close (Enter)", {-1.0f, 0.0f})) publishing.CloseAdvert(true);
         } else {
             ImGui::BeginDisabled();
             ImGui::Button(("Close in " + std::to_string(seconds) + " s").c_str(), {-1.0f, 0.0f});

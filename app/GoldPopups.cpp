@@ -17,7 +17,8 @@ constexpr float HeadHeight = 2.3f;  // m above the player's feet
 constexpr float TextSize = 30.0f;   // px
 }  // namespace
 
-void GoldPopups::Draw(const Scene& scene, int gold, const glm::mat4& viewProjection, double seconds, const WindowFonts& fonts) {
+void GoldPopups::Draw(const Scene& scene, int gold, const glm::mat4& viewProjection, double seconds, const WindowFonts& fonts,
+                      const FindRoom& findRoom) {
     const OwnerController* player = scene.FindComponent<OwnerController>();
     // Only gold gained counts (paying at a point counts down), and not the first look at it.
     if (_hasGold && gold > _lastGold && player) {
@@ -43,7 +44,11 @@ void GoldPopups::Draw(const Scene& scene, int gold, const glm::mat4& viewProject
         const float alpha = std::clamp(1.5f - 1.5f * t, 0.0f, 1.0f);
         const std::string text = "+" + std::to_string(popup.amount);
         const ImVec2 extent = fonts.bold->CalcTextSizeA(TextSize, 1e6f, 0.0f, text.c_str());
-        const ImVec2 pos{screen->x - extent.x * 0.5f, screen->y - extent.y - RisePixels * t};
+        ImVec2 pos{screen->x - extent.x * 0.5f, screen->y - extent.y - RisePixels * t};
+        if (findRoom) {
+            const glm::vec2 shift = findRoom({pos.x, pos.y}, {pos.x + extent.x + 2.0f, pos.y + extent.y + 2.0f});
+            pos = {pos.x + shift.x, pos.y + shift.y};
+        }
         const int a = static_cast<int>(alpha * 255.0f);
         d.AddText(fonts.bold, TextSize, {pos.x + 2, pos.y + 2}, IM_COL32(60, 36, 0, a * 3 / 4), text.c_str());
         d.AddText(fonts.bold, TextSize, pos, IM_COL32(255, 222, 90, a), text.c_str());

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 
+#include <functional>
 #include <vector>
 
 namespace dw {
@@ -21,7 +23,10 @@ public:
     static constexpr double LifeSeconds = 1.0;    // s from the last coin to the number gone
     static constexpr float RisePixels = 46.0f;    // px risen over a number's life
 
-    void Draw(const Scene& scene, int gold, const glm::mat4& viewProjection, double seconds, const WindowFonts& fonts);
+    // `findRoom` gives the shift that moves a number's rectangle (px) clear of the labels around.
+    using FindRoom = std::function<glm::vec2(glm::vec2 min, glm::vec2 max)>;
+    void Draw(const Scene& scene, int gold, const glm::mat4& viewProjection, double seconds, const WindowFonts& fonts,
+              const FindRoom& findRoom = {});
 
 private:
     struct Popup {

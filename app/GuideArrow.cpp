@@ -1,8 +1,11 @@
 #include "app/GuideArrow.h"
 
+#include "game/player/CrewController.h"
 #include "game/player/OwnerController.h"
 #include "game/player/StackController.h"
 #include "game/player/StackItem.h"
+#include "game/stations/FactoryController.h"
+#include "game/stations/StoreController.h"
 #include "game/stations/UnlockPoint.h"
 #include "game/start/GameManager.h"
 #include "platform/core/GameObject.h"
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace dw::app {
@@ -53,6 +57,48 @@ void Arrow(ImDrawList& d, ImVec2 tip, glm::vec2 dir, float size) {
 
 }  // namespace
 
+namespace {
+
+template <class T>
+std::optional<glm::vec3> Nearest(const Scene& scene, glm::vec3 at, const std::function<bool(const T&)>& wanted = {}) {
+    std::optional<glm::vec3> found;
+    float nearest = std::numeric_limits<float>::max();
+    for (const T* c : scene.FindComponents<T>()) {
+        if (!c->IsActiveAndEnabled() || (wanted && !wanted(*c))) continue;
+        const glm::vec3 position = c->gameObject().Position();
+        if (Flat(position, at) < nearest) {
+            nearest = Flat(position, at);
+            found = position;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+std::optional<glm::vec3> GuideArrow::NextStep(const Scene& scene, const OwnerController& player) {
+    const glm::vec3 at = player.gameObject().Position();
+    const int gold = player.gold ? player.gold->Value() : 0;
+    // A point the player can pay now comes first.
+    if (auto point = Nearest<UnlockPoint>(scene, at, [gold](const UnlockPoint& p) {
+            return p.data && (p.data->rewarded || p.needGoldAmount <= gold);
+        })) {
+        return point;
+    }
+    // Too poor for any: the way to gold, goods from a factory to a store, once there is a store.
+    if (!scene.FindComponents<StoreController>().empty()) {
+        const StackController* bag = player.crewController ? player.crewController->bagStack.Get() : nullptr;
+        if (bag && !bag->items.empty()) return Nearest<StoreController>(scene, at);
+        if (auto fish = Nearest<FactoryController>(scene, at, [](const FactoryController& f) {
+                return f.data && f.data->key == "FishFactory";
+            })) {
+            return fish;
+        }
+        if (auto factory = Nearest<FactoryController>(scene, at)) return factory;
+    }
+    return Nearest<UnlockPoint>(scene, at);
+}
+
 std::optional<glm::vec3> GuideArrow::Target(const Scene& scene) {
     const GameManager* director = scene.FindComponent<GameManager>();
     if (director && director->isBattleMode && director->isBattleMode->Value()) return std::nullopt;
@@ -74,15 +120,7 @@ std::optional<glm::vec3> GuideArrow::Target(const Scene& scene) {
     if (coinCount > 0) {
         target = coins / static_cast<float>(coinCount);
     } else {
-        float nearest = std::numeric_limits<float>::max();
-        for (const UnlockPoint* point : scene.FindComponents<UnlockPoint>()) {
-            if (!point->IsActiveAndEnabled()) continue;
-            const glm::vec3 position = point->gameObject().Position();
-            if (Flat(position, at) < nearest) {
-                nearest = Flat(position, at);
-                target = position;
-            }
-        }
+        target = NextStep(scene, *player);
     }
     if (target && Flat(*target, at) < ArrivedRadius) return std::nullopt;
     return target;

@@ -6,13 +6,15 @@
 #include <optional>
 
 namespace dw {
+class OwnerController;
 class Scene;
 }
 
 namespace dw::app {
 
 // Points a new player at what the guide offers now: the coins still lying on the deck, else
-// the unlock point on sale nearest the player. A bobbing arrow and a ring over the target when
+// the nearest unlock point the player can pay, else (with a store built) the way to gold: a
+// fish factory with empty hands, the nearest store with goods in the bag. A bobbing arrow and a ring over the target when
 // it is on screen, an arrow at the screen's edge pointing its way when it is not; hidden once
 // the player stands on it, and in battle.
 class GuideArrow {
@@ -22,6 +24,8 @@ public:
 
     // The target this frame, if any (none while the player stands on it).
     static std::optional<glm::vec3> Target(const Scene& scene);
+    // Where the player goes next with no coins left on the deck.
+    static std::optional<glm::vec3> NextStep(const Scene& scene, const OwnerController& player);
 
     void Draw(const Scene& scene, const glm::mat4& viewProjection, double seconds);
 };

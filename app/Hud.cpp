@@ -52,6 +52,13 @@ void Hud::Draw(RaftGame& game, const WindowFonts& fonts, const FloatingJoystick*
     if (joystick && joystick->IsDragging()) DrawJoystick(*joystick);
 }
 
+std::vector<std::pair<glm::vec2, glm::vec2>> Hud::Reserved(glm::vec2 display) {
+    // The counter at its pulse's peak and the settings button, with a little air below.
+    const float goldHeight = GoldTextSize * PulseScale * 1.42f + 3.0f;
+    const float strip = TopMargin + std::max(goldHeight, SettingsButtonSize + 2.0f) + 6.0f;
+    return {{{0.0f, 0.0f}, {display.x, strip}}};
+}
+
 float Hud::OwnPulse(int gold) {
     const double now = ImGui::GetTime();
     if (_hasGold && gold != _lastGold) _pulseStart = now;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <glm/vec2.hpp>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace dw {
@@ -31,6 +34,10 @@ public:
     static std::vector<const Component*> OwnElements(const Scene& scene);
 
     void Draw(RaftGame& game, const WindowFonts& fonts, const FloatingJoystick* joystick);
+
+    // The screen the HUD holds, which world labels keep out of: the strip of the gold counter
+    // and the settings button along the top. A new HUD element adds its rectangle here.
+    static std::vector<std::pair<glm::vec2, glm::vec2>> Reserved(glm::vec2 display);
 
 private:
     static const GoldView* FindGoldView(const Scene& scene);

@@ -47,6 +47,7 @@ void InputMapper::Handle(const SDL_Event& event, const std::function<bool(glm::v
             _pointer = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
             _held = true;
             _pressedThisFrame = true;
+            _dismiss = true;
             if (!pressIsTaken || !pressIsTaken(_pointer)) {
                 _dragging = true;
                 _dragStarted = true;
@@ -66,6 +67,11 @@ void InputMapper::Handle(const SDL_Event& event, const std::function<bool(glm::v
         case SDL_KEYDOWN:
             if (event.key.repeat) break;
             if (event.key.keysym.sym == SDLK_ESCAPE) _settingsToggle = true;
+            if (event.key.keysym.sym == SDLK_ESCAPE) _dismissBack = true;
+            if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_RETURN ||
+                event.key.keysym.sym == SDLK_KP_ENTER) {
+                _dismiss = true;
+            }
             // The backquote by its place on the keyboard, so it is the same key on every layout.
             if (event.key.keysym.sym == SDLK_F1 || event.key.keysym.scancode == SDL_SCANCODE_GRAVE) _consoleToggle = true;
             break;
@@ -73,6 +79,12 @@ void InputMapper::Handle(const SDL_Event& event, const std::function<bool(glm::v
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
             if (down && event.cbutton.button == SDL_CONTROLLER_BUTTON_START) _settingsToggle = true;
+            if (down) {
+                _dismiss = true;
+                if (event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK || event.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
+                    _dismissBack = true;
+                }
+            }
             if (const SDL_Scancode key = KeyOf(event.cbutton.button); key != SDL_SCANCODE_UNKNOWN) PressKey(key, down);
             break;
         }
@@ -206,6 +218,10 @@ void InputMapper::Release() {
 
 bool InputMapper::TakeSettingsToggle() { return std::exchange(_settingsToggle, false); }
 bool InputMapper::TakeConsoleToggle() { return std::exchange(_consoleToggle, false); }
+bool InputMapper::TakeDismiss(bool& back) {
+    back = std::exchange(_dismissBack, false);
+    return std::exchange(_dismiss, false);
+}
 
 }  // namespace dw::app
 

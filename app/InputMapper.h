@@ -46,6 +46,9 @@ public:
     bool TakeSettingsToggle();
     // F1 or the backquote was pressed since the last call (the log console).
     bool TakeConsoleToggle();
+    // Esc, Enter, a left click or any gamepad button since the last call (closes an advert);
+    // `back` tells whether one of them was Esc or the pad's back or B.
+    bool TakeDismiss(bool& back);
 
     static constexpr float StickDeadZone = 0.2f;  // of full tilt, ignored on a gamepad stick
 
@@ -70,6 +73,8 @@ private:
     bool _dragEnded = false;
     bool _settingsToggle = false;
     bool _consoleToggle = false;
+    bool _dismiss = false;
+    bool _dismissBack = false;
     Ref<FloatingJoystick> _joystick;
     int _stickArrowX = 0, _stickArrowY = 0;  // the arrow the left stick holds down now, per axis
     uint64_t _lastWheel = 0;                 // ms (SDL ticks) of the right stick's last wheel step

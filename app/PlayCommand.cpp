@@ -201,9 +201,17 @@ PlaySession::PictureTimes PlaySession::Draw(float deltaSeconds, bool first) {
     times.depthMap = SecondsSince(start);
     _window.BeginUi();
     _guide.Draw(scene, _renderer.ViewProjection(), scene.GetTime().time);
-    _goldPopups.Draw(scene, _game.Data().playerGoldAmount->Value(), _renderer.ViewProjection(), scene.GetTime().time,
-                     _window.Fonts());
+    std::vector<ui::CanvasDrawer::Rect> reserved;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    for (const auto& [min, max] : Hud::Reserved({display.x, display.y})) reserved.push_back({min, max});
+    _canvases.SetReserved(std::move(reserved));
     _canvases.Draw(scene, _renderer.ViewProjection(), DrawnByTheWindow());
+    // After the world labels, so a pop finds room among them instead of covering one.
+    _goldPopups.Draw(scene, _game.Data().playerGoldAmount->Value(), _renderer.ViewProjection(), scene.GetTime().time,
+                     _window.Fonts(), [this](glm::vec2 min, glm::vec2 max) {
+                         const ui::CanvasDrawer::Rect room = _canvases.FindRoom({min, max});
+                         return room.min - min;
+                     });
     _hud.Draw(_game, _window.Fonts(), scene.FindComponent<FloatingJoystick>());
     _battleMap.Draw(ReadBattleMap(_game.BattleMap()), _window.Fonts(), [this](int index) { PickOnTheMap(index); },
                     [this] { CloseBattleMap(); });
@@ -315,7 +323,13 @@ int PlaySession::Run() {
             _settingsValues.fullscreen = _window.IsFullscreen();
             SaveSettings();
         }
-        if (_input.TakeSettingsToggle() && !_game.Publishing().Current()) {
+        // An advert on screen closes by the player's key, click or button, once it may; that
+        // press does nothing else.
+        bool back = false;
+        const bool dismiss = _input.TakeDismiss(back);
+        const bool advertShown = _game.Publishing().Current().has_value();
+        if (dismiss && advertShown) _game.Publishing().Dismiss(back);
+        if (_input.TakeSettingsToggle() && !advertShown) {
             if (IsBattleMapOpen() && !_game.Publishing().IsSettingsVisible()) {
                 CloseBattleMap();  // Esc backs out of the map first
             } else if (_game.Publishing().IsSettingsVisible()) {

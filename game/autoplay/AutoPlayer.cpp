@@ -174,13 +174,28 @@ bool AutoPlayer::PickTarget(OwnerController& player, Target& out) {
         if (pile->stack && !pile->stack->items.empty()) return choose("picking up floor gold", pile->gameObject());
     }
 
-    // A point being paid: stay on it while there is gold to give.
+    // A point being paid: stay on it while there is gold to give, and on a rewarded one while
+    // it may still open.
     const std::vector<UnlockPoint*> points = _scene.FindComponents<UnlockPoint>();
+    const double now = _scene.GetTime().time;
+    bool onRewarded = false;
     for (UnlockPoint* point : points) {
         if (!point->data || point->Owner() != &player) continue;
         const int missing = point->data->unlockGoldAmount - point->data->paidAmount;
-        if (point->data->rewarded || (gold > 0 && missing > 0)) return choose("paying " + point->data->unlockItemKey, point->gameObject());
+        if (point->data->rewarded) {
+            onRewarded = true;
+            if (_onRewardedSlot != point->data->slotID) {
+                _onRewardedSlot = point->data->slotID;
+                _onRewardedSince = now;
+            }
+            if (now - _onRewardedSince < RewardedPatience) return choose("paying " + point->data->unlockItemKey, point->gameObject());
+            // An advert that never answers: the demo walks on and tries again later.
+            _restFromRewarded[point->data->slotID] = now + RewardedRest;
+            continue;
+        }
+        if (gold > 0 && missing > 0) return choose("paying " + point->data->unlockItemKey, point->gameObject());
     }
+    if (!onRewarded) _onRewardedSlot = -1;
 
     // A crew member being hired: stay on the platform while there is gold to give.
     const std::vector<CrewHRController*> platforms = _scene.FindComponents<CrewHRController>();
@@ -229,15 +244,18 @@ bool AutoPlayer::PickTarget(OwnerController& player, Target& out) {
         }
     }
 
-    // A point it can pay in full (the cheapest), or a rewarded one when adverts are watched.
-    const bool watchesAdverts = _publishing && _publishing->Mode() == AdsMode::Shown && _publishing->IsInSample("rewarded");
+    // A point it can pay in full (the cheapest), or a rewarded one: it opens by a watched advert,
+    // or without one when none can be had.
     UnlockPoint* bestPoint = nullptr;
     int bestMissing = std::numeric_limits<int>::max();
     for (UnlockPoint* point : points) {
         if (!point->data) continue;
         const int missing = point->data->unlockGoldAmount - point->data->paidAmount;
         if (point->data->rewarded) {
-            if (watchesAdverts) return choose("watching an advert for " + point->data->unlockItemKey, point->gameObject());
+            const auto rest = _restFromRewarded.find(point->data->slotID);
+            if (rest == _restFromRewarded.end() || now >= rest->second) {
+                return choose("opening the rewarded " + point->data->unlockItemKey, point->gameObject());
+            }
             continue;
         }
         if (missing > 0 && missing <= gold && missing < bestMissing) {
@@ -298,10 +316,6 @@ namespace dw {
 
 // --- battles ---
 
-bool AutoPlayer::WatchesAdverts() const {
-    return _publishing && _publishing->Mode() == AdsMode::Shown;
-}
-
 float AutoPlayer::CrewStrength() const {
     float strength = 0.0f;
     if (auto* player = _scene.FindComponent<OwnerController>()) {
@@ -334,8 +348,6 @@ int AutoPlayer::WeakestRaft() const {
     for (const auto& ref : map->Markers()) {
         const EnemyInfoHandler* marker = ref.Get();
         if (!marker || marker->IsDefeated() || marker->index >= static_cast<int>(status.enemyRaftData.size())) continue;
-        // The reward raft opens only by a watched advert.
-        if (marker->IsRewarded() && !WatchesAdverts()) continue;
         const float strength = EnemyStrength(*status.enemyRaftData[static_cast<size_t>(marker->index)]);
         if (strength < weakestStrength) {
             weakestStrength = strength;

@@ -4,6 +4,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,8 @@ public:
     static constexpr float RetreatHealth = 0.4f;   // of full health, below which it falls back home
     static constexpr float GateMargin = 0.8f;      // m inside the gate's edges it aims for
     static constexpr double BattlePatience = 165;  // s it waits at most for a stronger crew, after a battle or the first weapon
+    static constexpr double RewardedPatience = 8;  // s it stands on a rewarded point that has not opened
+    static constexpr double RewardedRest = 60;     // s before it tries that point again
 
     // With the fighters' tuning it weighs both sides by their weapons; without, it counts heads.
     AutoPlayer(Scene& scene, const PublishingService* publishing,
@@ -70,7 +73,6 @@ private:
     static glm::vec3 ThroughTheGate(const GameManager& director, glm::vec3 here, glm::vec3 goal);
     float CrewStrength() const;
     float EnemyStrength(const EnemyRaftData& raft) const;
-    bool WatchesAdverts() const;
 
     Scene& _scene;
     const PublishingService* _publishing;
@@ -81,6 +83,9 @@ private:
     double _nextThink = 0;  // s, game time
     double _lastBattleEnd = 0;  // s, game time a battle was last seen running
     double _armedSince = 0;     // s, game time since which some bot has carried a weapon
+    int _onRewardedSlot = -1;   // the rewarded point it stands on, by slot
+    double _onRewardedSince = 0;  // s, game time it stepped onto it
+    std::map<int, double> _restFromRewarded;  // slot: game time before which it leaves that point be
 };
 
 }  // namespace dw

@@ -79,8 +79,15 @@ void EnemyInfoHandler::StartBattle() {
         return;
     }
     Ref<EnemyInfoHandler> self = this;
-    publishing->ShowRewarded([self](bool watched) {
-        if (EnemyInfoHandler* marker = self.Get(); marker && watched) marker->StartBattleProgress();
+    publishing->ShowRewarded([self](RewardedResult result) {
+        EnemyInfoHandler* marker = self.Get();
+        if (!marker || result == RewardedResult::Closed) return;
+        // With no advert to be had the reward raft is fought without one, or the chapter could
+        // never end.
+        if (result == RewardedResult::Unavailable) {
+            Log::Info("No rewarded advert can be had: the reward raft is fought without one");
+        }
+        marker->StartBattleProgress();
     });
 }
 

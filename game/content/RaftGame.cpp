@@ -101,6 +101,7 @@ RaftGame::RaftGame(RaftGameOptions options)
                              ? PublishingService::DefaultSamples(_options.dataDirectory, _options.defaultSamplesFor)
                              : _options.samples;
     for (const auto& sample : samples) _publishing.AddSample(sample);
+    _publishing.SetInterstitialInterval(PublishingService::DefaultInterstitialInterval(_options.dataDirectory));
     // Only a player in the sample that hears the game is ever played a sound: for everyone else
     // the recipes stay unread, and a start does not pay for them.
     _sounds = std::make_shared<SoundBanks>(_publishing.IsInSample(HapticManager::Sample)

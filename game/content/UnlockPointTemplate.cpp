@@ -83,6 +83,21 @@ void BuildCanvas(Scene& scene, GameObject& root, UnlockPoint& point) {
     label.fontSize = 15.0f;
     label.bold = true;
     point.rewardedObject = &rewarded;
+
+    // Under the ring, on a dark plate that keeps it readable on the pale pad: what it builds.
+    GameObject& builds = scene.CreateObject("Builds", &canvasObject);
+    Place(builds, {150.0f, 30.0f}, {0.0f, 64.0f});
+    builds.AddComponent<UIImage>().color = {0.07f, 0.11f, 0.16f, 0.82f};
+    GameObject& buildsIcon = scene.CreateObject("Icon", &builds);
+    Place(buildsIcon, {22.0f, 22.0f}, {-58.0f, 0.0f});
+    point.stationIcon = &buildsIcon.AddComponent<UIImage>();
+    GameObject& buildsName = scene.CreateObject("Name", &builds);
+    Place(buildsName, {112.0f, 26.0f}, {14.0f, 0.0f});
+    auto& name = buildsName.AddComponent<UIText>();
+    name.fontSize = 17.0f;
+    name.bold = true;
+    name.color = {1.0f, 0.95f, 0.80f, 1.0f};
+    point.stationName = &name;
 }
 
 void BuildCoinPile(Scene& scene, GameObject& root, UnlockPoint& point, const StackLayout& layout) {

@@ -157,6 +157,28 @@ void DataManager::LoadFromPrefs() {
     battleTrigger = LoadRecord<BattleTriggerContainer>(BattleTriggerKey);
 }
 
+void DataManager::RefillFirstCoins() {
+    // The first station is offered once the player holds the first start's floor coins. Before
+    // any station there is no other gold to earn, so a save at that step with fewer (edited or
+    // damaged) gets the missing coins back on the floor.
+    if (playerLevel->Value() != 0) return;
+    if (!store->list.empty() || !factory->list.empty() || !hr->list.empty() || !weaponGenerator->list.empty() ||
+        !battleTrigger->list.empty()) {
+        return;
+    }
+    const auto& floor = groundGoldStack->itemData;
+    const long long onFloor = std::count_if(floor.begin(), floor.end(), [](const auto& item) { return item && item->type == "Gold"; });
+    const long long missing = InitialGroundGold - playerGoldAmount->Value() - onFloor;
+    if (missing <= 0) return;
+    Log::Warn("The save holds {} gold and {} floor coins before the first station; {} coins are put back on the floor",
+              playerGoldAmount->Value(), onFloor, missing);
+    for (long long i = 0; i < missing; ++i) {
+        auto coin = std::make_shared<StackItemData>();
+        coin->type = "Gold";
+        groundGoldStack->itemData.push_back(std::move(coin));
+    }
+}
+
 void DataManager::SaveToPrefs(int lockWaitMs, bool wait) {
     _prefs.SetInt(SoundKey, AsInt(sound->Value()));
     _prefs.SetInt(MusicKey, AsInt(music->Value()));

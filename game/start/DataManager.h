@@ -61,6 +61,9 @@ public:
     // stops rather than lose it).
     void Init(const std::vector<Ref<GameObject>>& crewSpawnPoints);
     void LoadFromPrefs();
+    // Puts back the first start's floor coins that a save before the first station lacks;
+    // the director calls it before it fills the floor.
+    void RefillFirstCoins();
     // Writes every key and flushes the store, waiting at most lockWaitMs for another
     // connection's lock. Throws PrefsError when the flush fails; the failure stays in
     // SaveFailure() until a save succeeds. With commitInBackground and no wait, the records are

@@ -34,6 +34,7 @@ void GameManager::Awake() {
     }
     dataManager->Init(crewSpawnPoints);
     ClaimBeatenTreasure();
+    dataManager->RefillFirstCoins();
     LayOutFloorGold();
 }
 

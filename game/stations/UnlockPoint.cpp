@@ -31,6 +31,26 @@ std::string IconName(std::string key) {
 
 }  // namespace
 
+std::string UnlockPoint::StationName(const std::string& key) {
+    static const std::pair<const char*, const char*> Names[] = {
+        {"Store", "Store"},           {"FishFactory", "Fish factory"},   {"WoodFactory", "Wood factory"},
+        {"MetalFactory", "Metal factory"}, {"CrewHR", "Crew hire"},    {"WeaponGenerator", "Weapons"},
+        {"BattleTrigger", "Battle"},
+    };
+    for (const auto& [k, name] : Names) {
+        if (key == k) return name;
+    }
+    return IconName(key);
+}
+
+std::string UnlockPoint::StationIcon(const std::string& key) {
+    // Stations without an item of their own show what they deal in.
+    if (key == "Store") return std::string(IconPath) + "Gold";
+    if (key == "WeaponGenerator") return std::string(IconPath) + "WeaponBox";
+    if (key == "BattleTrigger") return "Icons/Trophy";
+    return IconPath + IconName(key);
+}
+
 void UnlockPoint::Init(std::shared_ptr<UnlockPointData> itemData) {
     if (!itemData) {
         Log::Error("Unlock point \"{}\": Init was given no record; it will not sell its slot", gameObject().name);
@@ -51,6 +71,8 @@ void UnlockPoint::Init(std::shared_ptr<UnlockPointData> itemData) {
     needGoldAmount = data->unlockGoldAmount - data->paidAmount;
     if (GameObject* price = textParent.Get()) price->SetActive(!data->rewarded);
     if (GameObject* badge = rewardedObject.Get()) badge->SetActive(data->rewarded);
+    if (UIText* name = stationName.Get()) name->text = StationName(data->unlockItemKey);
+    if (UIImage* icon = stationIcon.Get()) icon->sprite = StationIcon(data->unlockItemKey);
     RefreshView();
     StartProgresses();
 
@@ -143,8 +165,16 @@ void UnlockPoint::AskForAdvert() {
         return;
     }
     Ref<UnlockPoint> self = this;
-    publishing->ShowRewarded([self](bool success) {
-        if (UnlockPoint* point = self.Get()) point->OnAdvertClosed(success);
+    publishing->ShowRewarded([self](RewardedResult result) {
+        UnlockPoint* point = self.Get();
+        if (!point) return;
+        // With no advert to be had (no network on a desktop) the point must not hold the
+        // raft: it opens without one.
+        if (result == RewardedResult::Unavailable && point->data) {
+            Log::Info("No rewarded advert can be had: the \"{}\" point in slot {} opens without one",
+                      point->data->unlockItemKey, point->data->slotID);
+        }
+        point->OnAdvertClosed(result != RewardedResult::Closed);
     });
 }
 

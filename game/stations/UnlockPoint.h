@@ -48,6 +48,8 @@ public:
     Ref<UIImage> itemImage;                 // the station's icon on a rewarded point
     Ref<GameObject> textParent;             // carries the price; ordinary points only
     Ref<GameObject> rewardedObject;         // the advert badge; rewarded points only
+    Ref<UIImage> stationIcon;               // what the point builds, on every point
+    Ref<UIText> stationName;
     Ref<VirtualCamera> focusCamera;         // aimed at the point while it is new
     std::shared_ptr<GameEvent<int>> onUnlock;      // raised with the slot id when the point opens
     std::shared_ptr<GameEvent<>> ownerTriggerEvent;  // the player stepped on
@@ -74,6 +76,10 @@ public:
     void OnValidate(std::vector<std::string>& errors) const override;
 
     OwnerController* Owner() const { return _owner.Get(); }
+
+    // What a player reads under the price: the station's name and its icon's sprite.
+    static std::string StationName(const std::string& unlockItemKey);
+    static std::string StationIcon(const std::string& unlockItemKey);
     float TargetFillAmount() const { return _targetFillAmount; }
 
 private:

@@ -23,8 +23,14 @@ std::vector<std::string> PublishingService::DefaultSamples(const std::filesystem
     return samples;
 }
 
-void PublishingService::ShowInterstitial(std::function<void()> onComplete, float /*delay*/, bool /*force*/) {
-    if (_mode != AdsMode::Shown || _current) {
+double PublishingService::DefaultInterstitialInterval(const std::filesystem::path& dataDirectory) {
+    const DataNode file = LoadDataFile(dataDirectory / DefaultsFile);
+    return file.Float("interstitialInterval", 0.0f, static_cast<float>(MaxInterstitialInterval));
+}
+
+void PublishingService::ShowInterstitial(std::function<void()> onComplete, float /*delay*/, bool force) {
+    const bool tooSoon = _interstitialSeen && _sinceInterstitial + 1e-9 < _interstitialInterval && !force;
+    if (_mode != AdsMode::Shown || _current || tooSoon) {
         if (_mode == AdsMode::Fail) Log::Warn("Interstitial advert failed to show");
         if (onComplete) onComplete();
         return;
@@ -35,8 +41,14 @@ void PublishingService::ShowInterstitial(std::function<void()> onComplete, float
 }
 
 void PublishingService::ShowRewarded(std::function<void(bool)> onComplete) {
+    ShowRewarded(std::function<void(RewardedResult)>([onComplete = std::move(onComplete)](RewardedResult result) {
+        if (onComplete) onComplete(result == RewardedResult::Watched);
+    }));
+}
+
+void PublishingService::ShowRewarded(std::function<void(RewardedResult)> onComplete) {
     if (_mode == AdsMode::None || _current) {
-        if (onComplete) onComplete(false);
+        if (onComplete) onComplete(_current ? RewardedResult::Closed : RewardedResult::Unavailable);
         return;
     }
     if (_mode == AdsMode::Fail) {
@@ -55,17 +67,33 @@ void PublishingService::CloseAdvert(bool watchedToEnd) {
     const bool rewarded = _current->rewarded;
     _current.reset();
     if (rewarded) {
-        if (auto action = std::exchange(_onRewardedComplete, {})) action(watchedToEnd);
+        if (auto action = std::exchange(_onRewardedComplete, {})) {
+            action(watchedToEnd ? RewardedResult::Watched : RewardedResult::Closed);
+        }
     } else {
+        _interstitialSeen = true;
+        _sinceInterstitial = 0;
         if (auto action = std::exchange(_onInterstitialComplete, {})) action();
     }
 }
 
+bool PublishingService::Dismiss(bool back) {
+    if (!_current) return false;
+    if (HasPlayedItsTime()) {
+        CloseAdvert(true);
+        return true;
+    }
+    if (!back || !_current->rewarded) return false;
+    CloseAdvert(false);
+    return true;
+}
+
 void PublishingService::Update(double unscaledDeltaSeconds) {
-    if (auto failure = std::exchange(_pendingFailure, {})) failure(false);
+    if (auto failure = std::exchange(_pendingFailure, {})) failure(RewardedResult::Unavailable);
+    _sinceInterstitial += unscaledDeltaSeconds;
     if (!_current) return;
     _current->shownFor += unscaledDeltaSeconds;
-    if (_autoClose && _current->shownFor + 1e-9 >= AutoCloseSeconds) CloseAdvert(true);
+    if (_autoClose && HasPlayedItsTime()) CloseAdvert(true);
 }
 
 }  // namespace dw

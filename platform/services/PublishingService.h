@@ -13,6 +13,10 @@ namespace dw {
 // were ready, or as if showing them failed.
 enum class AdsMode { Shown, None, Fail };
 
+// How a rewarded advert ended: watched to its end, closed before it (or another advert was on
+// screen), or none could be had at all (none ready, or it failed to open).
+enum class RewardedResult { Watched, Closed, Unavailable };
+
 // Desktop stand-in for the mobile publishing package: interstitial and rewarded adverts shown
 // as an in-game overlay, A/B sample membership, and the settings screen.
 //
@@ -21,6 +25,7 @@ enum class AdsMode { Shown, None, Fail };
 class PublishingService {
 public:
     static constexpr double AutoCloseSeconds = 3.0;  // s, how long a headless advert "plays"
+    static constexpr double MaxInterstitialInterval = 3600;  // s, the longest spacing the file may ask
 
     struct Advert {
         bool rewarded = false;
@@ -38,17 +43,31 @@ public:
     static std::vector<std::string> DefaultSamples(const std::filesystem::path& dataDirectory,
                                                    const std::string& frontEnd);
 
+    // The least real time between the close of one interstitial and the next one shown, as
+    // publishing services cap their frequency; "interstitialInterval" in the file.
+    static double DefaultInterstitialInterval(const std::filesystem::path& dataDirectory);
+    void SetInterstitialInterval(double seconds) { _interstitialInterval = seconds; }
+
     void AddSample(const std::string& sample) { _samples.insert(sample); }
     bool IsInSample(const std::string& sample) const { return _samples.count(sample) != 0; }
 
     // delay < 0: no delay. force shows even when the service would rather not (unused here).
+    // An interstitial asked for sooner than the interval after the last one completes at once,
+    // unless forced.
     void ShowInterstitial(std::function<void()> onComplete, float delay = -1, bool force = false);
     void ShowRewarded(std::function<void(bool)> onComplete);
+    // The same, telling a skipped advert from one that could not be had.
+    void ShowRewarded(std::function<void(RewardedResult)> onComplete);
 
     // The advert on screen, if any, for the front end's overlay.
     const std::optional<Advert>& Current() const { return _current; }
     // The player closed the advert; a rewarded one pays only when watched to the end.
     void CloseAdvert(bool watchedToEnd);
+    // The player pressed a key, a button or clicked to close the advert on screen: one that has
+    // played its time closes (a rewarded one pays); before that only going back (Esc) closes,
+    // and only a rewarded one, unpaid. Whether it closed.
+    bool Dismiss(bool back);
+    bool HasPlayedItsTime() const { return _current && _current->shownFor + 1e-9 >= AutoCloseSeconds; }
     // Advances the advert's clock by real time (unscaled).
     void Update(double unscaledDeltaSeconds);
 
@@ -65,8 +84,11 @@ private:
     std::set<std::string> _samples;
     std::optional<Advert> _current;
     std::function<void()> _onInterstitialComplete;
-    std::function<void(bool)> _onRewardedComplete;
-    std::function<void(bool)> _pendingFailure;  // rewarded failure reported at the next update
+    std::function<void(RewardedResult)> _onRewardedComplete;
+    std::function<void(RewardedResult)> _pendingFailure;  // rewarded failure reported at the next update
+    double _interstitialInterval = 0;  // s
+    double _sinceInterstitial = 0;     // s of real time since the last interstitial closed
+    bool _interstitialSeen = false;
     int _interstitialsShown = 0;
     int _rewardedShown = 0;
     bool _settingsVisible = false;

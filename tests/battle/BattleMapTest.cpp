@@ -77,6 +77,7 @@ struct RewardCase {
     bool inSample;
     AdsMode ads;
     bool fightsMarker4;
+    bool skipsAdvert = false;  // the player closes the shown advert before its end
 };
 
 void PrintTo(const RewardCase& c, std::ostream* out) { *out << c.name; }
@@ -101,7 +102,12 @@ TEST_P(RewardRaftTest, OnlyTheSampleCutsTheFifthRaftAndAsksForAnAdvert) {
     }
     EXPECT_EQ(Marker(4).CountText()->text, std::to_string(enemies));
 
+    if (c.skipsAdvert) game->Publishing().SetAutoClose(false);
     Marker(4).StartBattle();
+    if (c.skipsAdvert) {
+        ASSERT_TRUE(game->Publishing().Current());
+        game->Publishing().CloseAdvert(false);
+    }
     Seconds(PublishingService::AutoCloseSeconds + 2.0);
     EXPECT_EQ(Raft() != nullptr, c.fightsMarker4);
     if (Raft()) {
@@ -113,8 +119,10 @@ INSTANTIATE_TEST_SUITE_P(Samples, RewardRaftTest,
                          ::testing::Values(RewardCase{"OutsideTheSample", false, AdsMode::Shown, true},
                                            RewardCase{"OutsideTheSampleWithoutAdverts", false, AdsMode::None, true},
                                            RewardCase{"InTheSampleWithAWatchedAdvert", true, AdsMode::Shown, true},
-                                           RewardCase{"InTheSampleWithNoAdvertReady", true, AdsMode::None, false},
-                                           RewardCase{"InTheSampleWithAFailedAdvert", true, AdsMode::Fail, false}),
+                                           RewardCase{"InTheSampleWithTheAdvertSkipped", true, AdsMode::Shown, false, true},
+                                           // No advert to be had: fought without one, or the chapter never ends.
+                                           RewardCase{"InTheSampleWithNoAdvertReady", true, AdsMode::None, true},
+                                           RewardCase{"InTheSampleWithAFailedAdvert", true, AdsMode::Fail, true}),
                          [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(BattleMapTest, EachCompletedChapterRaisesTheNumberByOneAndDealsTheNext) {

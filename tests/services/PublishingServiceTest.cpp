@@ -1,3 +1,4 @@
+#include "platform/json/DataFile.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/PublishingService.h"
 #include "tests/support/TempDir.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,126 @@ TEST(PublishingServiceTest, SecondAdvertWhileOneIsShownIsAnsweredAtOnce) {
     EXPECT_EQ(interstitials, 1) << "the second interstitial completes at once";
     ASSERT_EQ(rewarded.size(), 1u);
     EXPECT_FALSE(rewarded[0]);
+}
+
+// Interstitials are spaced by the interval counted from the close of the last one shown; one
+// asked for sooner completes at once, unless forced.
+TEST(PublishingServiceTest, InterstitialsAreSpacedByTheIntervalAfterTheLastClose) {
+    struct Case {
+        const char* name;
+        double waitAfterClose;  // s
+        bool force;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"at once", 0, false, false},
+        {"just before the interval", 9.9, false, false},
+        {"at the interval", 10, false, true},
+        {"forced at once", 0, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PublishingService service;
+        service.SetInterstitialInterval(10);
+        service.ShowInterstitial([] {});
+        ASSERT_TRUE(service.Current()) << "the first one is shown";
+        RunFor(service, 1);  // shown for a while: the interval counts from its close
+        service.CloseAdvert(true);
+        RunFor(service, c.waitAfterClose);
+        int calls = 0;
+        service.ShowInterstitial([&] { ++calls; }, -1, c.force);
+        EXPECT_EQ(service.Current().has_value(), c.shown);
+        EXPECT_EQ(calls, c.shown ? 0 : 1) << "one not shown completes at once";
+        EXPECT_EQ(service.InterstitialsShown(), c.shown ? 2 : 1);
+    }
+}
+
+TEST(PublishingServiceTest, RewardedResultTellsASkipFromNoAdvertToBeHad) {
+    struct Case {
+        const char* name;
+        AdsMode mode;
+        bool closeEarly;
+        RewardedResult result;
+    };
+    const Case cases[] = {
+        {"watched", AdsMode::Shown, false, RewardedResult::Watched},
+        {"skipped", AdsMode::Shown, true, RewardedResult::Closed},
+        {"none ready", AdsMode::None, false, RewardedResult::Unavailable},
+        {"failing", AdsMode::Fail, false, RewardedResult::Unavailable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PublishingService service;
+        service.SetAdsMode(c.mode);
+        std::vector<RewardedResult> results;
+        service.ShowRewarded([&](RewardedResult result) { results.push_back(result); });
+        if (c.closeEarly) service.CloseAdvert(false);
+        RunFor(service, PublishingService::AutoCloseSeconds + 1);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0], c.result);
+    }
+}
+
+// A key, click or pad button closes the advert on screen once it has played its time; before
+// that only going back does, and only a rewarded one, unpaid.
+TEST(PublishingServiceTest, DismissClosesAnAdvertOnceItMay) {
+    struct Case {
+        const char* name;
+        bool rewarded;
+        double shownFor;  // s
+        bool back;
+        bool closes;
+        std::optional<bool> paid;  // a rewarded advert's answer
+    };
+    const double played = PublishingService::AutoCloseSeconds;
+    const Case cases[] = {
+        {"interstitial, early, Enter", false, 1, false, false, {}},
+        {"interstitial, early, Esc", false, 1, true, false, {}},
+        {"interstitial, played, Enter", false, played, false, true, {}},
+        {"interstitial, played, Esc", false, played, true, true, {}},
+        {"rewarded, early, Enter", true, 1, false, false, {}},
+        {"rewarded, early, Esc", true, 1, true, true, false},
+        {"rewarded, played, click", true, played, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PublishingService service;
+        service.SetAutoClose(false);
+        int interstitialCalls = 0;
+        std::vector<bool> rewarded;
+        if (c.rewarded) {
+            service.ShowRewarded([&](bool success) { rewarded.push_back(success); });
+        } else {
+            service.ShowInterstitial([&] { ++interstitialCalls; });
+        }
+        RunFor(service, c.shownFor);
+        EXPECT_EQ(service.Dismiss(c.back), c.closes);
+        EXPECT_EQ(service.Current().has_value(), !c.closes);
+        if (c.rewarded) {
+            ASSERT_EQ(rewarded.size(), c.paid ? 1u : 0u);
+            if (c.paid) {
+                EXPECT_EQ(rewarded[0], *c.paid);
+            }
+        } else {
+            EXPECT_EQ(interstitialCalls, c.closes ? 1 : 0);
+        }
+    }
+}
+
+TEST(PublishingServiceTest, ShippedIntervalLoadsAndABadOneNamesTheField) {
+    EXPECT_GT(PublishingService::DefaultInterstitialInterval(DataDirectory()), 0.0);
+    test::TempDir dir;
+    for (const char* value : {"-1", "\"60\"", "1e9"}) {
+        SCOPED_TRACE(value);
+        std::ofstream(dir.Path() / PublishingService::DefaultsFile, std::ios::trunc)
+            << R"({"defaultSamples": {}, "interstitialInterval": )" << value << "}";
+        try {
+            PublishingService::DefaultInterstitialInterval(dir.Path());
+            ADD_FAILURE() << "loaded";
+        } catch (const DataError& error) {
+            EXPECT_NE(std::string(error.what()).find("interstitialInterval"), std::string::npos) << error.what();
+        }
+    }
 }
 
 TEST(AnalyticsTest, DesignEventsAreAppendedAsJsonLinesWithGameTime) {

@@ -385,20 +385,29 @@ TEST(UnlockPointTest, RewardedAdvertOpensWhenWatchedAndStartsOverWhenNot) {
     }
 }
 
-// The service answers at once, from inside the point's own step, when no advert is ready.
-TEST(UnlockPointTest, NoAdvertReadyMeansStandingAnotherSecond) {
-    RaftWithPoints raft;
-    raft.publishing.SetAdsMode(AdsMode::None);
-    raft.Start();
-    UnlockPoint& point = raft.Offer(20, "BattleTrigger", true);
-    const Ref<UnlockPoint> alive = &point;
-    point.OnTriggerEnter(raft.player->gameObject());
-    raft.Step(60);
-    EXPECT_EQ(point.TargetFillAmount(), 0.0f) << "started over at once";
-    raft.Step(600);
-    EXPECT_TRUE(alive);
-    EXPECT_FALSE(raft.StationBuilt());
-    EXPECT_LT(point.TargetFillAmount(), 1.0f);
+// With no advert to be had (none ready: the answer comes at once, from inside the point's own
+// step; or failing to open: a frame later) a rewarded point opens without one after its second.
+TEST(UnlockPointTest, RewardedPointOpensWithoutAnAdvertWhenNoneCanBeHad) {
+    for (const AdsMode mode : {AdsMode::None, AdsMode::Fail}) {
+        SCOPED_TRACE(mode == AdsMode::None ? "none ready" : "failing");
+        RaftWithPoints raft;
+        raft.publishing.SetAdsMode(mode);
+        raft.Start();
+        UnlockPoint& point = raft.Offer(20, "BattleTrigger", true);
+        point.OnTriggerEnter(raft.player->gameObject());
+        auto step = [&raft](int frames) {
+            for (int i = 0; i < frames; ++i) {
+                raft.publishing.Update(FrameTime);
+                raft.Step();
+            }
+        };
+        step(59);
+        EXPECT_FALSE(raft.StationBuilt()) << "still a whole second on the point first";
+        step(2);
+        EXPECT_TRUE(raft.StationBuilt());
+        EXPECT_TRUE(raft.data->unlockPoint->list.empty());
+        EXPECT_EQ(raft.publishing.RewardedShown(), 0);
+    }
 }
 
 TEST(UnlockPointTest, InitShowsTheViewOfItsKind) {
@@ -406,11 +415,15 @@ TEST(UnlockPointTest, InitShowsTheViewOfItsKind) {
         const char* key;
         bool rewarded;
         std::string icon;  // on a rewarded point
+        std::string name;
+        std::string stationIcon;
     };
     const Case cases[] = {
-        {"FishFactory", true, "OrderIcons/Fish"},
-        {"CrewHR", true, "OrderIcons/CrewHR"},
-        {"WoodFactory", false, ""},
+        {"FishFactory", true, "OrderIcons/Fish", "Fish factory", "OrderIcons/Fish"},
+        {"CrewHR", true, "OrderIcons/CrewHR", "Crew hire", "OrderIcons/CrewHR"},
+        {"WoodFactory", false, "", "Wood factory", "OrderIcons/Wood"},
+        {"Store", false, "", "Store", "OrderIcons/Gold"},
+        {"BattleTrigger", false, "", "Battle", "Icons/Trophy"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -418,6 +431,9 @@ TEST(UnlockPointTest, InitShowsTheViewOfItsKind) {
         raft.Start();
         raft.scene->GetTime().timeScale = 0.5f;  // the camera counts real time
         UnlockPoint& point = raft.Offer(20, c.key, c.rewarded);
+        // Every point says what it builds, with its icon, rewarded or not.
+        EXPECT_EQ(point.stationName->text, c.name);
+        EXPECT_EQ(point.stationIcon->sprite, c.stationIcon);
         EXPECT_EQ(point.textParent->ActiveSelf(), !c.rewarded);
         EXPECT_EQ(point.rewardedObject->ActiveSelf(), c.rewarded);
         if (c.rewarded) {

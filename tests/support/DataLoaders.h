@@ -43,6 +43,7 @@ inline const std::map<std::string, DataLoader>& DataLoaders() {
          [](const std::filesystem::path& dir) {
              PublishingService::DefaultSamples(dir, "window");
              PublishingService::DefaultSamples(dir, "headless");
+             PublishingService::DefaultInterstitialInterval(dir);
          }},
         // The name lists beside it are read by the same loader.
         {"links.json", [](const std::filesystem::path& dir) { MatchTuning::Load(dir); }},

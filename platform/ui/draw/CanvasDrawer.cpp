@@ -123,6 +123,27 @@ void CanvasDrawer::Draw(Scene& scene, const glm::mat4& viewProjection, const std
     _hits.clear();
 }
 
+namespace {
+
+// Relative luminance of an sRGB colour.
+float Luminance(glm::vec3 c) {
+    const auto linear = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * linear(c.x) + 0.7152f * linear(c.y) + 0.0722f * linear(c.z);
+}
+
+}  // namespace
+
+float CanvasDrawer::Contrast(glm::vec3 a, glm::vec3 b) {
+    const float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+glm::vec4 CanvasDrawer::InkFor(glm::vec4 plate) {
+    const glm::vec4 dark{0.2f, 0.12f, 0.05f, 1.0f};
+    const glm::vec4 light{1.0f};
+    return Contrast(dark, plate) >= Contrast(light, plate) ? dark : light;
+}
+
 float CanvasDrawer::FitScale(glm::vec2 reference, glm::vec2 display) {
     if (reference.x <= 0 || reference.y <= 0) return 1.0f;
     return std::clamp(std::min(display.x / reference.x, display.y / reference.y), 0.05f, 8.0f);
@@ -132,38 +153,84 @@ bool CanvasDrawer::BlocksPointer(glm::vec2 pointer) const {
     return std::any_of(_blocking.begin(), _blocking.end(), [&](const Rect& r) { return r.Contains(pointer); });
 }
 
+namespace {
+
+// The shift that brings a label wholly on the screen, or as much of it as fits from its start.
+float IntoRange(float min, float max, float low, float high) {
+    if (max - min > high - low || min < low) return low - min;
+    if (max > high) return high - max;
+    return 0.0f;
+}
+
+}  // namespace
+
+std::vector<glm::vec2> CanvasDrawer::PlaceApart(const std::vector<Rect>& labels, const std::vector<Rect>& reserved,
+                                                glm::vec2 display) {
+    std::vector<glm::vec2> shifts(labels.size(), glm::vec2(0.0f));
+    std::vector<Rect> taken = reserved;
+    const float top = ScreenMargin, bottom = display.y - ScreenMargin;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const Rect& own = labels[i];
+        if (own.Empty()) continue;
+        const float dx = IntoRange(own.min.x, own.max.x, ScreenMargin, display.x - ScreenMargin);
+        // Heights to try: where it is, on the screen, and just above or below each thing in the way.
+        std::vector<float> tries{0.0f, IntoRange(own.min.y, own.max.y, top, bottom)};
+        for (const Rect& t : taken) {
+            if (own.min.x + dx >= t.max.x + LabelGap || t.min.x >= own.max.x + dx + LabelGap) continue;
+            tries.push_back(t.min.y - LabelGap - own.max.y);
+            tries.push_back(t.max.y + LabelGap - own.min.y);
+        }
+        std::stable_sort(tries.begin(), tries.end(), [](float a, float b) { return std::abs(a) < std::abs(b); });
+        const auto fits = [&](float dy) {
+            const Rect at{own.min + glm::vec2(dx, dy), own.max + glm::vec2(dx, dy)};
+            if (at.min.y < top - 0.01f || at.max.y > bottom + 0.01f) return false;
+            return std::none_of(taken.begin(), taken.end(), [&](const Rect& t) { return at.Overlaps(t, LabelGap - 0.01f); });
+        };
+        const auto found = std::find_if(tries.begin(), tries.end(), fits);
+        // A crowd with no room anywhere keeps the label on the screen at least.
+        const float dy = found != tries.end() ? *found : IntoRange(own.min.y, own.max.y, top, bottom);
+        shifts[i] = {dx, dy};
+        taken.push_back({own.min + shifts[i], own.max + shifts[i]});
+    }
+    return shifts;
+}
+
+CanvasDrawer::Rect CanvasDrawer::FindRoom(const Rect& wanted) const {
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    std::vector<Rect> labels{wanted};
+    std::vector<Rect> taken = _reserved;
+    for (const Placed& label : _placed) taken.push_back(label.rect);
+    const glm::vec2 shift = PlaceApart(labels, taken, {size.x, size.y}).front();
+    return {wanted.min + shift, wanted.max + shift};
+}
+
 std::vector<glm::vec2> CanvasDrawer::PlaceWorldLabels(const std::vector<const Canvas*>& canvases,
                                                        const glm::mat4& viewProjection, glm::vec2 display,
                                                        const std::vector<const Component*>& drawnElsewhere) {
-    constexpr float Gap = 2.0f;      // px kept between two labels
-    constexpr int MaxMoves = 32;     // a crowd of labels gives up here rather than climb forever
-    std::vector<glm::vec2> shifts;
     std::vector<Rect> bounds;
-    std::vector<size_t> worldOrder;  // nearest first: a near label keeps its place, far ones make room
     for (size_t i = 0; i < canvases.size() && canvases[i]->space == Canvas::Space::World; ++i) {
         Rect measured{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(std::numeric_limits<float>::lowest())};
         DrawCanvas(*canvases[i], viewProjection, display, drawnElsewhere, glm::vec2(0.0f), &measured);
-        shifts.emplace_back(0.0f);
-        bounds.push_back(measured);
-        worldOrder.push_back(i);
-    }
-    std::reverse(worldOrder.begin(), worldOrder.end());  // drawn far to near
-    std::vector<Rect> taken;
-    for (size_t i : worldOrder) {
-        const Rect own = bounds[i];
-        if (own.min.x > own.max.x || !HasWords(canvases[i]->gameObject())) continue;  // bars keep to their owners
-        glm::vec2 shift{0.0f};
-        for (int move = 0; move < MaxMoves; ++move) {
-            const Rect at{own.min + shift, own.max + shift};
-            const auto hit = std::find_if(taken.begin(), taken.end(), [&](const Rect& t) {
-                return at.min.x < t.max.x + Gap && t.min.x < at.max.x + Gap && at.min.y < t.max.y + Gap &&
-                       t.min.y < at.max.y + Gap;
-            });
-            if (hit == taken.end()) break;
-            shift.y += hit->min.y - Gap - at.max.y;  // just above the label in the way
+        // Bars and icons alone keep to their owners; labels with words make room for each other.
+        // A label whose object is off the screen stays with it: it is not pulled into view.
+        glm::vec2 anchor;
+        const bool onScreen = ProjectToScreen(viewProjection, canvases[i]->gameObject().Position(), display, anchor) &&
+                              anchor.x >= 0.0f && anchor.y >= 0.0f && anchor.x <= display.x && anchor.y <= display.y;
+        if (!measured.Empty() && (!HasWords(canvases[i]->gameObject()) || !onScreen)) {
+            measured = {glm::vec2(1.0f), glm::vec2(0.0f)};
         }
-        shifts[i] = shift;
-        taken.push_back({own.min + shift, own.max + shift});
+        bounds.push_back(measured);
+    }
+    // Drawn far to near; placed near to far.
+    std::vector<Rect> nearestFirst(bounds.rbegin(), bounds.rend());
+    const size_t count = bounds.size();
+    std::vector<glm::vec2> placed = PlaceApart(nearestFirst, _reserved, display);
+    std::vector<glm::vec2> shifts(placed.rbegin(), placed.rend());
+    _placed.clear();
+    for (size_t i = 0; i < nearestFirst.size(); ++i) {
+        if (!nearestFirst[i].Empty()) {
+            _placed.push_back({canvases[count - 1 - i], {nearestFirst[i].min + placed[i], nearestFirst[i].max + placed[i]}});
+        }
     }
     return shifts;
 }
@@ -300,7 +367,12 @@ void CanvasDrawer::DrawElements(const GameObject& object, const Rect& rect, floa
             const char* end = begin + button->label.size();
             const ImVec2 extent = _bold->CalcTextSizeA(size, 1e6f, 0.0f, begin, end);
             const glm::vec2 at = (rect.min + rect.max) * 0.5f - glm::vec2(extent.x, extent.y) * 0.5f;
-            const glm::vec4 ink = image ? glm::vec4(0.2f, 0.12f, 0.05f, 1.0f) : glm::vec4(1.0f);
+            // Dark ink on a light plate, white on a dark one (the red BATTLE plate among them).
+            const glm::vec4 ink = image ? InkFor(image->color) : glm::vec4(1.0f);
+            if (ink.x > 0.5f) {
+                d.AddText(_bold, size, Im(at + glm::vec2(0.0f, std::max(1.0f, size * 0.06f))),
+                          ToColour({0.0f, 0.0f, 0.0f, 0.5f}, group.alpha), begin, end);
+            }
             d.AddText(_bold, size, Im(at), ToColour(ink, group.alpha), begin, end);
         }
         if (usable && group.blocksRaycasts) _blocking.push_back(reachable);

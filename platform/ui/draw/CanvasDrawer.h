@@ -4,6 +4,8 @@
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include <cstdint>
 #include <vector>
@@ -58,11 +60,40 @@ public:
     // Screen scale of a canvas laid out for `reference` canvas units, fitted whole in `display` px.
     static float FitScale(glm::vec2 reference, glm::vec2 display);
 
-private:
+    // The contrast ratio of two colours (1 to 21), and the ink a button's caption takes on its
+    // plate: dark or white, whichever reads better.
+    static float Contrast(glm::vec3 a, glm::vec3 b);
+    static glm::vec4 InkFor(glm::vec4 plate);
+
     struct Rect {
         glm::vec2 min, max;
         bool Contains(glm::vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= max.x && p.y <= max.y; }
+        bool Overlaps(const Rect& o, float gap = 0.0f) const {
+            return min.x < o.max.x + gap && o.min.x < max.x + gap && min.y < o.max.y + gap && o.min.y < max.y + gap;
+        }
+        bool Empty() const { return min.x > max.x || min.y > max.y; }
     };
+    static constexpr float LabelGap = 2.0f;     // px kept between two labels
+    static constexpr float ScreenMargin = 4.0f;  // px kept from the window's edges
+
+    // Screen rectangles world labels keep out of (the HUD's), from the next Draw on.
+    void SetReserved(std::vector<Rect> reserved) { _reserved = std::move(reserved); }
+    // Shifts that keep every label on the screen, out of the reserved rectangles and clear of
+    // each other. `labels` are nearest first: a near label keeps its place, far ones make room;
+    // an empty rectangle takes no room and gets no shift.
+    static std::vector<glm::vec2> PlaceApart(const std::vector<Rect>& labels, const std::vector<Rect>& reserved,
+                                             glm::vec2 display);
+    // Where a label drawn by someone else (a pop over the player) finds room among this frame's
+    // world labels and the reserved rectangles: the rectangle moved as little as it can.
+    Rect FindRoom(const Rect& wanted) const;
+    // This frame's world labels as placed, nearest first.
+    struct Placed {
+        const Canvas* canvas;
+        Rect rect;
+    };
+    const std::vector<Placed>& PlacedLabels() const { return _placed; }
+
+private:
     struct Group {
         float alpha = 1.0f;
         bool interactable = true;
@@ -115,6 +146,8 @@ private:
     ImFont* _regular;
     ImFont* _bold;
     FontSet* _glyphs;
+    std::vector<Rect> _reserved;           // the HUD's, kept clear of world labels
+    std::vector<Placed> _placed;           // this frame's world labels, as placed
     std::vector<Rect> _blocking;           // this frame's, then the last frame's
     std::vector<Hit> _hits;                // this frame's, in drawing order
     std::vector<Edit> _edits;              // typed this frame, applied once the whole UI is drawn

@@ -1,0 +1,71 @@
+// The window's guide arrow; built only with the window's sources.
+#ifdef DRIFTWOOD_FONTS
+
+#include "app/GuideArrow.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "game/player/CrewController.h"
+#include "game/player/OwnerController.h"
+#include "game/player/StackController.h"
+#include "game/player/StackItem.h"
+#include "game/stations/FactoryController.h"
+#include "game/stations/StoreController.h"
+#include "game/stations/UnlockPoint.h"
+#include "tests/support/RaftGameFixture.h"
+
+namespace dw {
+namespace {
+
+class GuideTest : public test::RaftGameFixture {};
+
+// Right after the first store, with no point the player can pay, the guide shows the way to
+// gold (fish from the factory to the store) instead of a point out of reach.
+TEST_F(GuideTest, WithNothingToPayForTheGuideShowsTheFishToStoreLoop) {
+    StartGame();
+    AutoPlayer brain(game->GetScene(), &game->Publishing());
+    Scene& scene = game->GetScene();
+    for (int frame = 0; frame < 600 * 60 && scene.FindComponents<StoreController>().empty(); ++frame) {
+        brain.Steer();
+        game->Frame();
+    }
+    ASSERT_FALSE(scene.FindComponents<StoreController>().empty()) << "the first store is built";
+    OwnerController* player = scene.FindComponent<OwnerController>();
+    player->gold->SetValue(0);
+    const StackController* bag = player->crewController->bagStack.Get();
+    const auto positionOf = [](auto* component) { return component->gameObject().Position(); };
+    const struct {
+        const char* carrying;
+        bool goods;
+    } cases[] = {{"empty hands", false}, {"goods in the bag", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.carrying);
+        if (!c.goods) {
+            for (const auto& item : bag->items) {
+                if (item) scene.Destroy(&item->gameObject());
+            }
+            const_cast<StackController*>(bag)->items.clear();
+        } else {
+            const_cast<StackController*>(bag)->items.emplace_back(scene.FindComponent<StackItem>());
+        }
+        const auto next = app::GuideArrow::NextStep(scene, *player);
+        ASSERT_TRUE(next.has_value());
+        bool atStation = false;
+        if (c.goods) {
+            for (auto* store : scene.FindComponents<StoreController>()) atStation = atStation || positionOf(store) == *next;
+        } else {
+            for (auto* factory : scene.FindComponents<FactoryController>()) {
+                atStation = atStation || (factory->data->key == "FishFactory" && positionOf(factory) == *next);
+            }
+        }
+        EXPECT_TRUE(atStation);
+        for (auto* point : scene.FindComponents<UnlockPoint>()) {
+            if (point->data && !point->data->rewarded) {
+                EXPECT_NE(positionOf(point), *next) << "no point out of reach";
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace dw
+
+#endif

@@ -1,0 +1,199 @@
+// Lays the raft's world labels out as the window does, without a window: ImGui's draw lists
+// and the fonts on the CPU, the camera as the window aims it.
+#ifdef DRIFTWOOD_FONTS
+
+#include "app/Hud.h"
+#include "game/autoplay/AutoPlayer.h"
+#include "game/battle/CrewHRController.h"
+#include "game/player/OwnerController.h"
+#include "game/player/StackController.h"
+#include "game/stations/BattleTrigger.h"
+#include "game/stations/FactoryController.h"
+#include "game/stations/StoreController.h"
+#include "game/stations/UnlockPoint.h"
+#include "game/stations/WeaponGeneratorUpgrade.h"
+#include "platform/render/CameraRig.h"
+#include "platform/render/FollowCamera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIElements.h"
+#include "platform/ui/draw/CanvasDrawer.h"
+#include "platform/ui/fonts/FontSet.h"
+#include "tests/support/RaftGameFixture.h"
+
+#include <imgui.h>
+
+#include <glm/geometric.hpp>
+
+#include <algorithm>
+#include <optional>
+#include <sstream>
+
+namespace dw {
+namespace {
+
+constexpr glm::vec2 Display{1280.0f, 720.0f};
+constexpr float NearStation = 2.5f;  // m: the labels of what the player stands at
+
+class WorldLabelLayoutTest : public test::RaftGameFixture {
+protected:
+    WorldLabelLayoutTest() {
+        context = ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = {Display.x, Display.y};
+        io.DeltaTime = 1.0f / 60.0f;
+        fonts = std::make_unique<ui::FontSet>(*io.Fonts,
+                                              ui::FontSet::Face{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 18.0f},
+                                              ui::FontSet::Face{"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 40.0f});
+        unsigned char* pixels = nullptr;
+        int w = 0, h = 0;
+        io.Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+        drawer = std::make_unique<ui::CanvasDrawer>(fonts->Regular(), fonts->Bold(), fonts.get());
+    }
+    ~WorldLabelLayoutTest() override {
+        drawer.reset();
+        game.reset();
+        fonts.reset();
+        ImGui::DestroyContext(context);
+    }
+
+    // The player stands at `where`; the labels are laid out as the window would lay them out in
+    // the frame the camera has settled there. Returns what is wrong, one line each.
+    std::string LayOutAt(glm::vec3 where, const std::string& station) {
+        OwnerController* player = game->GetScene().FindComponent<OwnerController>();
+        player->gameObject().SetPosition(where);
+        Frames(1);  // the game's camera follow sees the player there
+        const CameraRig* rig = game->GetScene().FindComponent<CameraRig>();
+        const CameraView view = rig ? rig->view : CameraView();
+        gl::FollowCamera camera;
+        camera.eyeOffset = view.eyeOffset;
+        camera.focusLift = view.focusLift;
+        camera.Follow(view.target, 0.0f, true);
+        camera.KeepInView(view.keepInView, Display.x / Display.y);
+        const glm::mat4 viewProjection = camera.ViewProjection(Display.x / Display.y);
+
+        std::vector<ui::CanvasDrawer::Rect> reserved;
+        for (const auto& [min, max] : app::Hud::Reserved(Display)) reserved.push_back({min, max});
+        drawer->SetReserved(reserved);
+        ImGui::NewFrame();
+        drawer->Draw(game->GetScene(), viewProjection, app::Hud::OwnElements(game->GetScene()));
+        ImGui::EndFrame();
+        if (fonts->Rebuild()) {  // a character asked for on the way: lay out again with it
+            ImGui::NewFrame();
+            drawer->Draw(game->GetScene(), viewProjection, app::Hud::OwnElements(game->GetScene()));
+            ImGui::EndFrame();
+        }
+
+        std::ostringstream wrong;
+        std::vector<ui::CanvasDrawer::Rect> labels;
+        for (const auto& placed : drawer->PlacedLabels()) labels.push_back(placed.rect);
+        // The station's own words are laid out (on the screen), not left above its edge.
+        for (const Canvas* canvas : game->GetScene().FindComponents<Canvas>()) {
+            if (canvas->space != Canvas::Space::World || !canvas->IsActiveAndEnabled()) continue;
+            const glm::vec3 d = canvas->gameObject().Position() - where;
+            if (glm::length(glm::vec2(d.x, d.z)) > NearStation) continue;
+            bool words = false;
+            std::vector<UIText*> texts;
+            canvas->gameObject().GetComponentsInChildren(texts);
+            for (const UIText* t : texts) words = words || (t->IsActiveAndEnabled() && !t->text.empty());
+            const auto& all = drawer->PlacedLabels();
+            const bool laidOut = std::any_of(all.begin(), all.end(), [&](const auto& p) { return p.canvas == canvas; });
+            if (words && !laidOut) wrong << station << ": the label of " << canvas->gameObject().Parent()->name << " is off the screen\n";
+        }
+        const auto show = [](const ui::CanvasDrawer::Rect& r) {
+            std::ostringstream s;
+            s << "(" << r.min.x << "," << r.min.y << ")-(" << r.max.x << "," << r.max.y << ")";
+            return s.str();
+        };
+        if (labels.empty()) wrong << station << ": no label laid out\n";
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const auto& a = labels[i];
+            if (a.min.x < 0 || a.min.y < 0 || a.max.x > Display.x || a.max.y > Display.y) {
+                wrong << station << ": label " << show(a) << " leaves the window\n";
+            }
+            for (const auto& hud : reserved) {
+                if (a.Overlaps(hud)) wrong << station << ": label " << show(a) << " lies under the HUD\n";
+            }
+            for (size_t j = i + 1; j < labels.size(); ++j) {
+                if (a.Overlaps(labels[j])) wrong << station << ": labels " << show(a) << " and " << show(labels[j]) << " overlap\n";
+            }
+        }
+        return wrong.str();
+    }
+
+    // Every place a player stops at: unlock points, stores, factories, the hiring platform, the
+    // weapon generator's upgrade point and the battle trigger.
+    std::vector<std::pair<std::string, glm::vec3>> Stations() {
+        std::vector<std::pair<std::string, glm::vec3>> at;
+        Scene& scene = game->GetScene();
+        for (auto* c : scene.FindComponents<UnlockPoint>()) at.emplace_back("unlock point " + c->gameObject().name, c->gameObject().Position());
+        for (auto* c : scene.FindComponents<StoreController>()) at.emplace_back("store " + c->gameObject().name, c->gameObject().Position());
+        for (auto* c : scene.FindComponents<FactoryController>()) at.emplace_back("factory " + c->gameObject().name, c->gameObject().Position());
+        for (auto* c : scene.FindComponents<CrewHRController>()) at.emplace_back("hiring " + c->gameObject().name, c->gameObject().Position());
+        for (auto* c : scene.FindComponents<WeaponGeneratorUpgrade>()) at.emplace_back("upgrade point", c->gameObject().Position());
+        for (auto* c : scene.FindComponents<BattleTrigger>()) at.emplace_back("battle trigger", c->gameObject().Position());
+        return at;
+    }
+
+    ImGuiContext* context = nullptr;
+    std::unique_ptr<ui::FontSet> fonts;
+    std::unique_ptr<ui::CanvasDrawer> drawer;
+};
+
+// A late game, every station built or offered and every store's queue of boats full: at each
+// station no world label overlaps another, lies under the HUD or leaves the window.
+TEST_F(WorldLabelLayoutTest, NoLabelOverlapsAnotherOrTheHudAtAnyStation) {
+    StartGame();
+    AutoPlayer brain(game->GetScene(), &game->Publishing());
+    for (int frame = 0; frame < 1500 * 60; ++frame) {
+        brain.Steer();
+        game->Frame();
+    }
+    // Every store's queue of boats full, the boats at their places.
+    const auto fillQueues = [&] {
+        for (auto* store : game->GetScene().FindComponents<StoreController>()) {
+            const StackController* boats = store->clientStack.Get();
+            while (boats && static_cast<int>(boats->data->itemData.size()) < boats->itemLimit.Value()) {
+                store->GenerateClient(store->CreateClientData());
+            }
+        }
+    };
+    fillQueues();
+    Seconds(4);
+    fillQueues();
+    Frames(1);
+    bool fullQueue = false;
+    for (auto* store : game->GetScene().FindComponents<StoreController>()) {
+        const StackController* boats = store->clientStack.Get();
+        if (boats && static_cast<int>(boats->data->itemData.size()) >= boats->itemLimit.Value()) fullQueue = true;
+    }
+    EXPECT_TRUE(fullQueue) << "a store with a full queue of boats";
+    const auto stations = Stations();
+    EXPECT_GE(stations.size(), 10u);
+    std::string wrong;
+    for (const auto& [name, at] : stations) wrong += LayOutAt(at, name);
+    EXPECT_TRUE(wrong.empty()) << wrong;
+}
+
+// A button's caption reads on its plate: at least the 4.5 contrast ratio of body text.
+TEST(ButtonInkTest, EveryCaptionReadsOnItsPlate) {
+    const struct {
+        const char* plate;
+        glm::vec4 colour;
+    } plates[] = {
+        {"the red BATTLE plate", {0.85f, 0.22f, 0.18f, 1.0f}},
+        {"the gold buttons", {0.95f, 0.66f, 0.18f, 1.0f}},
+        {"the quiet blue buttons", {0.55f, 0.70f, 0.85f, 1.0f}},
+        {"a dark plate", {0.13f, 0.20f, 0.28f, 1.0f}},
+        {"a pale pad", {0.93f, 0.86f, 0.66f, 1.0f}},
+    };
+    for (const auto& p : plates) {
+        SCOPED_TRACE(p.plate);
+        EXPECT_GE(ui::CanvasDrawer::Contrast(glm::vec3(ui::CanvasDrawer::InkFor(p.colour)), glm::vec3(p.colour)), 4.5f);
+    }
+}
+
+}  // namespace
+}  // namespace dw
+
+#endif
