@@ -107,6 +107,7 @@ void Route(ImDrawList& d, ImVec2 a, ImVec2 b, float scale, float alpha) {
 
 void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, const std::function<void(int)>& onPick,
                            const std::function<void()>& onClose) {
+    _covered.reset();
     if (!view.open || view.alpha <= 0.002f) return;
     const float a = std::clamp(view.alpha, 0.0f, 1.0f);
     const ImVec2 display = ImGui::GetIO().DisplaySize;
@@ -142,6 +143,8 @@ void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, 
     // Fully shown, the chart's water hides what lies under it; while it fades in, all of it shows.
     if (a >= 1.0f) {
         AroundHole(d, seaMin, seaMax, display, underTheChart);
+        const ImVec2 density = ImGui::GetIO().DisplayFramebufferScale;
+        _covered = glm::vec4(seaMin.x * density.x, seaMin.y * density.y, seaMax.x * density.x, seaMax.y * density.y);
     } else {
         underTheChart();
     }

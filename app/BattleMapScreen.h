@@ -2,7 +2,10 @@
 
 #include "game/battle/BattleMapView.h"
 
+#include <glm/vec4.hpp>
+
 #include <functional>
+#include <optional>
 
 namespace dw::app {
 
@@ -16,6 +19,12 @@ class BattleMapScreen {
 public:
     void Draw(const BattleMapView& view, const WindowFonts& fonts, const std::function<void(int)>& onPick,
               const std::function<void()>& onClose);
+    // The chart's water as the last Draw laid it out, in drawable px (x0, y0, x1, y1), when it was
+    // fully shown: it hides whatever lies under it.
+    const std::optional<glm::vec4>& Covered() const { return _covered; }
+
+private:
+    std::optional<glm::vec4> _covered;
 };
 
 }  // namespace dw::app

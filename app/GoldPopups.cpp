@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/FollowCamera.h"
 
+#include <spdlog/fmt/fmt.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -42,7 +43,7 @@ void GoldPopups::Draw(const Scene& scene, int gold, const glm::mat4& viewProject
         if (!screen) continue;
         const float t = static_cast<float>((seconds - popup.lastCoin) / LifeSeconds);
         const float alpha = std::clamp(1.5f - 1.5f * t, 0.0f, 1.0f);
-        const std::string text = "+" + std::to_string(popup.amount);
+        const std::string text = fmt::format("+{}", popup.amount);
         const ImVec2 extent = fonts.bold->CalcTextSizeA(TextSize, 1e6f, 0.0f, text.c_str());
         ImVec2 pos{screen->x - extent.x * 0.5f, screen->y - extent.y - RisePixels * t};
         if (findRoom) {

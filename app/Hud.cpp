@@ -40,22 +40,24 @@ std::vector<const Component*> Hud::OwnElements(const Scene& scene) {
 }
 
 void Hud::Draw(RaftGame& game, const WindowFonts& fonts, const FloatingJoystick* joystick) {
+    // The UI size setting: the bold font is made at 40 px a logical pixel and drawn scaled.
+    const float uiScale = ImGui::GetIO().FontGlobalScale * fonts.bold->FontSize / 40.0f;
     if (const GoldView* view = FindGoldView(game.GetScene())) {
         // The game's own counter: its text, and its pulse as the scale of its object.
         const UIText& text = *view->text;
-        DrawGold(text.text, text.gameObject().LocalScale().x, fonts);
+        DrawGold(text.text, text.gameObject().LocalScale().x, uiScale, fonts);
     } else {
         const int gold = game.Data().playerGoldAmount->Value();
-        DrawGold(ShortAmount(gold), OwnPulse(gold), fonts);
+        DrawGold(ShortAmount(gold), OwnPulse(gold), uiScale, fonts);
     }
-    DrawSettingsButton(game);
+    DrawSettingsButton(game, uiScale);
     if (joystick && joystick->IsDragging()) DrawJoystick(*joystick);
 }
 
-std::vector<std::pair<glm::vec2, glm::vec2>> Hud::Reserved(glm::vec2 display) {
+std::vector<std::pair<glm::vec2, glm::vec2>> Hud::Reserved(glm::vec2 display, float uiScale) {
     // The counter at its pulse's peak and the settings button, with a little air below.
-    const float goldHeight = GoldTextSize * PulseScale * 1.42f + 3.0f;
-    const float strip = TopMargin + std::max(goldHeight, SettingsButtonSize + 2.0f) + 6.0f;
+    const float goldHeight = GoldTextSize * uiScale * PulseScale * 1.42f + 3.0f;
+    const float strip = TopMargin + std::max(goldHeight, SettingsButtonSize * uiScale + 2.0f) + 6.0f;
     return {{{0.0f, 0.0f}, {display.x, strip}}};
 }
 
@@ -69,8 +71,10 @@ float Hud::OwnPulse(int gold) {
     return 1.0f + (PulseScale - 1.0f) * (t < 0.5f ? t * 2.0f : (1.0f - t) * 2.0f);
 }
 
-void Hud::DrawGold(const std::string& text, float scale, const WindowFonts& fonts) {
+void Hud::DrawGold(const std::string& text, float scale, float uiScale, const WindowFonts& fonts) {
     scale = std::clamp(scale, 0.5f, 2.0f);
+    const float pulse = scale;
+    scale *= uiScale;
     ImDrawList& d = *ImGui::GetBackgroundDrawList();
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float size = GoldTextSize * scale;
@@ -95,7 +99,7 @@ void Hud::DrawGold(const std::string& text, float scale, const WindowFonts& font
     };
     const glm::vec2 plateMin{min.x, min.y}, plateMax{max.x, max.y + ShadowDrop};
     // A picture while it holds still; a pulse would paint a new one every frame.
-    ui::IconCache* pictures = scale == 1.0f ? ui::IconCache::Current() : nullptr;
+    ui::IconCache* pictures = pulse == 1.0f ? ui::IconCache::Current() : nullptr;
     if (!pictures || !pictures->DrawPicture(d, "Hud/GoldPlate", plateMin, plateMax, plate)) plate(d, plateMin, plateMax);
     const float iconX = min.x + pad * 0.6f;
     const float iconY = min.y + (height - icon) * 0.5f;
@@ -105,16 +109,17 @@ void Hud::DrawGold(const std::string& text, float scale, const WindowFonts& font
     d.AddText(fonts.bold, size, at, IM_COL32(255, 236, 160, 255), begin, end);
 }
 
-void Hud::DrawSettingsButton(RaftGame& game) {
+void Hud::DrawSettingsButton(RaftGame& game, float uiScale) {
+    const float side = SettingsButtonSize * uiScale;
     ImGui::SetNextWindowPos({TopMargin, TopMargin});
-    ImGui::SetNextWindowSize({SettingsButtonSize, SettingsButtonSize});
+    ImGui::SetNextWindowSize({side, side});
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, {0, 0});
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
                                    ImGuiWindowFlags_NoBringToFrontOnFocus;
     if (ImGui::Begin("##settingsButton", nullptr, flags)) {
         const ImVec2 origin = ImGui::GetCursorScreenPos();
-        if (ImGui::InvisibleButton("settings", {SettingsButtonSize, SettingsButtonSize})) {
+        if (ImGui::InvisibleButton("settings", {side, side})) {
             if (GameManager* director = game.Director()) {
                 director->ButtonSettings();
             } else {
@@ -124,8 +129,8 @@ void Hud::DrawSettingsButton(RaftGame& game) {
         const bool hovered = ImGui::IsItemHovered();
         ImDrawList& d = *ImGui::GetWindowDrawList();
         constexpr float ShadowDrop = 2.0f;  // px
-        const auto button = [hovered](ImDrawList& list, glm::vec2 from, glm::vec2) {
-            const float r = SettingsButtonSize * 0.5f;
+        const auto button = [hovered, side](ImDrawList& list, glm::vec2 from, glm::vec2) {
+            const float r = side * 0.5f;
             const ImVec2 c{from.x + r, from.y + r};
             list.AddCircleFilled({c.x, c.y + ShadowDrop}, r, IM_COL32(10, 20, 30, 90));
             list.AddCircleFilled(c, r, hovered ? IM_COL32(40, 66, 92, 230) : IM_COL32(22, 38, 56, 200));
@@ -140,7 +145,7 @@ void Hud::DrawSettingsButton(RaftGame& game) {
             list.AddCircleFilled(c, r * 0.42f, metal);
             list.AddCircleFilled(c, r * 0.18f, hovered ? IM_COL32(40, 66, 92, 255) : IM_COL32(22, 38, 56, 255));
         };
-        const glm::vec2 from{origin.x, origin.y}, to{origin.x + SettingsButtonSize, origin.y + SettingsButtonSize + ShadowDrop};
+        const glm::vec2 from{origin.x, origin.y}, to{origin.x + side, origin.y + side + ShadowDrop};
         ui::IconCache* pictures = ui::IconCache::Current();
         if (!pictures || !pictures->DrawPicture(d, hovered ? "Hud/SettingsHovered" : "Hud/Settings", from, to, button)) {
             button(d, from, to);

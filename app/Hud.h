@@ -37,13 +37,13 @@ public:
 
     // The screen the HUD holds, which world labels keep out of: the strip of the gold counter
     // and the settings button along the top. A new HUD element adds its rectangle here.
-    static std::vector<std::pair<glm::vec2, glm::vec2>> Reserved(glm::vec2 display);
+    static std::vector<std::pair<glm::vec2, glm::vec2>> Reserved(glm::vec2 display, float uiScale = 1.0f);
 
 private:
     static const GoldView* FindGoldView(const Scene& scene);
-    void DrawGold(const std::string& text, float scale, const WindowFonts& fonts);
+    void DrawGold(const std::string& text, float scale, float uiScale, const WindowFonts& fonts);
     float OwnPulse(int gold);
-    void DrawSettingsButton(RaftGame& game);
+    void DrawSettingsButton(RaftGame& game, float uiScale);
     static void DrawJoystick(const FloatingJoystick& joystick);
 
     bool _hasGold = false;

@@ -48,12 +48,15 @@ void LogConsole::Draw(const Scene& scene) {
     ImGui::SetNextWindowBgAlpha(0.8f);
     if (ImGui::Begin("Log console", nullptr, ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoCollapse)) {
         const bool atBottom = ImGui::GetScrollY() >= ImGui::GetScrollMaxY() - 1.0f;
+        // Long lines wrap at the window's edge rather than running out of it.
+        ImGui::PushTextWrapPos(0.0f);
         for (const Log::Line& line : Log::Recent()) {
             ImGui::PushStyleColor(ImGuiCol_Text, LevelColour(line.level));
             // Log text may quote anything (player names, file contents): never a format string.
             ImGui::TextUnformatted(line.text.c_str(), line.text.c_str() + line.text.size());
             ImGui::PopStyleColor();
         }
+        ImGui::PopTextWrapPos();
         if (atBottom) ImGui::SetScrollHereY(1.0f);
     }
     ImGui::End();

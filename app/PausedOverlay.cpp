@@ -20,6 +20,13 @@ void Shadowed(ImDrawList& d, ImFont* font, float size, ImVec2 at, ImU32 colour, 
 
 }  // namespace
 
+float PausedOverlay::BannerBottom(const WindowFonts& fonts) {
+    const float scale = ImGui::GetIO().FontGlobalScale * fonts.bold->FontSize / 40.0f;
+    const float size = BannerSize * scale;
+    const ImVec2 text = fonts.bold->CalcTextSizeA(size, 1e6f, 0.0f, Title);
+    return BannerTop * scale + text.y + size * 0.5f;
+}
+
 void PausedOverlay::Draw(bool inBackground, bool settingsOpen, const WindowFonts& fonts) {
     if (!inBackground && !settingsOpen) return;
     const ImVec2 display = ImGui::GetIO().DisplaySize;

@@ -9,6 +9,9 @@ struct WindowFonts;
 class PausedOverlay {
 public:
     void Draw(bool inBackground, bool settingsOpen, const WindowFonts& fonts);
+    // Where the banner over the settings ends (px from the top), at the UI's scale: the card
+    // stays below it.
+    static float BannerBottom(const WindowFonts& fonts);
 };
 
 }  // namespace dw::app

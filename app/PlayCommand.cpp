@@ -20,6 +20,7 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "game/battle/BattleMapController.h"
 #include "game/battle/EnemyInfoHandler.h"
+#include "game/content/Look.h"
 #include "game/content/RaftGame.h"
 #include "game/feedback/CueLog.h"
 #include "game/feedback/SoundManager.h"
@@ -36,6 +37,7 @@
 #include "platform/services/DataPaths.h"
 #include "platform/services/WindowSettings.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UIElements.h"
 #include "platform/ui/draw/CanvasDrawer.h"
 
 #include <imgui.h>
@@ -89,6 +91,8 @@ public:
           _settingsValues(WindowSettings::Load(_game.Data().Prefs())) {
         if (play.openSettings) _game.Publishing().ShowSettings();
         _showLate = _renderer.IsSoftware();
+        _renderer.silhouetteTag = PersonTag;
+        _renderer.carriedTag = CarriedTag;
         ApplyWindowSettings();
         _game.GetHaptics().SetOutput(&_rumble);
     }
@@ -129,6 +133,7 @@ private:
     // Saves the whole game with the settings: a switch counts from the moment it is flipped.
     void SaveSettings();
     void ToggleLogConsole();
+    void NameTheInputs();
     // What the window draws in its own way this frame, for the canvas drawer to skip.
     std::vector<const Component*> DrawnByTheWindow();
     bool IsBattleMapOpen() { return ReadBattleMap(_game.BattleMap()).open; }
@@ -144,6 +149,7 @@ private:
     ui::CanvasDrawer _canvases;
     InputMapper _input;
     VirtualPad* _pad = nullptr;  // a scripted gamepad, when the run has one
+    std::optional<bool> _hintNamesPad;  // what the first hint names, once set
     GamepadRumble _rumble{_input};
     AutoPlayer _pilot{_game.GetScene(), &_game.Publishing(), _game.Fighters()};
     Hud _hud;
@@ -183,6 +189,21 @@ void PlaySession::SaveSettings() {
     }
 }
 
+void PlaySession::NameTheInputs() {
+    // The first hint says what this player moves with: keys and mouse, and a pad once one is in.
+    const bool pad = !_input.Controllers().empty();
+    if (_hintNamesPad == pad) return;
+    _hintNamesPad = pad;
+    for (const auto& root : _game.GetScene().Roots()) {
+        if (root->name != "DragToMove") continue;
+        std::vector<UIText*> texts;
+        root->GetComponentsInChildren(texts);
+        for (UIText* text : texts) {
+            text->text = pad ? "Left stick, WASD, arrow keys or drag to move" : "WASD, arrow keys or drag to move";
+        }
+    }
+}
+
 void PlaySession::ToggleLogConsole() {
     auto* manager = _game.GetScene().FindComponent<DebugConsoleManager>();
     if (!manager || !manager->canvas) return;
@@ -203,7 +224,9 @@ PlaySession::PictureTimes PlaySession::Draw(float deltaSeconds, bool first) {
     _guide.Draw(scene, _renderer.ViewProjection(), scene.GetTime().time);
     std::vector<ui::CanvasDrawer::Rect> reserved;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    for (const auto& [min, max] : Hud::Reserved({display.x, display.y})) reserved.push_back({min, max});
+    const float uiScale = static_cast<float>(_settingsValues.uiScale) / 100.0f;
+    for (const auto& [min, max] : Hud::Reserved({display.x, display.y}, uiScale)) reserved.push_back({min, max});
+    _canvases.SetUiScale(uiScale);
     _canvases.SetReserved(std::move(reserved));
     _canvases.Draw(scene, _renderer.ViewProjection(), DrawnByTheWindow());
     // After the world labels, so a pop finds room among them instead of covering one.
@@ -215,6 +238,7 @@ PlaySession::PictureTimes PlaySession::Draw(float deltaSeconds, bool first) {
     _hud.Draw(_game, _window.Fonts(), scene.FindComponent<FloatingJoystick>());
     _battleMap.Draw(ReadBattleMap(_game.BattleMap()), _window.Fonts(), [this](int index) { PickOnTheMap(index); },
                     [this] { CloseBattleMap(); });
+    if (const auto& covered = _battleMap.Covered()) _renderer.CoverWithUi(*covered);
     const SettingsScreen::Changes changes = _settings.Draw(_game.Publishing(), _game.Data(), _settingsValues, _window.Fonts());
     _advert.Draw(_game.Publishing(), _window.Fonts());
     _console.Draw(scene);
@@ -318,6 +342,7 @@ int PlaySession::Run() {
             _game.Pause(_paused);  // going to the background saves
         }
         if (_input.TakeConsoleToggle()) ToggleLogConsole();
+        NameTheInputs();
         // F11 toggles full screen in the window itself; the setting follows and is kept.
         if (_window.IsFullscreen() != _settingsValues.fullscreen) {
             _settingsValues.fullscreen = _window.IsFullscreen();

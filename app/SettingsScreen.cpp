@@ -1,12 +1,15 @@
 #include "app/SettingsScreen.h"
 
 #include "app/FocusRing.h"
+#include "app/PausedOverlay.h"
 #include "app/Window.h"
 #include "game/start/DataManager.h"
 #include "platform/services/PublishingService.h"
 #include "platform/services/WindowSettings.h"
 
 #include <imgui.h>
+
+#include <algorithm>
 
 namespace dw::app {
 namespace {
@@ -17,6 +20,8 @@ constexpr float SwitchHeight = 32.0f;
 constexpr float SliderWidth = 200.0f;
 
 constexpr float DesignedFontSize = 18.0f;  // px the sizes above were drawn against
+constexpr float Margin = 8.0f;             // px kept from the window's edges and the banner
+constexpr float MinFit = 0.4f;             // the card shrinks no further to fit
 
 // Sizes follow the text, so the UI size setting grows the switches with their labels.
 float Scaled(float px) { return px * ImGui::GetFontSize() / DesignedFontSize; }
@@ -71,15 +76,20 @@ SettingsScreen::Changes SettingsScreen::Draw(PublishingService& publishing, Data
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     ImGui::GetBackgroundDrawList()->AddRectFilled({0, 0}, display, IM_COL32(0, 0, 0, 110));
 
-    ImGui::SetNextWindowPos({display.x * 0.5f, display.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
-    ImGui::SetNextWindowSize({Scaled(CardWidth), 0.0f});
+    // Between the "Paused" banner and the bottom edge, shrunk when it would not fit there.
+    const float top = PausedOverlay::BannerBottom(fonts) + Margin;
+    const float room = std::max(1.0f, display.y - Margin - top);
+    ImGui::SetNextWindowPos({display.x * 0.5f, top + room * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
+    ImGui::SetNextWindowSize({std::min(Scaled(CardWidth) * _fit, display.x - 2.0f * Margin), 0.0f});
     ImGui::SetNextWindowFocus();
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
     if (ImGui::Begin("Settings", nullptr, flags)) {
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing,
+                            {ImGui::GetStyle().ItemSpacing.x * _fit, ImGui::GetStyle().ItemSpacing.y * _fit});
         ImGui::PushFont(fonts.bold);
-        ImGui::SetWindowFontScale(0.7f);
+        ImGui::SetWindowFontScale(0.7f * _fit);
         ImGui::TextUnformatted("Settings");
-        ImGui::SetWindowFontScale(1.0f);
+        ImGui::SetWindowFontScale(_fit);
         ImGui::PopFont();
         ImGui::Separator();
         changes.game |= Bind("Music", *data.music);
@@ -100,6 +110,16 @@ SettingsScreen::Changes SettingsScreen::Draw(PublishingService& publishing, Data
         ImGui::PushStyleColor(ImGuiCol_ButtonActive, IM_COL32(170, 58, 48, 255));
         if (ImGui::Button("Quit", {half, 0.0f})) changes.quit = true;
         ImGui::PopStyleColor(3);
+        ImGui::PopStyleVar();
+        // The card's height as drawn now sets next frame's fit: it settles in a frame or two.
+        const float height = ImGui::GetWindowHeight();
+        _top = ImGui::GetWindowPos().y;
+        _bottom = _top + height;
+        if (height > room) {
+            _fit = std::max(MinFit, _fit * room / height);
+        } else if (_fit < 1.0f && height < room * 0.9f) {
+            _fit = std::min(1.0f, _fit * room * 0.95f / height);
+        }
     }
     ImGui::End();
     return changes;

@@ -23,6 +23,15 @@ public:
 
     // A slider reports its change once it is let go, so a drag is one save, not sixty.
     Changes Draw(PublishingService& publishing, DataManager& data, WindowSettings& settings, const WindowFonts& fonts);
+
+    // The card's place on the screen as last drawn (px), and how much it is shrunk to fit.
+    float Top() const { return _top; }
+    float Bottom() const { return _bottom; }
+    float Fit() const { return _fit; }
+
+private:
+    float _fit = 1.0f;  // below 1 while the card at the UI's size would not fit the window
+    float _top = 0.0f, _bottom = 0.0f;
 };
 
 }  // namespace dw::app

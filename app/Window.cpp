@@ -126,6 +126,7 @@ bool Window::OpenSurface(const std::string& title, int width, int height, int sa
     _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!_window) throw WindowError(std::string("the window could not be opened: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(_window, MinimumWidth, MinimumHeight);
     SetIcon();
     _context = SDL_GL_CreateContext(_window);
     if (!_context) return false;

@@ -36,6 +36,10 @@ struct WindowFonts {
 // fullscreen. It tracks focus and minimising; the caller decides what pausing means.
 class Window {
 public:
+    // The smallest window the game allows: every panel is laid out to fit it at the largest UI size.
+    static constexpr int MinimumWidth = 960;   // px
+    static constexpr int MinimumHeight = 540;  // px
+
     Window(const std::string& title, int width, int height);
     ~Window();
     Window(const Window&) = delete;

@@ -60,7 +60,8 @@ GameObject& BuildDragHint(Scene& scene, const std::shared_ptr<GameEvent<>>& firs
     auto& group = hint.AddComponent<CanvasGroup>();
     group.interactable = false;
     group.blocksRaycasts = false;
-    auto& rect = Place(hint, {380.0f, 56.0f}, {0.0f, -70.0f});
+    // Wide enough for the window's longer words, which name the keys and a pad.
+    auto& rect = Place(hint, {600.0f, 56.0f}, {0.0f, -70.0f});
     rect.anchor = {0.5f, 1.0f};
     hint.AddComponent<UIImage>().color = {0.09f, 0.15f, 0.22f, 0.8f};
     GameObject& label = scene.CreateObject("Label", &hint);
@@ -322,9 +323,10 @@ void RaftGame::BuildRaft(GameObject& raft) {
     Scene& scene = *_scene;
     GameObject& deck = scene.CreateObject("Deck", &raft);
     deck.tag = "RaftSpace";
-    AddLook(deck, MeshShape::Box, _layout.deckSize, "Planks", {0.62f, 0.44f, 0.26f},
-            {0.0f, -_layout.deckSize.y / 2, 0.0f})
-        .castShadows = false;
+    auto& planks = AddLook(deck, MeshShape::Box, _layout.deckSize, "Planks", {0.62f, 0.44f, 0.26f},
+                           {0.0f, -_layout.deckSize.y / 2, 0.0f});
+    planks.castShadows = false;
+    planks.sharedMaterial->pattern = SurfacePattern::Boards;
     auto& deckSpace = deck.AddComponent<Collider>();
     deckSpace.shape = Collider::Shape::Box;
     deckSpace.size = {_layout.deckSize.x, _layout.deckSize.z};

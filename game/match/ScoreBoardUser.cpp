@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 
+#include <spdlog/fmt/fmt.h>
 #include <algorithm>
 #include <climits>
 #include <string>
@@ -40,7 +41,7 @@ void ScoreBoardUser::IncrementScore(int score, glm::vec3 hitPosition) {
     }
     flying->SetActive(true);
     auto* label = flying->GetComponentInChildren<UIText>();
-    if (label) label->text = "+" + std::to_string(score);
+    if (label) label->text = fmt::format("+{}", score);
     flying->SetPosition(hitPosition);
 
     TweenManager& tweens = scene().Tweens();

@@ -10,6 +10,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace dw {
@@ -100,6 +103,15 @@ public:
     // The physics seam: called once per fixed step, after the fixed updates.
     void SetFixedStepHook(std::function<void()> hook) { _fixedStepHook = std::move(hook); }
 
+    // State of one kind that belongs to this scene (a cache, say), made on first ask and gone
+    // with the scene: two games in one process must not share it.
+    template <class T>
+    T& Local() {
+        std::shared_ptr<void>& slot = _locals[std::type_index(typeid(T))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
+
 private:
     friend class GameObject;
     friend class Component;
@@ -189,6 +201,7 @@ private:
     bool _inFrame = false;
     bool _flushing = false;
     bool _unloadRequested = false;  // Unload asked while busy; done at the end of the frame
+    std::unordered_map<std::type_index, std::shared_ptr<void>> _locals;
 };
 
 }  // namespace dw

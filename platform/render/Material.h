@@ -10,6 +10,9 @@ namespace dw {
 
 // A surface's look, shared by every renderer that uses it. Texture properties are addressed by
 // the numeric id of their name, looked up once.
+// A pattern the lit shader draws over the colour.
+enum class SurfacePattern { None = 0, Boards = 1 };
+
 class Material {
 public:
     explicit Material(std::string materialName = {}, glm::vec4 materialColor = glm::vec4(1.0f))
@@ -27,6 +30,7 @@ public:
     glm::vec4 color;          // linear RGBA
     bool unlit = false;       // drawn at full colour, without the sun
     bool noiseTexture = false;  // a procedural surface noise scrolled by the "_SurfaceNoise" offset
+    SurfacePattern pattern = SurfacePattern::None;
 
 private:
     std::map<int, glm::vec2> _offsets;

@@ -13,7 +13,7 @@ class GameObject;
 // placement. The scene creates the root object and wakes everything once the builder returns.
 using TemplateBuilder = std::function<void(GameObject& root)>;
 
-// Templates by resource path ("Fish", "UnlockPoint", ...).
+// Templates by resource path: the game registers each under its name.
 class TemplateRegistry {
 public:
     void Register(const std::string& path, TemplateBuilder builder) { _builders[path] = std::move(builder); }

@@ -30,7 +30,7 @@ class UIImage : public Component {
 public:
     enum class Fill { None, Horizontal, Radial };
 
-    std::string sprite;       // resource path such as "OrderIcons/Fish"; empty for a flat panel
+    std::string sprite;       // resource path of a picture; empty for a flat panel
     glm::vec4 color{1.0f};
     Fill fillMethod = Fill::None;
     float fillAmount = 1.0f;  // 0..1 of the image shown

@@ -26,6 +26,19 @@
 namespace dw::gl {
 namespace {
 
+// The whole pixels inside a window rectangle (top-left origin, x0 y0 x1 y1) as a GL box
+// (bottom-left origin: x, y, width, height) in a target `scale` times the window's size, kept
+// `margin` px inside; nullopt when nothing is left.
+std::optional<glm::ivec4> InnerBox(const glm::vec4& rect, glm::ivec2 window, float scale, int margin) {
+    const float height = static_cast<float>(window.y);
+    const int x0 = static_cast<int>(std::ceil(std::ceil(rect.x) * scale)) + margin;
+    const int x1 = static_cast<int>(std::floor(std::floor(rect.z) * scale)) - margin;
+    const int y0 = static_cast<int>(std::ceil((height - std::floor(rect.w)) * scale)) + margin;
+    const int y1 = static_cast<int>(std::floor((height - std::ceil(rect.y)) * scale)) - margin;
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return glm::ivec4(x0, y0, x1 - x0, y1 - y0);
+}
+
 // The light of a clear afternoon at sea.
 const glm::vec3 SunDirection = glm::normalize(glm::vec3(-0.35f, 0.85f, -0.45f));  // towards the sun
 const glm::vec3 SunColor{0.84f, 0.75f, 0.58f};
@@ -41,18 +54,13 @@ constexpr float ShadowHalfExtent = 22.0f;  // m around the camera's focus that c
 constexpr float ShadowDepth = 160.0f;      // m along the sun's ray
 constexpr float ShadowBias = 0.0006f;      // in depth-map units
 
-enum Pattern : int { PatternNone = 0, PatternBoards = 1 };
-
-// FIXME: a surface pattern belongs on Material; until it has one, the deck's material name
-// selects the board pattern.
-Pattern PatternFor(const Material& material) { return material.name == "Planks" ? PatternBoards : PatternNone; }
 
 MeshInstance MakeInstance(const glm::mat4& model, const Material& material) {
     MeshInstance instance{};
     std::memcpy(instance.model, glm::value_ptr(model), sizeof(instance.model));
     std::memcpy(instance.color, glm::value_ptr(material.color), sizeof(instance.color));
     instance.params[0] = material.unlit ? 1.0f : 0.0f;
-    instance.params[1] = static_cast<float>(PatternFor(material));
+    instance.params[1] = static_cast<float>(material.pattern);
     return instance;
 }
 
@@ -139,15 +147,15 @@ SceneRenderer::~SceneRenderer() {
 void SceneRenderer::Collect(const MeshRenderer& renderer) {
     const GameObject& object = renderer.gameObject();
     if (!renderer.visible || !renderer.Enabled() || !renderer.sharedMaterial || !object.ActiveInHierarchy()) return;
-    // The player and the crew (tagged "Player") show through what stands in front of them; what
-    // they carry (tagged "Item") does not, but it is theirs: it never makes their own silhouette
-    // show. The nearest of the two tags above decides.
+    // People (silhouetteTag) show through what stands in front of them; what they carry
+    // (carriedTag) does not, but it is theirs: it never makes their own silhouette show. The
+    // nearest of the two tags above decides.
     bool person = false, owned = false, decided = false;
     for (const GameObject* up = &object; up; up = up->Parent()) {
-        if (up->tag == "Player") {
+        if (!silhouetteTag.empty() && up->tag == silhouetteTag) {
             owned = true;
             if (!decided) person = decided = true;
-        } else if (up->tag == "Item") {
+        } else if (!carriedTag.empty() && up->tag == carriedTag) {
             decided = true;
         }
     }
@@ -447,6 +455,7 @@ void SceneRenderer::StretchToWindow(glm::ivec2 drawableSize) {
 
 void SceneRenderer::BeginFrame(const Scene& scene, float deltaSeconds, glm::ivec2 drawableSize) {
     _stats = {};
+    _cover.reset();
     _drawableSize = drawableSize;
     _time += deltaSeconds;
 
@@ -509,6 +518,21 @@ bool SceneRenderer::DrawLitScene() {
     glClearColor(FogColor.x, FogColor.y, FogColor.z, 1.0f);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // What the UI covers is pushed to the near plane, so every pass's depth test turns it down
+    // before it is shaded. Kept two texels inside, so the stretch's filtering at its edge reads
+    // only what was drawn; the stretch itself stays one rectangle, llvmpipe's fast path.
+    const std::optional<glm::ivec4> covered =
+        _cover ? InnerBox(*_cover, drawableSize, static_cast<float>(viewport.x) / static_cast<float>(std::max(drawableSize.x, 1)),
+                          scaled ? 2 : 0)
+               : std::nullopt;
+    if (covered) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(covered->x, covered->y, covered->z, covered->w);
+        glClearDepth(0.0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
+        glDisable(GL_SCISSOR_TEST);
+    }
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);

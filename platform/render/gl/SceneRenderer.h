@@ -8,6 +8,7 @@
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include <memory>
 #include <optional>
@@ -64,6 +65,10 @@ public:
     // last. Nothing may draw into the window between them: the scene's target stays bound.
     bool DrawLitScene();
     void StretchToWindow(glm::ivec2 drawableSize);
+    // A rectangle of the window (drawable px, from its top left: x0, y0, x1, y1) that this
+    // frame's UI covers with something opaque. The lit scene leaves it unshaded: nobody would see
+    // it, and software GL pays for every pixel. Cleared by BeginFrame.
+    void CoverWithUi(glm::vec4 rect) { _cover = rect; }
     // Software GL builds its code for each new mix of shader and state the first time it draws
     // one, tens of ms on a cold shader cache: a puff burst or the first frame that reads the
     // frame before's depth map would stall mid-game. This draws the scene as frames do, every
@@ -77,6 +82,12 @@ public:
     float renderScale = 1.0f;
     static constexpr float SoftwareRenderScale = 0.6f;
     bool IsSoftware() const { return _software; }
+
+    // The tags the game gives the people who show through what stands in front of them and the
+    // things they carry (which show no silhouette and never make their carrier's show). Empty:
+    // no silhouettes.
+    std::string silhouetteTag;
+    std::string carriedTag;
 
     FollowCamera& Camera() { return _camera; }
     // World to clip space of the last frame, mirror included (for projecting world canvases).
@@ -148,6 +159,7 @@ private:
     // then always drawn offscreen, at full scale too.
     bool _windowHasDepth = true;
     bool _sceneToStretch = false;  // the last scene drawn is in its target, not stretched yet
+    std::optional<glm::vec4> _cover;  // this frame's, from CoverWithUi
     GLuint _sceneFramebuffer = 0;  // offscreen target below full scale
     GLuint _sceneColor = 0;        // texture, read by the stretch
     GLuint _sceneDepth = 0;

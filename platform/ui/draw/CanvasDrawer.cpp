@@ -239,8 +239,8 @@ void CanvasDrawer::DrawCanvas(const Canvas& canvas, const glm::mat4& viewProject
                               const std::vector<const Component*>& drawnElsewhere, glm::vec2 shift, Rect* measured) {
     const bool fitted = canvas.space == Canvas::Space::Screen && canvas.referenceResolution.x > 0 &&
                         canvas.referenceResolution.y > 0;
-    const float screenScale =
-        fitted ? FitScale(canvas.referenceResolution, display) : std::clamp(display.y / ReferenceHeight, 0.5f, 4.0f);
+    const float screenScale = fitted ? FitScale(canvas.referenceResolution, display)
+                                     : std::clamp(display.y / ReferenceHeight, 0.5f, 4.0f) * _uiScale;
     const float canvasObjectScale = ObjectScale(canvas.gameObject());
     const Context context{&canvas, canvas.scale * screenScale, display, canvasObjectScale > 0 ? canvasObjectScale : 1.0f,
                           &drawnElsewhere, fitted, shift, measured};

@@ -76,6 +76,9 @@ public:
     static constexpr float LabelGap = 2.0f;     // px kept between two labels
     static constexpr float ScreenMargin = 4.0f;  // px kept from the window's edges
 
+    // The UI size setting: world labels and screen canvases not fitted to the window grow with
+    // it (a fitted canvas already fills the window).
+    void SetUiScale(float scale) { _uiScale = scale > 0.0f ? scale : 1.0f; }
     // Screen rectangles world labels keep out of (the HUD's), from the next Draw on.
     void SetReserved(std::vector<Rect> reserved) { _reserved = std::move(reserved); }
     // Shifts that keep every label on the screen, out of the reserved rectangles and clear of
@@ -146,6 +149,7 @@ private:
     ImFont* _regular;
     ImFont* _bold;
     FontSet* _glyphs;
+    float _uiScale = 1.0f;
     std::vector<Rect> _reserved;           // the HUD's, kept clear of world labels
     std::vector<Placed> _placed;           // this frame's world labels, as placed
     std::vector<Rect> _blocking;           // this frame's, then the last frame's
