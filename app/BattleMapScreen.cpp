@@ -1,6 +1,7 @@
 #include "app/BattleMapScreen.h"
 
 #include "app/FocusRing.h"
+#include "app/WeaponIcons.h"
 #include "app/Window.h"
 #include "platform/ui/draw/SpriteIcons.h"
 
@@ -231,20 +232,24 @@ void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, 
                            {countAt.x - 12 * scale, countAt.y + 12 * scale}, glm::vec4(0.85f, 0.3f, 0.25f, a));
             CentredText(d, fonts.bold, CountSize * scale, countAt, Colour(marker.enemyColor, a), marker.enemyText, a);
             if (marker.rewarded) AdvertBadge(d, {c.x + rr * 0.72f, c.y - rr * 0.72f}, 18.0f * scale, a);
+            // What the crew carries, above the raft: a count alone hides armoured swordsmen.
+            DrawCrewWeapons(d, fonts.bold, marker.weapons, {c.x, c.y - rr - 16 * scale}, scale, a);
         }
 
-        // The treasure: a coin and its count below the marker.
+        // The treasure: a coin and its count below the marker; a beaten raft has none to show.
         const ImVec2 goldAt{c.x, c.y + rr + 20 * scale};
-        const std::string& gold = marker.goldText;
-        const ImVec2 extent = fonts.bold->CalcTextSizeA(LabelSize * scale, 1e6f, 0.0f, gold.c_str(), gold.c_str() + gold.size());
-        const float pillW = extent.x + 44 * scale, pillH = 30 * scale;
-        const ImVec2 pillMin{goldAt.x - pillW * 0.5f, goldAt.y - pillH * 0.5f};
-        d.AddRectFilled(pillMin, {pillMin.x + pillW, pillMin.y + pillH}, Rgba(22, 38, 56, marker.defeated ? 140 : 220, a), pillH * 0.5f);
-        ui::DrawSpriteIcon(d, "OrderIcons/Gold", {pillMin.x + 4 * scale, pillMin.y + 3 * scale},
-                       {pillMin.x + 4 * scale + pillH - 6 * scale, pillMin.y + pillH - 3 * scale},
-                       glm::vec4(1, 1, 1, marker.defeated ? 0.5f * a : a));
-        CentredText(d, fonts.bold, LabelSize * scale, {pillMin.x + 30 * scale + extent.x * 0.5f, goldAt.y},
-                    marker.defeated ? Rgba(180, 180, 170, 255, a) : Rgba(255, 236, 160, 255, a), gold, a);
+        if (!marker.goldText.empty()) {
+            const std::string& gold = marker.goldText;
+            const ImVec2 extent = fonts.bold->CalcTextSizeA(LabelSize * scale, 1e6f, 0.0f, gold.c_str(), gold.c_str() + gold.size());
+            const float pillW = extent.x + 44 * scale, pillH = 30 * scale;
+            const ImVec2 pillMin{goldAt.x - pillW * 0.5f, goldAt.y - pillH * 0.5f};
+            d.AddRectFilled(pillMin, {pillMin.x + pillW, pillMin.y + pillH}, Rgba(22, 38, 56, marker.defeated ? 140 : 220, a), pillH * 0.5f);
+            ui::DrawSpriteIcon(d, "OrderIcons/Gold", {pillMin.x + 4 * scale, pillMin.y + 3 * scale},
+                           {pillMin.x + 4 * scale + pillH - 6 * scale, pillMin.y + pillH - 3 * scale},
+                           glm::vec4(1, 1, 1, marker.defeated ? 0.5f * a : a));
+            CentredText(d, fonts.bold, LabelSize * scale, {pillMin.x + 30 * scale + extent.x * 0.5f, goldAt.y},
+                        marker.defeated ? Rgba(180, 180, 170, 255, a) : Rgba(255, 236, 160, 255, a), gold, a);
+        }
 
         if (pressed && view.interactable && !marker.defeated && onPick) onPick(marker.index);
     }

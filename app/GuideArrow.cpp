@@ -8,6 +8,7 @@
 #include "game/stations/StoreController.h"
 #include "game/stations/UnlockPoint.h"
 #include "game/start/GameManager.h"
+#include "game/tutorial/GoalGuide.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/FollowCamera.h"
@@ -122,6 +123,8 @@ std::optional<glm::vec3> GuideArrow::Target(const Scene& scene) {
     } else {
         target = NextStep(scene, *player);
     }
+    // Nothing else on offer: the goal's own place, the battle trigger once the crew is armed.
+    if (!target) target = CurrentGoal(scene).target;
     if (target && Flat(*target, at) < ArrivedRadius) return std::nullopt;
     return target;
 }

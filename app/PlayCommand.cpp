@@ -5,6 +5,8 @@
 #include "app/FramePacer.h"
 #include "app/GamepadRumble.h"
 #include "app/GoldPopups.h"
+#include "app/BattleBanner.h"
+#include "app/GoalPanel.h"
 #include "app/GuideArrow.h"
 #include "app/Hud.h"
 #include "app/InputMapper.h"
@@ -236,6 +238,8 @@ PlaySession::PictureTimes PlaySession::Draw(float deltaSeconds, bool first) {
                          return room.min - min;
                      });
     _hud.Draw(_game, _window.Fonts(), scene.FindComponent<FloatingJoystick>());
+    BattleBanner::Draw(scene, _window.Fonts());
+    GoalPanel::Draw(scene, _window.Fonts());
     _battleMap.Draw(ReadBattleMap(_game.BattleMap()), _window.Fonts(), [this](int index) { PickOnTheMap(index); },
                     [this] { CloseBattleMap(); });
     if (const auto& covered = _battleMap.Covered()) _renderer.CoverWithUi(*covered);

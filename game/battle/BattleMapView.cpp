@@ -32,7 +32,17 @@ BattleMapView ReadBattleMap(const BattleMapController* map) {
             shown.enemyText = count->text;
             shown.enemyColor = count->color;
         }
-        if (const UIText* gold = marker->GoldText()) shown.goldText = gold->text;
+        if (const UIText* gold = marker->GoldText(); gold && !shown.defeated) shown.goldText = gold->text;
+        const DataManager* data = map->dataManager.get();
+        if (data && !shown.defeated && marker->index >= 0 &&
+            marker->index < static_cast<int>(data->chapterStatus->enemyRaftData.size())) {
+            if (const auto& raft = data->chapterStatus->enemyRaftData[static_cast<size_t>(marker->index)]) {
+                for (const auto& enemy : raft->crewData) {
+                    const auto weapon = static_cast<size_t>(enemy ? enemy->weapon.type : WeaponType::None);
+                    if (weapon < shown.weapons.size()) ++shown.weapons[weapon];
+                }
+            }
+        }
         if (const UIImage* circle = marker->circleImage.Get()) {
             shown.fill = circle->fillAmount;
             shown.fillAlpha = circle->color.w;

@@ -2,6 +2,7 @@
 
 #include <glm/vec4.hpp>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,8 @@ struct BattleMapMarkerView {
     bool rewarded = false;   // the advert badge: fought after a watched advert
     std::string enemyText;   // the enemy count as the marker shows it
     glm::vec4 enemyColor{1.0f};  // against the player's side: danger, even or safe
-    std::string goldText;    // gold in the raft's treasure
+    std::string goldText;    // gold in the raft's treasure; empty on a beaten raft, whose info is hidden
+    std::array<int, 4> weapons{};  // what its crew carries: enemies by weapon, indexed by WeaponType
     float fill = 0.0f;       // 0..1 of the chosen marker's circle
     float fillAlpha = 1.0f;  // the circle's opacity while it fades after the choice
 };

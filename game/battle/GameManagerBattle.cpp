@@ -107,6 +107,7 @@ Sequence GameManager::BattleProgress(int raftIndex) {
     raft->Init(status.enemyRaftData[static_cast<size_t>(raftIndex)]);
 
     _battleEndSent = false;
+    _crewAtBattleStart = dataManager->crew->list;
     if (analytics) {
         analytics->DesignEvent("battle_start", Json{{"chapter_id", status.chapterNumber},
                                                     {"enemy_count", static_cast<int32_t>(raft->data->crewData.size())},
@@ -166,6 +167,26 @@ void GameManager::SendBattleEnd(bool isWin) {
     if (_battleEndSent) return;
     _battleEndSent = true;
     if (analytics) analytics->DesignEvent("battle_end", Json{{"isWin", isWin}});
+
+    BattleOutcome outcome;
+    outcome.won = isWin;
+    if (const EnemyRaftController* raft = _enemyRaft.Get(); raft && raft->data && isWin) {
+        outcome.treasure = static_cast<int>(std::count_if(raft->data->treasure.itemData.begin(), raft->data->treasure.itemData.end(),
+                                                          [](const auto& item) { return item && item->type == "Gold"; }));
+    }
+    const auto& standing = dataManager->crew->list;
+    for (const auto& member : _crewAtBattleStart) {
+        if (!member || std::find(standing.begin(), standing.end(), member) != standing.end()) continue;
+        ++outcome.crewLost;
+        const auto weapon = static_cast<size_t>(member->crewData.weapon.type);
+        if (weapon < outcome.lostWeapons.size()) ++outcome.lostWeapons[weapon];
+    }
+    _crewAtBattleStart.clear();
+    outcome.crewLeft = static_cast<int>(standing.size());
+    const OwnerController* player = owner.Get();
+    outcome.playerFell = !player || player->health.Value() <= 0;
+    outcome.endedAt = time().time;
+    _lastBattle = outcome;
 }
 
 void GameManager::AbandonBattle() {

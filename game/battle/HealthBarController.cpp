@@ -10,6 +10,17 @@
 
 namespace dw {
 
+HealthBarController::HealthBarController() { SetTicks(TickLateUpdate); }
+
+void HealthBarController::SetFighter(GameObject& fighter) {
+    _fighter = &fighter;
+    _hasFighter = true;
+}
+
+void HealthBarController::LateUpdate() {
+    if (_hasFighter && !_fighter && !gameObject().IsPendingDestroy()) scene().Destroy(&gameObject());
+}
+
 void HealthBarController::Start() {
     if (const auto& variable = health.Linked()) {
         Ref<HealthBarController> self = this;

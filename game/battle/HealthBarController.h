@@ -31,13 +31,18 @@ public:
     IntReference healthPool;  // the fighter's full health
     std::shared_ptr<BoolVariable> isBattleMode;  // the director's battle flag
     Ref<CanvasGroup> canvasGroup;                // its opacity shows or hides the bar
+    // The fighter the bar floats over: a bar whose fighter is gone (an enemy raft that sailed
+    // off with its crew) goes too, so it is never shown again over nobody.
+    void SetFighter(GameObject& fighter);
 
     void OnDeath(GameObject* fighter);
     void OnBattleStart();
     void OnBattleEnd();
     void OnHealthChanged(int currentHealth);
 
+    HealthBarController();
     void Start() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:
@@ -48,6 +53,8 @@ private:
     void FadeTo(float alpha, float delay);
 
     Connection _healthChangeEvent;  // to the health variable's change event
+    Ref<GameObject> _fighter;
+    bool _hasFighter = false;
     TweenHandle _fade;
     TweenHandle _backSliderTween;
 };

@@ -1,6 +1,7 @@
 #include "game/content/BattleTemplates.h"
 
 #include "game/battle/AttackController.h"
+#include "game/battle/BattleFraming.h"
 #include "game/battle/BattleMapController.h"
 #include "game/battle/BattleUIHandler.h"
 #include "game/battle/DeathController.h"
@@ -387,6 +388,17 @@ void BuildBattleStage(GameObject& raft, GameManager& director, const ChapterTuni
     virtualCamera.offset = stage.approachCameraOffset;
     virtualCamera.blendSeconds = 1.0f;
     camera.SetActive(false);
+
+    // Once docked, the fight is framed whole: both crews, wherever the player stands.
+    GameObject& framing = scene.CreateObject("BattleFraming");
+    auto& framer = framing.AddComponent<BattleFraming>();
+    GameObject& framingShot = scene.CreateObject("BattleFramingCamera", &framing);
+    auto& framed = framingShot.AddComponent<VirtualCamera>();
+    framed.priority = 5;  // below the approach shot and the unlock points' focus
+    framed.blendSeconds = 0.8f;
+    framingShot.SetActive(false);
+    framer.director = &director;
+    framer.shot = &framed;
 
     director.battleGrid = &grid;
     director.battleStackPoint = &lineUp;

@@ -211,6 +211,7 @@ HealthBarController* LinkBar(GameObject& fighter, GameObject& bar, DeathControll
     controller->healthPool = health->healthPool;
     if (auto* weapon = fighter.GetComponentInChildren<WeaponController>()) controller->baseHealth = weapon->baseHealth;
     follow->target = &health->gameObject();
+    controller->SetFighter(fighter);
     return controller;
 }
 

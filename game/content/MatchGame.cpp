@@ -4,6 +4,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/services/DeviceIdentifier.h"
 #include "platform/services/ExternalLinks.h"
@@ -64,6 +65,13 @@ void MatchGame::End() {
     _scene->Unload();
     _loader.reset();
     _scene.reset();
+    // What the screens only staged (the first lobby visit's new board) is written now, or the
+    // next launch would make another board.
+    try {
+        _prefs->Save();
+    } catch (const PrefsError& e) {
+        Log::Error("The match screens' state could not be saved at their close: {}", e.what());
+    }
 }
 
 }  // namespace dw

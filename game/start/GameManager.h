@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/start/BattleOutcome.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/observable/Event.h"
@@ -8,6 +9,7 @@
 #include <glm/vec2.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ class MeshRenderer;
 class OwnerController;
 class PublishingService;
 class StackController;
+struct BotCrewData;
 struct StackItemData;
 
 // The game scene's director: wakes first, loads or creates the saved state, rebuilds the raft
@@ -99,6 +102,8 @@ public:
     // The enemy raft of the battle running now, or none.
     EnemyRaftController* EnemyRaft() const { return _enemyRaft.Get(); }
     bool IsBattleRunning() const { return IsSequenceRunning(_battleProgress); }
+    // How the last battle of this run ended; none before the first.
+    const std::optional<BattleOutcome>& LastBattle() const { return _lastBattle; }
     // The player lost: the enemies go home, their raft sails off, the bots walk home.
     void EnemyRaftRunProgress();
 
@@ -133,6 +138,8 @@ private:
     std::vector<SequenceHandle> _lineUps;  // the members walking to their cells, run here
     bool _passAdsSequence = false;   // the interstitial after a won battle has closed
     bool _battleEndSent = true;      // this battle's "battle_end" has been sent
+    std::vector<std::shared_ptr<BotCrewData>> _crewAtBattleStart;
+    std::optional<BattleOutcome> _lastBattle;
     // lockWaitMs: how long another connection's lock may hold the save up; wait: the commit is
     // done before this returns, even when the store commits in the background.
     bool SaveWaiting(int lockWaitMs, bool wait);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -65,16 +67,40 @@ TEST_F(BattleViewTest, TheMapShowsEachRaftsCountAgainstThePlayersSideAndItsTreas
         EXPECT_FALSE(marker.rewarded) << "outside the sample";
     }
 
-    // A beaten raft shows its cross.
+    // A beaten raft shows its cross, and neither its count nor a gold pill.
     Chapter().enemyDefeatStatuses[1] = true;
     Map().SetEnemyInfos();
     EXPECT_TRUE(View().markers[1].defeated);
     EXPECT_FALSE(View().markers[0].defeated);
+    EXPECT_EQ(View().markers[1].goldText, "") << "its info group is hidden";
+    EXPECT_EQ(View().markers[1].weapons, (std::array<int, 4>{}));
 
     CloseMap();
     EXPECT_FALSE(View().interactable) << "taps pass at once";
     Seconds(0.3);
     EXPECT_FALSE(View().open);
+}
+
+// A count alone hides what the enemies carry: each marker shows its crew by weapon.
+TEST_F(BattleViewTest, EachRaftShowsWhatItsCrewCarries) {
+    StartWithCrew({WeaponType::Sword});
+    struct Case {
+        std::vector<WeaponType> crew;
+        std::array<int, 4> weapons;  // by WeaponType
+    };
+    const Case cases[] = {
+        {{WeaponType::None}, {1, 0, 0, 0}},
+        {{WeaponType::SwordShieldHelmet, WeaponType::SwordShieldHelmet, WeaponType::Sword, WeaponType::None}, {1, 1, 0, 2}},
+        {{WeaponType::SwordShield, WeaponType::SwordShield}, {0, 0, 2, 0}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) SetRaftCrew(static_cast<int>(i), cases[i].crew);
+    Map().SetEnemyInfos();
+    const BattleMapView view = View();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE("marker " + std::to_string(i));
+        EXPECT_EQ(view.markers[i].weapons, cases[i].weapons);
+        EXPECT_EQ(view.markers[i].enemyText, std::to_string(cases[i].crew.size())) << "the count stays";
+    }
 }
 
 TEST_F(BattleViewTest, TheRewardRaftShowsItsBadgeAndOneEnemyInTheSample) {

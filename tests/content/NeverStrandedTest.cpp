@@ -1,5 +1,7 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "game/start/UnlockPointHolder.h"
+#include "game/stations/BattleTrigger.h"
+#include "game/tutorial/GoalGuide.h"
 #include "platform/json/JsonRecord.h"
 #include "platform/prefs/PrefsStore.h"
 #include "tests/support/RaftGameFixture.h"
@@ -64,8 +66,23 @@ TEST_F(NeverStrandedTest, EverySampleAndAdvertAnswerEndsTheTutorialAndReachesCha
                                          AdsName(ads) + ", seed " + std::to_string(seed);
                 SCOPED_TRACE(name);
                 StartFresh(sample, ads, seed);
-                const bool reached = PlayUntil(ThreeHours, [this] { return Step() >= TutorialSteps && Chapter() >= 3; });
+                // A goal is on screen at every look: the next offer, then the chapter's progress.
+                int withoutGoal = 0, withoutProgress = 0, armedTargets = 0;
+                const bool reached = PlayUntil(ThreeHours, [&] {
+                    const Goal goal = CurrentGoal(game->GetScene());
+                    if (goal.text.empty()) ++withoutGoal;
+                    if (Step() >= TutorialSteps && goal.progress.empty()) ++withoutProgress;
+                    if (goal.target) {
+                        const auto* trigger = game->GetScene().FindComponent<BattleTrigger>();
+                        EXPECT_TRUE(trigger && *goal.target == trigger->gameObject().Position()) << "the arrow leads to the battle";
+                        ++armedTargets;
+                    }
+                    return Step() >= TutorialSteps && Chapter() >= 3;
+                });
                 EXPECT_TRUE(reached) << "after " << Now() << " s: tutorial step " << Step() << ", chapter " << Chapter();
+                EXPECT_EQ(withoutGoal, 0);
+                EXPECT_EQ(withoutProgress, 0);
+                EXPECT_GT(armedTargets, 0) << "an armed crew with nothing on offer is led to the battle trigger";
             }
         }
     }

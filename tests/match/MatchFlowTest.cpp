@@ -4,6 +4,9 @@
 #include "game/match/ScoreBoardUser.h"
 #include "game/match/ScoreboardManager.h"
 #include "game/match/TestMatch.h"
+#include "game/match/LeaderboardManager.h"
+#include "platform/json/JsonRecord.h"
+#include "platform/prefs/PrefsStore.h"
 #include "tests/support/MatchGameFixture.h"
 
 #include <vector>
@@ -150,6 +153,18 @@ TEST_F(MatchFlowTest, ABeginThatComesAfterTheEndChangesNothing) {
     match->Begin();
     EXPECT_EQ(match->State(), MatchState::End);
     EXPECT_EQ(begins, 0);
+}
+
+// The first lobby visit makes the board; closing the screens without a match keeps it, so the
+// next launch loads it instead of making another.
+TEST_F(MatchFlowTest, FirstSessionsBoardIsWrittenWhenTheScreensClose) {
+    ReachLobby();
+    Frames(2);
+    game->End();
+    PrefsStore prefs(save.Path());
+    ASSERT_TRUE(prefs.HasKey(LeaderboardManager::LeaderboardKey)) << "the board reached the file";
+    const auto stored = FromJsonText<LeaderboardData>(prefs.GetString(LeaderboardManager::LeaderboardKey));
+    EXPECT_GT(stored.users.size(), 1u) << "the player and the generated opponents";
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+#include "game/tutorial/GoalGuide.h"
+
+#include "game/battle/BotCrewController.h"
+#include "game/player/CrewController.h"
+#include "game/player/StackController.h"
+#include "game/start/DataManager.h"
+#include "game/start/GameManager.h"
+#include "game/stations/BattleTrigger.h"
+#include "game/stations/UnlockPoint.h"
+#include "game/stations/WeaponGenerator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+namespace dw {
+
+namespace {
+
+constexpr int TutorialSteps = 16;
+
+std::string StationName(const std::string& key) {
+    if (key == "FishFactory") return "fish factory";
+    if (key == "WoodFactory") return "wood factory";
+    if (key == "MetalFactory") return "metal factory";
+    if (key == "Store") return "store";
+    if (key == "CrewHR") return "crew hiring platform";
+    if (key == "WeaponGenerator") return "weapon generator";
+    if (key == "BattleTrigger") return "battle trigger";
+    return "station";
+}
+
+bool AnyBotArmed(const Scene& scene) {
+    for (const BotCrewController* bot : scene.FindComponents<BotCrewController>()) {
+        const CrewController* crew = bot->crew.Get();
+        if (crew && !crew->IsDeath && crew->data && crew->data->weapon.type != WeaponType::None) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Goal CurrentGoal(const Scene& scene) {
+    Goal goal;
+    const GameManager* director = scene.FindComponent<GameManager>();
+    const DataManager* data = director ? director->dataManager.get() : nullptr;
+    const BattleTrigger* trigger = scene.FindComponent<BattleTrigger>();
+    if (data && trigger) {
+        const ChapterStatus& status = *data->chapterStatus;
+        const auto beaten = std::count(status.enemyDefeatStatuses.begin(), status.enemyDefeatStatuses.end(), true);
+        goal.progress = "Chapter " + std::to_string(status.chapterNumber) + " - rafts beaten " + std::to_string(beaten) + " / " +
+                        std::to_string(status.enemyDefeatStatuses.size());
+    }
+    if (director && director->isBattleMode && director->isBattleMode->Value()) {
+        goal.text = "Fight: beat the enemy crew";
+        return goal;
+    }
+    if (director && director->groundStack && !director->groundStack->items.empty()) {
+        goal.text = "Pick up the gold coins";
+        return goal;
+    }
+    // The cheapest point on offer; a rewarded one opens by standing on it.
+    const UnlockPoint* next = nullptr;
+    for (const UnlockPoint* point : scene.FindComponents<UnlockPoint>()) {
+        if (!point->data || !point->IsActiveAndEnabled()) continue;
+        const auto missing = [](const UnlockPoint& p) { return p.data->rewarded ? 0 : p.data->unlockGoldAmount - p.data->paidAmount; };
+        if (!next || missing(*point) < missing(*next)) next = point;
+    }
+    if (next) {
+        const std::string name = StationName(next->data->unlockItemKey);
+        goal.text = next->data->rewarded ? "Stand on the " + name + " point to open it"
+                                         : "Build the " + name + ": " +
+                                               std::to_string(next->data->unlockGoldAmount - next->data->paidAmount) + " gold";
+        return goal;
+    }
+    const int step = data ? data->playerLevel->Value() : TutorialSteps;
+    if (data && step == 0) {
+        goal.text = "Collect 10 gold";
+        return goal;
+    }
+    if (data && step == 1) {
+        goal.text = "Pick up a fish at the fish factory";
+        return goal;
+    }
+    if (trigger) {
+        if (AnyBotArmed(scene)) {
+            goal.text = "Go to the battle trigger and pick a raft";
+            goal.target = trigger->gameObject().Position();
+            return goal;
+        }
+        if (data && data->crew->list.empty()) {
+            goal.text = "Hire crew at the hiring platform";
+            return goal;
+        }
+        if (scene.FindComponent<WeaponGenerator>()) {
+            goal.text = "Bring goods to the weapon generator to arm your crew";
+            return goal;
+        }
+    }
+    goal.text = "Earn gold: sell goods at the stores";
+    return goal;
+}
+
+}  // namespace dw
