@@ -11,7 +11,9 @@
 namespace dw::app {
 namespace {
 
-constexpr long long TapFrames = 3;  // a tap is held this long, so the game sees it as a press
+// A tap is down for one frame: the UI sees the press, and however slow that frame was, a held
+// key's repeat (timed in real time) never comes.
+constexpr long long TapFrames = 1;
 
 const std::map<std::string, int>& Buttons() {
     static const std::map<std::string, int> buttons = {

@@ -20,7 +20,7 @@ namespace dw::app {
 //   plug | unplug                      the pad comes or goes
 //   stick X Y | rstick X Y             left or right stick, -1..1 each (y up)
 //   press B | release B | tap B        a button (a b x y back start lb rb up down left right);
-//                                      a tap is released three frames later
+//                                      a tap is released on the next frame
 //   haptic T                           the game plays pattern T (selection success warning
 //                                      failure mediumimpact), as a cue would
 class VirtualPad {
