@@ -1,5 +1,7 @@
 #include "app/GuideArrow.h"
 
+#include "app/Hud.h"
+
 #include "game/player/CrewController.h"
 #include "game/player/OwnerController.h"
 #include "game/player/StackController.h"
@@ -120,11 +122,11 @@ std::optional<glm::vec3> GuideArrow::Target(const Scene& scene) {
     }
     if (coinCount > 0) {
         target = coins / static_cast<float>(coinCount);
+    } else if (const auto goal = CurrentGoal(scene).target) {
+        target = goal;  // nothing else on offer and the crew armed: the battle trigger
     } else {
         target = NextStep(scene, *player);
     }
-    // Nothing else on offer: the goal's own place, the battle trigger once the crew is armed.
-    if (!target) target = CurrentGoal(scene).target;
     if (target && Flat(*target, at) < ArrivedRadius) return std::nullopt;
     return target;
 }
@@ -153,7 +155,11 @@ void GuideArrow::Draw(const Scene& scene, const glm::mat4& viewProjection, doubl
             d.AddPolyline(ring, count, IM_COL32(255, 214, 64, static_cast<int>(150 + 90 * pulse)), ImDrawFlags_Closed, 4.0f);
         }
         const float bob = BobHeight * static_cast<float>(std::sin(seconds * BobSpeed));
-        Arrow(d, {above->x, above->y + bob}, {0.0f, 1.0f}, ArrowSize);
+        // Its tail keeps below the HUD's strip, however high the target stands on the screen.
+        float hudBottom = 0.0f;
+        for (const auto& [min, max] : Hud::Reserved(size, ImGui::GetIO().FontGlobalScale)) hudBottom = std::max(hudBottom, max.y);
+        const float tipY = std::max(above->y + bob, hudBottom + ArrowSize * 2.4f);
+        Arrow(d, {above->x, tipY}, {0.0f, 1.0f}, ArrowSize);
         return;
     }
     // Off screen: at the edge, pointing from the screen's centre towards the target.

@@ -11,6 +11,7 @@
 #include "app/Hud.h"
 #include "app/InputMapper.h"
 #include "app/LogConsole.h"
+#include "app/OutputPaths.h"
 #include "app/PausedOverlay.h"
 #include "app/SaveBanner.h"
 #include "app/Screenshot.h"
@@ -492,16 +493,15 @@ bool HasDisplay() {
 }  // namespace
 
 int RunPlay(const CommonOptions& common, const PlayOptions& play) {
-    if (!CheckScreenshotPath(play.screenshot)) return ExitUsage;
     std::string error;
-    if (!SoundOutput::CheckPath("--cue-log", play.cueLog, error) ||
-        !SoundOutput::CheckPath("--audio-out", play.audioOut, error)) {
+    if (!CheckOutputs({{"--screenshot", play.screenshot}, {"--cue-log", play.cueLog}, {"--audio-out", play.audioOut},
+                       {"--rumble-log", play.rumbleLog}},
+                      ResolveSaveDirectory(common.dataDir), DataDirectory(), error)) {
         std::fprintf(stderr, "driftwood: %s\n", error.c_str());
         return ExitUsage;
     }
     std::unique_ptr<VirtualPad> pad;
     if (play.rumbleLog && !play.padScript) error = "--rumble-log needs a --pad-script to record";
-    if (error.empty()) SoundOutput::CheckPath("--rumble-log", play.rumbleLog, error);
     if (error.empty() && play.padScript) {
         pad = std::make_unique<VirtualPad>();
         if (!pad->Load(*play.padScript, play.rumbleLog, error)) pad.reset();

@@ -1,5 +1,7 @@
 #include "app/Window.h"
 
+#include "app/SpritePainters.h"
+
 #include "platform/core/Log.h"
 #include "platform/render/RasterThreads.h"
 #include "platform/render/gl/GlApi.h"
@@ -106,6 +108,7 @@ void Window::Open(const std::string& title, int width, int height) {
     WarmStyle();
     ImGui_ImplSDL2_InitForOpenGL(_window, _context);
     _uiStarted = true;
+    RegisterSpritePainters();
     _uiRenderer = std::make_unique<ui::UiRenderer>();
 
     int windowWidth = 0, drawableWidth = 0, ignored = 0;

@@ -7,6 +7,7 @@
 #include "game/battle/EnemyInfoHandler.h"
 #include "game/battle/EnemyRaftController.h"
 #include "game/content/FighterTuning.h"
+#include "game/content/LateGame.h"
 #include "game/player/WeaponController.h"
 #include "game/start/DataManager.h"
 #include "game/start/GameManager.h"
@@ -22,6 +23,7 @@
 #include "game/battle/CrewHRController.h"
 #include "game/battle/CrewHRItem.h"
 #include "game/stations/FactoryController.h"
+#include "game/stations/StationUpgrade.h"
 #include "game/stations/StoreController.h"
 #include "game/stations/UnlockPoint.h"
 #include "game/stations/WeaponGenerator.h"
@@ -244,6 +246,22 @@ bool AutoPlayer::PickTarget(OwnerController& player, Target& out) {
         }
     }
 
+    // After the opening: stay on the station upgrade being paid, else go to the cheapest one it
+    // can pay in full.
+    StationUpgrade* bestUpgrade = nullptr;
+    int bestUpgradePrice = std::numeric_limits<int>::max();
+    for (StationUpgrade* pad : _scene.FindComponents<StationUpgrade>()) {
+        if (pad->AtTop() || !pad->Data()) continue;
+        const int price = pad->Data()->unlockGoldAmount;
+        if (price <= 0) continue;
+        if (pad->Owner() == &player && gold > 0) return choose("upgrading " + pad->Data()->key, pad->gameObject());
+        if (price <= gold && price < bestUpgradePrice) {
+            bestUpgradePrice = price;
+            bestUpgrade = pad;
+        }
+    }
+    if (bestUpgrade) return choose("upgrading " + bestUpgrade->Data()->key, bestUpgrade->gameObject());
+
     // A point it can pay in full (the cheapest), or a rewarded one: it opens by a watched advert,
     // or without one when none can be had.
     UnlockPoint* bestPoint = nullptr;
@@ -412,7 +430,7 @@ void AutoPlayer::PickOnTheMap() {
     }
 }
 
-glm::vec3 AutoPlayer::ThroughTheGate(const GameManager& director, glm::vec3 here, glm::vec3 goal) {
+glm::vec3 AutoPlayer::ThroughTheGate(const GameManager& director, glm::vec3 here, glm::vec3 goal, bool stepIn) {
     // Between the two decks the only way is the gate: a straight line from a corner of one deck
     // to the far side of the other runs into the rails.
     const GameObject* gate = director.boatLeftCollider.Get();
@@ -425,16 +443,25 @@ glm::vec3 AutoPlayer::ThroughTheGate(const GameManager& director, glm::vec3 here
     if (std::abs(localHere.z) <= halfGate) return goal;
     // Into the gate's mouth on this side first.
     const float side = localHere.x < 0.0f ? -1.0f : 1.0f;
-    return gate->TransformPoint({side * GateMargin, 0.0f, std::clamp(localHere.z, -halfGate, halfGate)});
+    const glm::vec3 mouth = gate->TransformPoint({side * GateMargin, 0.0f, std::clamp(localHere.z, -halfGate, halfGate)});
+    // Stopped at the mouth yet still beside it (it came along the rail, as from an upgrade pad by
+    // the sea): a step further in, or it would stand there for good.
+    if (stepIn && FlatDistance(here, mouth) < ArriveRadius) {
+        const float inside = std::max(halfGate - ArriveRadius, 0.0f);
+        return gate->TransformPoint({side * GateMargin, 0.0f, std::clamp(localHere.z, -inside, inside)});
+    }
+    return mouth;
 }
 
 void AutoPlayer::PickFightTarget(OwnerController& player, const GameManager& director, Target& out) const {
     GameObject* home = player.spawnPosition.Get();
     const glm::vec3 here = player.gameObject().Position();
+    const LateGame* late = _scene.FindComponent<LateGame>();
+    const bool stepIn = late && late->Begun();
     auto stay = [&](const std::string& name, GameObject* place) {
         out.name = name;
         out.place = place ? place : &player.gameObject();
-        out.point = ThroughTheGate(director, here, place ? place->Position() : here);
+        out.point = ThroughTheGate(director, here, place ? place->Position() : here, stepIn);
     };
     EnemyRaftController* raft = director.EnemyRaft();
     const GameObject* camera = director.battleSequenceCamera.Get();

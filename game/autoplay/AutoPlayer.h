@@ -70,7 +70,9 @@ private:
     // The index of the weakest raft it may fight now, or -1.
     int WeakestRaft() const;
     // `goal`, or the mouth of the gate between the decks when the way to it runs through a rail.
-    static glm::vec3 ThroughTheGate(const GameManager& director, glm::vec3 here, glm::vec3 goal);
+    // stepIn: once the late game has begun, a stop at the mouth but beside the gate steps further in
+    // (the opening's runs keep the old way, so they save what they always saved).
+    static glm::vec3 ThroughTheGate(const GameManager& director, glm::vec3 here, glm::vec3 goal, bool stepIn = false);
     float CrewStrength() const;
     float EnemyStrength(const EnemyRaftData& raft) const;
 

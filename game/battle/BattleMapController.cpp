@@ -85,6 +85,12 @@ void BattleMapController::SetEnemyInfos() {
         EnemyInfoHandler* marker = ref.Get();
         if (!marker) continue;
         while (status.enemyRaftData.size() < static_cast<size_t>(marker->index) + 1) {
+            if (lateRaft) {
+                if (auto raft = lateRaft(status.chapterNumber, static_cast<int>(status.enemyRaftData.size()))) {
+                    status.enemyRaftData.push_back(std::move(raft));
+                    continue;
+                }
+            }
             const bool designed = _currentChapterIndex >= 0 && _currentChapterIndex < static_cast<int>(chapterInfos.size());
             status.enemyRaftData.push_back(
                 designed ? chapterInfos[static_cast<size_t>(_currentChapterIndex)].GetEnemyData(

@@ -6,6 +6,7 @@
 #include "platform/core/Ref.h"
 #include "platform/tween/Tween.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ public:
     int enemyCrewPlaces = 6;                            // places on the enemy raft: the most enemies a raft holds
     int maxTreasure = 1000;                             // coins a treasure pile holds
     std::shared_ptr<DataManager> dataManager;
+    // Set once the opening is over: the raft for a marker of a chapter, or none to keep the
+    // designed or plain random one.
+    std::function<std::shared_ptr<EnemyRaftData>(int chapterNumber, int index)> lateRaft;
 
     void Awake() override;
     void Start() override;

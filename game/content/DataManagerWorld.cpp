@@ -270,6 +270,7 @@ BotCrewController* DataManager::CreateCrewData() {
     }
     data->botSpawnID = place;
     data->crewData = CrewData{};
+    data->crewData.weapon.type = recruitWeapon;
     crew->list.push_back(data);
     return InstantiateCrew(data);
 }

@@ -2,6 +2,7 @@
 
 #include "game/battle/AttackController.h"
 #include "game/battle/BattleMapController.h"
+#include "game/content/LateGame.h"
 #include "game/battle/CrewMeshController.h"
 #include "game/battle/DamageUIEffect.h"
 #include "game/battle/DragToMoveScreen.h"
@@ -95,6 +96,7 @@ RaftGame::RaftGame(RaftGameOptions options)
       _fighterTuning(std::make_shared<FighterTuning>(FighterTuning::Load(_options.dataDirectory))),
       _crewTuning(CrewTuning::Load(_options.dataDirectory, static_cast<int>(_layout.crewPlaces.size()))),
       _chapterTuning(ChapterTuning::Load(_options.dataDirectory)),
+      _lateGameTuning(std::make_shared<LateGameTuning>(LateGameTuning::Load(_options.dataDirectory))),
       _analytics(_options.saveDirectory) {
     // Everything that can be wrong with the designer data is found before the save is touched.
     UnlockPointHolder unlockPoints = UnlockPointHolder::Load(_options.dataDirectory, static_cast<int>(_layout.slots.size()));
@@ -175,6 +177,7 @@ void RaftGame::RegisterTemplates() {
     RegisterUnlockPointTemplate(_templates, _unlockTuning, points);
 
     RegisterBattleTemplates(_templates, _chapterTuning, MakeBattleContext());
+    RegisterLateGameTemplates(_templates);
 
     // Sets the data store's upgrade price list, so it runs before the store's Init.
     GeneratorContext generators;
@@ -314,6 +317,19 @@ void RaftGame::BuildScene() {
         _director = &director;
 
         dragHint = &BuildDragHint(scene, _events.firstPress, _dataManager->playerLevel);
+        // Switched off, the late game is not even in the scene: the game is the opening's for ever.
+        if (_lateGameTuning->enabled) {
+            auto& late = scene.CreateObject("LateGame").AddComponent<LateGame>();
+            late.dataManager = _dataManager;
+            late.tuning = _lateGameTuning;
+            late.playerLevel = _dataManager->playerLevel;
+            late.battleMap = _battleMap;
+            late.publishing = &_publishing;
+            late.analytics = &_analytics;
+            late.openingSteps = OnBoardingController::StepCount;
+            late.enemyCrewPlaces = static_cast<int>(_chapterTuning.enemyRaft.crewPlaces.size());
+            _lateGame = &late;
+        }
     });
     // The data is loaded now: only a new game keeps the hint.
     if (dragHint && _dataManager->playerLevel->Value() > 0) scene.Destroy(dragHint.Get());

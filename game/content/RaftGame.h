@@ -5,6 +5,7 @@
 #include "game/content/CrewTuning.h"
 #include "game/content/FighterTuning.h"
 #include "game/content/GeneratorTuning.h"
+#include "game/content/LateGameTuning.h"
 #include "game/content/PlayerTuning.h"
 #include "game/content/RaftLayout.h"
 #include "game/content/StationTuning.h"
@@ -31,6 +32,7 @@ class BattleMapController;
 class CueLog;
 class DataManager;
 class GameManager;
+class LateGame;
 class OnBoardingController;
 class OwnerController;
 class PhysicsWorld;
@@ -106,6 +108,8 @@ public:
     OwnerController* Player() const { return _player.Get(); }
     OnBoardingController* Tutorial() const { return _tutorial.Get(); }
     BattleMapController* BattleMap() const { return _battleMap.Get(); }
+    LateGame* Late() const { return _lateGame.Get(); }  // none while the late game is switched off
+    const LateGameTuning& LateTuning() const { return *_lateGameTuning; }
     PublishingService& Publishing() { return _publishing; }
     Haptics& GetHaptics() { return _haptics; }
     const SoundBanks& Sounds() const { return *_sounds; }  // empty for a player who hears no sound
@@ -134,6 +138,7 @@ private:
     std::shared_ptr<const FighterTuning> _fighterTuning;
     CrewTuning _crewTuning;
     ChapterTuning _chapterTuning;
+    std::shared_ptr<const LateGameTuning> _lateGameTuning;
     std::unique_ptr<PrefsStore> _prefs;  // opened once every designer file has been read
     Analytics _analytics;
     PublishingService _publishing;
@@ -149,6 +154,7 @@ private:
     Ref<OwnerController> _player;
     Ref<OnBoardingController> _tutorial;
     Ref<BattleMapController> _battleMap;
+    Ref<LateGame> _lateGame;
 };
 
 }  // namespace dw

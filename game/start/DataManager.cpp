@@ -29,6 +29,7 @@ constexpr const char* GameKeys[] = {
     DataManager::GroundGoldStackKey, DataManager::PlayerCrewDataKey, DataManager::UnlockPointDataKey,
     DataManager::StoreDataKey,      DataManager::FactoryDataKey,     DataManager::HireDataKey,
     DataManager::CrewDataKey,       DataManager::WeaponGeneratorKey, DataManager::BattleTriggerKey,
+    DataManager::StationUpgradeKey,
 };
 
 }  // namespace
@@ -155,6 +156,7 @@ void DataManager::LoadFromPrefs() {
     crew = LoadRecord<CrewContainer>(CrewDataKey);
     weaponGenerator = LoadRecord<WeaponGeneratorContainer>(WeaponGeneratorKey);
     battleTrigger = LoadRecord<BattleTriggerContainer>(BattleTriggerKey);
+    stationUpgrade = LoadRecord<StationUpgradeContainer>(StationUpgradeKey);
 }
 
 void DataManager::RefillFirstCoins() {
@@ -202,6 +204,7 @@ void DataManager::SaveToPrefs(int lockWaitMs, bool wait) {
     SaveRecord(CrewDataKey, crew);
     SaveRecord(WeaponGeneratorKey, weaponGenerator);
     SaveRecord(BattleTriggerKey, battleTrigger);
+    if (!stationUpgrade->list.empty() || _prefs.HasKey(StationUpgradeKey)) SaveRecord(StationUpgradeKey, stationUpgrade);
 
     if (commitInBackground && !wait) {
         _prefs.SaveInBackground(lockWaitMs);
@@ -245,6 +248,7 @@ void DataManager::SetInitialData() {
     hr->list.clear();
     crew->list.clear();
     weaponGenerator->list.clear();
+    stationUpgrade->list.clear();
 
     chapterStatus->chapterNumber = 1;
     chapterStatus->isCompleted = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/start/SaveData.h"
+#include "game/start/StationUpgradeData.h"
 #include "game/start/UnlockPointHolder.h"
 #include "platform/core/Ref.h"
 #include "platform/prefs/PrefsStore.h"
@@ -50,6 +51,8 @@ public:
     static constexpr const char* CrewDataKey = "crewData";
     static constexpr const char* WeaponGeneratorKey = "weaponGenerator";
     static constexpr const char* BattleTriggerKey = "battleTrigger";
+    // Written only once a station has an upgrade: saves of the opening stay as they were.
+    static constexpr const char* StationUpgradeKey = "stationUpgrades";
 
     static constexpr int InitialGroundGold = 10;   // coins on the raft floor at first start
     static constexpr int InitialEnemyPlaces = 5;   // enemy places on the first chapter's map
@@ -145,6 +148,10 @@ public:
     std::shared_ptr<WeaponGeneratorContainer> weaponGenerator =
         std::make_shared<WeaponGeneratorContainer>();
     std::shared_ptr<BattleTriggerContainer> battleTrigger = std::make_shared<BattleTriggerContainer>();
+    std::shared_ptr<StationUpgradeContainer> stationUpgrade = std::make_shared<StationUpgradeContainer>();
+
+    // What a new recruit comes armed with: the hiring platform's upgrades raise it. Not saved.
+    WeaponType recruitWeapon = WeaponType::None;
 
     // Designer data, not saved.
     UnlockPointHolder unlockPointHolder;  // the unlock point definitions the tutorial offers

@@ -5,6 +5,7 @@
 #include "game/player/StackController.h"
 #include "game/player/StackItem.h"
 #include "game/start/DataManager.h"
+#include "game/start/SaveLimits.h"
 #include "game/stations/ClientController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -14,6 +15,7 @@
 #include <spdlog/fmt/fmt.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace dw {
@@ -92,6 +94,10 @@ std::shared_ptr<ClientData> StoreController::CreateClientData() {
     auto record = std::make_shared<ClientData>();
     // The price first, then the amounts in list order, so a seed replays the same clients.
     record->paymentGold = Random::Range(level->minPaymentAmount, level->maxPaymentAmount + 1);
+    if (paymentFactor != 1.0f) {
+        const double paid = std::round(static_cast<double>(record->paymentGold) * static_cast<double>(paymentFactor));
+        record->paymentGold = static_cast<int32_t>(std::clamp(paid, 0.0, static_cast<double>(MaxPayment)));
+    }
     for (const ProductLimitData& limit : level->data) {
         record->orderList.push_back({limit.type, Random::Range(limit.minAmount, limit.maxAmount + 1)});
     }

@@ -51,6 +51,7 @@ public:
     std::shared_ptr<GameEvent<>> orderCompleteEvent;
     std::shared_ptr<GameEvent<>> cantSellEvent;  // the player came with a full bag of nothing wanted
     std::shared_ptr<ObservableList<ProductLevelData>> orderLevelData;  // by client level
+    float paymentFactor = 1.0f;  // clients pay this many times the order table's price (upgrades)
     Ref<StackController> paymentStack;  // the gold pile; its item limit caps the gold held
     Ref<StackController> clientStack;   // the queue of client boats; its item limit is the queue length
 

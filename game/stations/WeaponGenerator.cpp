@@ -352,4 +352,10 @@ void WeaponGenerator::OnValidate(std::vector<std::string>& errors) const {
     }
 }
 
+void WeaponGenerator::SetGenerateInterval(float seconds) {
+    if (!(seconds > 0.0f)) return;
+    generateInterval = MakeVariable<float>("UpgradedGenerateInterval", seconds);
+    if (Animator* animator = factoryAnimator.Get()) animator->SetFloat(AnimationSpeedKey, 1.0f / seconds);
+}
+
 }  // namespace dw

@@ -87,6 +87,8 @@ public:
     const RecipeData& Recipe() const { return _recipe; }
     const std::vector<Ref<CrewController>>& InsideCrews() const { return _insideCrews; }
     // Top level: no upgrade left.
+    // Generate animations last `seconds` times their clip from now on (the late game's upgrades).
+    void SetGenerateInterval(float seconds);
     int MaxLevel() const { return levelUpPrize ? static_cast<int>(levelUpPrize->Count()) : 0; }
 
 private:

@@ -1,6 +1,7 @@
 #include "game/tutorial/GoalGuide.h"
 
 #include "game/battle/BotCrewController.h"
+#include "game/battle/EnemyRaftController.h"
 #include "game/player/CrewController.h"
 #include "game/player/StackController.h"
 #include "game/start/DataManager.h"
@@ -52,7 +53,11 @@ Goal CurrentGoal(const Scene& scene) {
                         std::to_string(status.enemyDefeatStatuses.size());
     }
     if (director && director->isBattleMode && director->isBattleMode->Value()) {
-        goal.text = "Fight: beat the enemy crew";
+        const EnemyRaftController* raft = director->EnemyRaft();
+        const bool beaten = raft && raft->data && raft->data->crewData.empty();
+        goal.text = !beaten ? "Fight: beat the enemy crew"
+                    : raft->data->treasure.itemData.empty() ? "Sail home: walk back aboard your raft"
+                                                            : "Collect the treasure on the enemy raft";
         return goal;
     }
     if (director && director->groundStack && !director->groundStack->items.empty()) {

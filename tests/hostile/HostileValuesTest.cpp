@@ -179,6 +179,12 @@ std::map<std::string, std::string> LateSave(const test::TempDir& dir) {
     auto trigger = std::make_shared<BattleTriggerData>();
     trigger->slotID = 6;
     data.battleTrigger->list.push_back(trigger);
+    auto upgrade = std::make_shared<StationUpgradeData>();
+    upgrade->slotID = 2;
+    upgrade->key = "FishFactory";
+    upgrade->level = 1;
+    upgrade->unlockGoldAmount = 900;
+    data.stationUpgrade->list.push_back(upgrade);
     data.chapterStatus->chapterNumber = 2;
     data.chapterStatus->enemyDefeatStatuses = {true, false, false, false, false};
     auto raft = std::make_shared<EnemyRaftData>();
@@ -208,6 +214,7 @@ std::string WrittenText(DataManager& data, const std::string& key) {
         {DataManager::CrewDataKey, [&] { return ToJsonText(data.crew); }},
         {DataManager::WeaponGeneratorKey, [&] { return ToJsonText(data.weaponGenerator); }},
         {DataManager::BattleTriggerKey, [&] { return ToJsonText(data.battleTrigger); }},
+        {DataManager::StationUpgradeKey, [&] { return ToJsonText(data.stationUpgrade); }},
     };
     return texts.at(key)();
 }
@@ -220,7 +227,7 @@ const std::string& HugeText() {
 TEST(HostileValuesTest, EverySavedTextGoesOnWithEveryHostileValue) {
     test::TempDir source;
     const auto late = LateSave(source);
-    ASSERT_EQ(late.size(), 10u);
+    ASSERT_EQ(late.size(), 11u);
     Results results;
     for (const auto& saved : late) {
         // Named copies, not structured bindings: Clang 14 lets no lambda capture those.
@@ -308,7 +315,8 @@ TEST(HostileValuesTest, EveryKeyGoesOnWithEveryHostileRow) {
                             DataManager::DidUseTrashBinKey, DataManager::PlayerGoldAmountKey, DataManager::ChapterStatusKey,
                             DataManager::GroundGoldStackKey, DataManager::PlayerCrewDataKey, DataManager::UnlockPointDataKey,
                             DataManager::StoreDataKey, DataManager::FactoryDataKey, DataManager::HireDataKey,
-                            DataManager::CrewDataKey, DataManager::WeaponGeneratorKey, DataManager::BattleTriggerKey}) {
+                            DataManager::CrewDataKey, DataManager::WeaponGeneratorKey, DataManager::BattleTriggerKey,
+                            DataManager::StationUpgradeKey}) {
         keys.emplace_back(key);
     }
     Results results;

@@ -114,19 +114,15 @@ TEST(IncludeOrderTest, EveryIncludePointsDownTheLayers) {
 }
 
 // The engine knows no game: no text in platform/ names one of the game's objects, items,
-// stations or materials. The item icons are still painted by the UI drawing code; they are the
-// one place left, and the list below names it so that no other file joins it.
+// stations or materials.
 TEST(IncludeOrderTest, PlatformNamesNothingOfTheGame) {
     const std::filesystem::path root = SourceRoot();
     const std::regex gameName(
         R"re("[^"]*\b(Player|Raft|Planks|Fish|Wood|Metal|Gold|CrewHR|CrewHRItem|WeaponBox|Store|BotCrew|UnlockPoint|Driftwood)\b[^"]*")re");
-    const std::vector<std::string> stillPaintingIcons = {"platform/ui/draw/IconCache.cpp", "platform/ui/draw/SpriteIcons.cpp",
-                                                         "platform/ui/draw/SpriteIcons.h"};
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "platform")) {
         if (!entry.is_regular_file()) continue;
         const std::string file = entry.path().lexically_relative(root).generic_string();
-        if (std::find(stillPaintingIcons.begin(), stillPaintingIcons.end(), file) != stillPaintingIcons.end()) continue;
         std::ifstream in(entry.path());
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {

@@ -219,21 +219,21 @@ TEST(UnlockPointTest, LeavingMidPaymentKeepsWhatWasPaidAndComingBackGoesOn) {
 TEST(UnlockPointTest, RestoredPointGoesOnFromWhatWasPaid) {
     struct Case {
         const char* name;
-        UnlockPointData record;
+        int paid, price;      // of the saved point, which builds a battle trigger
         std::string text;     // the price shown at start
         float fill;           // where the fill settles
         bool opens;           // 0.5 s after Init, with nobody on it
     };
     const Case cases[] = {
-        {"fully paid", {PointSlot, 3, 3, "BattleTrigger", false}, "0", 1.0f, true},
-        {"partly paid", {PointSlot, 5, 20, "BattleTrigger", false}, "15", 0.25f, false},
+        {"fully paid", 3, 3, "0", 1.0f, true},
+        {"partly paid", 5, 20, "15", 0.25f, false},
         // A hand-edited save with more paid than the price must not pay on for ever.
-        {"paid past the price", {PointSlot, 9, 3, "BattleTrigger", false}, "0", 1.0f, true},
+        {"paid past the price", 9, 3, "0", 1.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RaftWithPoints raft;
-        raft.Saved(c.record);
+        raft.Saved({PointSlot, c.paid, c.price, "BattleTrigger", false});
         raft.Start();  // Init at 0 s, in the director's wake; the first frame ends at 1/60 s
         UnlockPoint* point = raft.PointInSlot();
         ASSERT_NE(point, nullptr);

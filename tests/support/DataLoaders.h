@@ -4,6 +4,7 @@
 #include "game/content/CrewTuning.h"
 #include "game/content/FighterTuning.h"
 #include "game/content/GeneratorTuning.h"
+#include "game/content/LateGameTuning.h"
 #include "game/content/MatchTuning.h"
 #include "game/content/PlayerTuning.h"
 #include "game/content/RaftLayout.h"
@@ -28,7 +29,13 @@ using DataLoader = std::function<void(const std::filesystem::path& dataDirectory
 inline const std::map<std::string, DataLoader>& DataLoaders() {
     static const std::map<std::string, DataLoader> loaders = {
         {RaftLayout::FileName, [](const std::filesystem::path& dir) { RaftLayout::Load(dir); }},
-        {ChapterTuning::FileName, [](const std::filesystem::path& dir) { ChapterTuning::Load(dir); }},
+        // Its late chapters are read with the late game's tuning.
+        {ChapterTuning::FileName,
+         [](const std::filesystem::path& dir) {
+             ChapterTuning::Load(dir);
+             LateGameTuning::Load(dir);
+         }},
+        {LateGameTuning::FileName, [](const std::filesystem::path& dir) { LateGameTuning::Load(dir); }},
         {"GameSettings.json", [](const std::filesystem::path& dir) { GameSettings::Load(dir); }},
         {PlayerTuning::FileName, [](const std::filesystem::path& dir) { PlayerTuning::Load(dir); }},
         {StationTuning::FileName, [](const std::filesystem::path& dir) { StationTuning::Load(dir); }},

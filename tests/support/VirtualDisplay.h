@@ -110,7 +110,8 @@ private:
             _error += "; its log:\n" + Slurp(_log);
             return;
         }
-        _display = ":" + number.substr(0, number.find('\n'));
+        _display = ":";
+        _display += number.substr(0, number.find('\n'));
     }
 
     void Stop() {

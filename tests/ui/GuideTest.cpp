@@ -9,7 +9,9 @@
 #include "game/player/StackItem.h"
 #include "game/stations/FactoryController.h"
 #include "game/stations/StoreController.h"
+#include "game/stations/BattleTrigger.h"
 #include "game/stations/UnlockPoint.h"
+#include "game/tutorial/GoalGuide.h"
 #include "tests/support/RaftGameFixture.h"
 
 namespace dw {
@@ -63,6 +65,28 @@ TEST_F(GuideTest, WithNothingToPayForTheGuideShowsTheFishToStoreLoop) {
             }
         }
     }
+}
+
+// Once nothing is on offer and a bot is armed, the arrow leads to the battle trigger, where the
+// goal panel sends the player.
+TEST_F(GuideTest, WithNothingOnOfferAndAnArmedCrewTheArrowLeadsToTheBattleTrigger) {
+    StartGame();
+    AutoPlayer brain(game->GetScene(), &game->Publishing(), game->Fighters());
+    Scene& scene = game->GetScene();
+    const auto ledToBattle = [&] { return CurrentGoal(scene).target.has_value(); };
+    for (int frame = 0; frame < 3 * 3600 * 60 && !ledToBattle(); ++frame) {
+        brain.Steer();
+        game->Frame();
+    }
+    ASSERT_TRUE(ledToBattle()) << "an armed crew with nothing on offer";
+    const BattleTrigger* trigger = scene.FindComponent<BattleTrigger>();
+    ASSERT_NE(trigger, nullptr);
+    // Away from the trigger, so the arrow has somewhere to point.
+    game->Player()->gameObject().SetPosition(game->Layout().playerSpawn);
+    const auto target = app::GuideArrow::Target(scene);
+    ASSERT_TRUE(target.has_value());
+    EXPECT_EQ(*target, trigger->gameObject().Position());
+    EXPECT_EQ(CurrentGoal(scene).text, "Go to the battle trigger and pick a raft");
 }
 
 }  // namespace

@@ -6,17 +6,6 @@
 #include <cmath>
 
 namespace dw::ui {
-namespace {
-
-// The icons the world shows many of; overlays, medals and unknown sprites keep their shapes.
-bool IsPictured(std::string_view sprite) {
-    const size_t slash = sprite.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? sprite : sprite.substr(slash + 1);
-    return name == "Fish" || name == "Wood" || name == "Metal" || name == "Gold" || name == "CrewHR" ||
-           name == "CrewHRItem" || name == "Happy" || name == "Done" || name == "WeaponBox";
-}
-
-}  // namespace
 
 IconCache::IconCache() : _pending(ImGui::GetDrawListSharedData()) {
     GLint boundTexture = 0, boundFramebuffer = 0;
