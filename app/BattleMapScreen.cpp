@@ -1,5 +1,6 @@
 #include "app/BattleMapScreen.h"
 
+#include "app/FocusRing.h"
 #include "app/WeaponIcons.h"
 #include "app/Window.h"
 #include "platform/ui/draw/SpriteIcons.h"
@@ -119,6 +120,8 @@ void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, 
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
+    // The keys' and a pad's focus is on the map while it is open (a screen drawn later takes it).
+    ImGui::SetNextWindowFocus();
     if (!ImGui::Begin("##battleMap", nullptr, flags)) {
         ImGui::End();
         ImGui::PopStyleVar(2);
@@ -195,7 +198,8 @@ void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, 
         ImGui::SetCursorScreenPos({c.x - r, c.y - r});
         ImGui::PushID(static_cast<int>(i));
         const bool pressed = ImGui::InvisibleButton("raft", {r * 2, r * 2});
-        const bool hovered = ImGui::IsItemHovered() && !marker.defeated && view.interactable;
+        const bool hovered = (ImGui::IsItemHovered() || HasVisibleFocus()) && !marker.defeated && view.interactable;
+        FocusRing(r, -6.0f * scale);
         ImGui::PopID();
         if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
 
@@ -255,7 +259,8 @@ void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, 
     const ImVec2 closeC{max.x - pad - closeR, min.y + pad + closeR};
     ImGui::SetCursorScreenPos({closeC.x - closeR, closeC.y - closeR});
     const bool closePressed = ImGui::InvisibleButton("close", {closeR * 2, closeR * 2});
-    const bool closeHovered = ImGui::IsItemHovered();
+    const bool closeHovered = ImGui::IsItemHovered() || HasVisibleFocus();
+    FocusRing(closeR, -5.0f * scale);
     d.AddCircleFilled({closeC.x, closeC.y + 2}, closeR, Rgba(0, 0, 0, 90, a));
     d.AddCircleFilled(closeC, closeR, closeHovered ? Rgba(200, 70, 50, 255, a) : Rgba(170, 52, 40, 240, a));
     const float k = closeR * 0.42f;

@@ -37,6 +37,8 @@ struct PlayOptions {
     std::optional<int> battle;                        // start by picking this raft (0..4) on the map
     std::optional<std::filesystem::path> cueLog;      // every feedback cue as a JSON line
     std::optional<std::filesystem::path> audioOut;    // WAV of the mix instead of the speakers
+    std::optional<std::filesystem::path> padScript;   // a scripted virtual gamepad (VirtualPad.h)
+    std::optional<std::filesystem::path> rumbleLog;   // every rumble it was sent, a JSON line each
 };
 
 struct MatchCommandOptions {
@@ -44,6 +46,7 @@ struct MatchCommandOptions {
     std::optional<std::filesystem::path> screenshot;  // PNG of the last frame
     bool autoplay = false;                            // the match autoplay presses the buttons
     int matches = 3;                                  // matches the autoplay plays
+    std::optional<std::filesystem::path> padScript;   // a scripted virtual gamepad (VirtualPad.h)
 };
 
 // Headless runs (sim, the headless demo and match, tests, benchmarks) repeat their game without --seed.

@@ -4,6 +4,9 @@
 
 #include <glm/vec2.hpp>
 
+#include <SDL_scancode.h>
+
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -21,6 +24,9 @@ namespace dw::app {
 // reports as one) steers the floating joystick with the press point as its centre; WASD, the
 // arrow keys and a game controller's left stick become the scene's moveKeys. Esc (or the
 // controller's start button) asks for the settings screen, F1 or the backquote for the log console.
+// A controller also presses the keys the screens know, so every screen a key works works with a
+// pad: A is Enter, B is Esc, the d-pad and the left stick are the arrows, the shoulders Page Up
+// and Page Down, and the right stick turns the wheel.
 class InputMapper {
 public:
     InputMapper();
@@ -32,6 +38,7 @@ public:
     // belongs to the UI (a button, a panel, a window) rather than to the game.
     void Handle(const SDL_Event& event, const std::function<bool(glm::vec2)>& pressIsTaken);
     // Writes this frame's input into the scene and its joystick, then clears one-frame edges.
+    // While the keyboard is taken (a menu, a text field) neither keys nor sticks walk the player.
     void Apply(Scene& scene, bool keyboardTaken);
     // Lets go of everything held (the window lost focus).
     void Release();
@@ -50,6 +57,11 @@ public:
 
 private:
     FloatingJoystick* Joystick(Scene& scene);
+    // The controller's press as the key it stands for, through SDL's queue, so the UI and the
+    // window both see a key.
+    static void PressKey(SDL_Scancode key, bool down);
+    void StickAsArrows(const SDL_Event& event);
+    void WheelFromRightStick();
     glm::vec2 StickDirection() const;
 
     glm::vec2 _pointer{0.0f};      // px from the window's top left
@@ -64,6 +76,8 @@ private:
     bool _dismiss = false;
     bool _dismissBack = false;
     Ref<FloatingJoystick> _joystick;
+    int _stickArrowX = 0, _stickArrowY = 0;  // the arrow the left stick holds down now, per axis
+    uint64_t _lastWheel = 0;                 // ms (SDL ticks) of the right stick's last wheel step
     std::vector<SDL_GameController*> _controllers;
 };
 

@@ -5,6 +5,7 @@
 #include "app/LogConsole.h"
 #include "app/OutputPaths.h"
 #include "app/Screenshot.h"
+#include "app/VirtualPad.h"
 #include "app/Window.h"
 
 #include "game/autoplay/MatchAutoPlayer.h"
@@ -58,8 +59,11 @@ public:
           _game(GameOptions(common, window)),
           _canvases(window.Fonts().regular, window.Fonts().bold, window.Glyphs()) {
         if (match.autoplay) _brain = std::make_unique<MatchAutoPlayer>(_game.GetScene(), match.matches);
+        // Nothing here walks: the arrows and a pad always move the focus between the buttons.
+        _canvases.SetKeyboardFocus(true);
     }
 
+    void UsePad(VirtualPad* pad) { _pad = pad; }
     int Run();
 
 private:
@@ -74,6 +78,8 @@ private:
     MatchGame _game;
     ui::CanvasDrawer _canvases;
     std::unique_ptr<MatchAutoPlayer> _brain;
+    InputMapper _input;          // a pad's buttons as the keys
+    VirtualPad* _pad = nullptr;  // a scripted gamepad, when the run has one
     LogConsole _console;
     bool _paused = false;
     std::optional<float> _dragFrom;  // height, in points, of the pointer when a drag on the list began
@@ -153,6 +159,9 @@ void MatchSession::Draw() {
     glClearColor(0.05f, 0.12f, 0.19f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     _window.BeginUi();
+    // An open leaderboard that scrolls takes Up and Down; Left, Right and Tab still move the focus.
+    const auto* board = _game.GetScene().FindComponent<LeaderboardPanel>();
+    _canvases.LeaveUpAndDown(board && board->CanScroll());
     _canvases.Draw(_game.GetScene(), glm::mat4(1.0f));
     _console.Draw(_game.GetScene());
     _window.EndUi();
@@ -165,7 +174,11 @@ int MatchSession::Run() {
     const bool counted = _match.frames > 0;
     for (long long frame = 0;; ++frame) {
         const float realDelta = pacer.BeginFrame();
-        _window.PollEvents([this](const SDL_Event& event) { OnEvent(event); });
+        if (_pad) _pad->Step(frame, {});
+        _window.PollEvents([this](const SDL_Event& event) {
+            _input.Handle(event, {});  // a pad's press comes back as its key
+            OnEvent(event);
+        });
         if (_window.InBackground() != _paused) {
             _paused = _window.InBackground();
             _game.Pause(_paused);
@@ -174,6 +187,7 @@ int MatchSession::Run() {
             _window.RequestClose();
         }
         const bool last = _window.CloseRequested() || (counted && frame + 1 >= _match.frames);
+        _input.Apply(_game.GetScene(), true);
         if (_brain && !_brain->IsDone()) _brain->Steer();
         // A counted run uses the fixed frame, so its pictures repeat.
         const float delta = counted ? MatchGame::FrameTime : std::clamp(realDelta, 0.0f, LongestFrame);
@@ -211,6 +225,14 @@ int RunMatch(const CommonOptions& common, const MatchCommandOptions& match) {
             std::fprintf(stderr, "driftwood: %s\n", error.c_str());
             return ExitUsage;
         }
+        std::unique_ptr<VirtualPad> pad;
+        if (match.padScript) {
+            pad = std::make_unique<VirtualPad>();
+            if (!pad->Load(*match.padScript, std::nullopt, error)) {
+                std::fprintf(stderr, "driftwood: %s\n", error.c_str());
+                return ExitUsage;
+            }
+        }
         std::unique_ptr<Window> window;
         try {
             window = std::make_unique<Window>("Driftwood: match", WindowWidth, WindowHeight);
@@ -219,7 +241,11 @@ int RunMatch(const CommonOptions& common, const MatchCommandOptions& match) {
             return ExitFailure;
         }
         auto session = std::make_unique<MatchSession>(*window, common, match);
-        return session->Run();
+        session->UsePad(pad.get());
+        const int result = session->Run();
+        session.reset();
+        pad.reset();  // unplugged while SDL is still up
+        return result;
     });
 }
 

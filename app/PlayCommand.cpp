@@ -17,6 +17,7 @@
 #include "app/Screenshot.h"
 #include "app/SettingsScreen.h"
 #include "app/SoundOutput.h"
+#include "app/VirtualPad.h"
 #include "app/Window.h"
 
 #include "game/autoplay/AutoPlayer.h"
@@ -99,6 +100,7 @@ public:
         _game.GetHaptics().SetOutput(&_rumble);
     }
     ~PlaySession() { _game.GetHaptics().SetOutput(nullptr); }
+    void UsePad(VirtualPad* pad) { _pad = pad; }
 
     int Run();
 
@@ -149,6 +151,7 @@ private:
     gl::SceneRenderer _renderer;
     ui::CanvasDrawer _canvases;
     InputMapper _input;
+    VirtualPad* _pad = nullptr;  // a scripted gamepad, when the run has one
     std::optional<bool> _hintNamesPad;  // what the first hint names, once set
     GamepadRumble _rumble{_input};
     AutoPlayer _pilot{_game.GetScene(), &_game.Publishing(), _game.Fighters()};
@@ -333,7 +336,8 @@ int PlaySession::Run() {
         // GL first, so that it fills them while this frame's game runs.
         const double finished = FinishPendingFrame();
 
-        // 1. Events: the window's own, then the player's hands.
+        // 1. Events: the window's own, then the player's hands (a scripted pad moves first).
+        if (_pad) _pad->Step(frame, [&](HapticType type) { _game.GetHaptics().Play(type); });
         _window.PollEvents([&](const SDL_Event& event) {
             _input.Handle(event, [&](glm::vec2 pointer) { return PressIsTaken(pointer); });
         });
@@ -394,6 +398,9 @@ int PlaySession::Run() {
         const auto pictureStart = FramePacer::Clock::now();
         PictureTimes picture;
         if (!_window.IsMinimised() || (last && _play.screenshot)) {
+            // Keys and a pad move the UI's focus while a menu is open, from the frame it opens in
+            // (so its first button has the focus); otherwise the arrows walk.
+            _window.SetKeyboardNavigation(IsModalOpen());
             picture = Draw(delta, frame == 0);
             if (!_showLate) {
                 if (last && _play.screenshot) shot = Screenshot::CaptureBackBuffer(_window.DrawableSize());
@@ -448,7 +455,7 @@ int PlaySession::Run() {
     return result;
 }
 
-int RunInWindow(Window& window, const CommonOptions& common, const PlayOptions& play) {
+int RunInWindow(Window& window, const CommonOptions& common, const PlayOptions& play, VirtualPad* pad = nullptr) {
     // Before the game: the banks' samples are made for the device that is there when it starts.
     SoundOutput sound;
     std::string error;
@@ -460,6 +467,7 @@ int RunInWindow(Window& window, const CommonOptions& common, const PlayOptions& 
         return ReportingStartErrors([&]() -> int {
             // On the heap: the game and the renderer's buffers are no small stack frame.
             auto session = std::make_unique<PlaySession>(window, common, play, sound.Cues());
+            session->UsePad(pad);
             int result = session->Run();
             session.reset();
             if (!sound.Finish(error)) {
@@ -486,8 +494,19 @@ bool HasDisplay() {
 
 int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     std::string error;
-    if (!CheckOutputs({{"--screenshot", play.screenshot}, {"--cue-log", play.cueLog}, {"--audio-out", play.audioOut}},
+    if (!CheckOutputs({{"--screenshot", play.screenshot}, {"--cue-log", play.cueLog}, {"--audio-out", play.audioOut},
+                       {"--rumble-log", play.rumbleLog}},
                       ResolveSaveDirectory(common.dataDir), DataDirectory(), error)) {
+        std::fprintf(stderr, "driftwood: %s\n", error.c_str());
+        return ExitUsage;
+    }
+    std::unique_ptr<VirtualPad> pad;
+    if (play.rumbleLog && !play.padScript) error = "--rumble-log needs a --pad-script to record";
+    if (error.empty() && play.padScript) {
+        pad = std::make_unique<VirtualPad>();
+        if (!pad->Load(*play.padScript, play.rumbleLog, error)) pad.reset();
+    }
+    if (!error.empty()) {
         std::fprintf(stderr, "driftwood: %s\n", error.c_str());
         return ExitUsage;
     }
@@ -498,7 +517,9 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
         std::fprintf(stderr, "driftwood: cannot play in a window: %s\n", e.what());
         return ExitFailure;
     }
-    return RunInWindow(*window, common, play);
+    const int result = RunInWindow(*window, common, play, pad.get());
+    pad.reset();  // unplugged while SDL is still up
+    return result;
 }
 
 int RunWindowOrHeadless(const CommonOptions& common, const SimOptions& sim) {

@@ -1,5 +1,6 @@
 #include "app/SettingsScreen.h"
 
+#include "app/FocusRing.h"
 #include "app/PausedOverlay.h"
 #include "app/Window.h"
 #include "game/start/DataManager.h"
@@ -34,6 +35,7 @@ bool Switch(const char* label, bool& on) {
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::PushID(label);
     const bool flipped = ImGui::InvisibleButton("switch", {width, height});
+    FocusRing(height * 0.5f + 4.0f);
     ImGui::PopID();
     if (flipped) on = !on;
     ImDrawList& d = *ImGui::GetWindowDrawList();
@@ -59,7 +61,8 @@ bool Slider(const char* label, int& value, int min, int max, const char* format)
     ImGui::SameLine(ImGui::GetContentRegionMax().x - width);
     ImGui::SetNextItemWidth(width);
     ImGui::PushID(label);
-    ImGui::SliderInt("##slider", &value, min, max, format, ImGuiSliderFlags_AlwaysClamp);
+    // No typed value: Enter (a pad's A) takes the slider, and the arrows move it.
+    ImGui::SliderInt("##slider", &value, min, max, format, ImGuiSliderFlags_AlwaysClamp | ImGuiSliderFlags_NoInput);
     ImGui::PopID();
     return ImGui::IsItemDeactivatedAfterEdit();
 }

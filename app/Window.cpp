@@ -12,6 +12,7 @@
 #include <SDL.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_internal.h>  // the keys' focus: shown on a menu's first press
 // Last: Xlib's macros (None, Success, Status) would trip the headers above.
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
@@ -52,6 +53,7 @@ void WarmStyle() {
     c[ImGuiCol_FrameBg] = {0.20f, 0.29f, 0.38f, 1.0f};
     c[ImGuiCol_CheckMark] = {0.98f, 0.78f, 0.20f, 1.0f};
     c[ImGuiCol_PlotHistogram] = {0.98f, 0.78f, 0.20f, 1.0f};
+    c[ImGuiCol_NavHighlight] = {1.0f, 1.0f, 1.0f, 0.95f};  // the keys' focus, plain on orange and navy
 }
 
 }  // namespace
@@ -101,6 +103,8 @@ void Window::Open(const std::string& title, int width, int height) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the player's working directory
+    // A focused button does not take the keys from the game: the game knows when a menu is open.
+    ImGui::GetIO().ConfigFlags |= ImGuiConfigFlags_NavNoCaptureKeyboard;
     WarmStyle();
     ImGui_ImplSDL2_InitForOpenGL(_window, _context);
     _uiStarted = true;
@@ -297,8 +301,14 @@ void Window::PollEvents(const std::function<void(const SDL_Event&)>& onEvent) {
                 }
                 break;
             case SDL_KEYDOWN:
-                if (event.key.keysym.sym == SDLK_F11 && !event.key.repeat) ToggleFullscreen();
+            case SDL_KEYUP: {
+                const bool down = event.type == SDL_KEYDOWN;
+                if (down && event.key.keysym.sym == SDLK_F11 && !event.key.repeat) ToggleFullscreen();
+                const SDL_Scancode key = event.key.keysym.scancode;
+                if (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) _enterHeld = down;
+                if (key == SDL_SCANCODE_SPACE) _spaceHeld = down;
                 break;
+            }
             default:
                 break;
         }
@@ -311,7 +321,35 @@ void Window::BeginUi() {
     if (_fontSet && _fontSet->Rebuild()) ImGui::GetIO().Fonts->SetTexID(nullptr);
     _uiRenderer->PrepareFrame();
     ImGui_ImplSDL2_NewFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    ImGuiContext& context = *ImGui::GetCurrentContext();
+    const bool navigating = (io.ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard) && !io.WantTextInput;
+    const bool pressing = _enterHeld || _spaceHeld;
+    // The first press on a menu whose focus is not shown yet only shows it: nobody presses a
+    // button they cannot see.
+    bool reveal = false;
+    if (navigating && pressing && !_pressHeld && (context.NavDisableHighlight || context.NavId == 0)) {
+        _pressSwallowed = reveal = true;
+    }
+    if (!pressing) _pressSwallowed = false;
+    _pressHeld = pressing;
+    // ImGui presses a focused button with Space only; Enter (and a pad's A, which is Enter) too.
+    if (navigating) io.KeysDown[SDL_SCANCODE_SPACE] = pressing && !_pressSwallowed;
     ImGui::NewFrame();
+    if (reveal && context.NavWindow) {
+        if (context.NavId == 0) ImGui::NavInitWindow(context.NavWindow, true);
+        context.NavDisableHighlight = false;
+        context.NavDisableMouseHover = true;
+    }
+}
+
+void Window::SetKeyboardNavigation(bool on) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (on) {
+        io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    } else {
+        io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
+    }
 }
 
 void Window::FinishUi() { ImGui::Render(); }

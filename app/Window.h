@@ -68,6 +68,9 @@ public:
     // The UI's size against its natural size (1 = as designed).
     void SetUiScale(float scale);
     void RequestClose() { _closeRequested = true; }
+    // Arrows (and a pad, which presses them) move a visible focus between the UI's buttons,
+    // Enter or Space presses the focused one. Off while the arrows walk the player.
+    void SetKeyboardNavigation(bool on);
 
     bool CloseRequested() const { return _closeRequested; }
     bool IsMinimised() const { return _minimised; }
@@ -108,6 +111,10 @@ private:
     bool _fullscreenByHand = false;  // no window manager: borderless and moved over the display
     float _pixelDensity = 1.0f;     // drawable px per window px, when the fonts were made
     float _uiScale = 1.0f;
+    bool _enterHeld = false;       // Return or keypad Enter is down
+    bool _spaceHeld = false;
+    bool _pressHeld = false;       // either was down at the last UI frame
+    bool _pressSwallowed = false;  // this press only showed the focus
     bool _sdlStarted = false;
     bool _uiStarted = false;
 };

@@ -115,6 +115,8 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0, 4));
     playCommand->add_option("--cue-log", play.cueLog, "Write every sound, music and haptic cue to this file, a JSON line each");
     playCommand->add_option("--audio-out", play.audioOut, "Mix the sound into this WAV file instead of the speakers");
+    playCommand->add_option("--pad-script", play.padScript, "Drive a virtual gamepad from this script (frame, action a line)");
+    playCommand->add_option("--rumble-log", play.rumbleLog, "Write every rumble sent to the scripted pad, a JSON line each");
 
     MatchCommandOptions match;
     auto* matchCommand = app.add_subcommand(
@@ -126,6 +128,7 @@ int main(int argc, char** argv) {
     matchCommand->add_flag("--autoplay", match.autoplay, "Let the autoplay log in and play matches");
     matchCommand->add_option("--matches", match.matches, "Matches the autoplay plays (default 3)")
         ->check(CLI::Range(1, 10'000));
+    matchCommand->add_option("--pad-script", match.padScript, "Drive a virtual gamepad from this script (frame, action a line)");
 
     auto* prefsCommand = app.add_subcommand("prefs", "Show the saved keys and values");
     prefsCommand->require_subcommand(1);

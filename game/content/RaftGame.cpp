@@ -444,6 +444,7 @@ void RaftGame::BuildFeedback() {
     cues.publishing = &_publishing;
     cues.haptics = &_haptics;
     cues.cueLog = _options.cueLog.get();
+    if (_player) cues.listener = &_player->gameObject();
 
     auto& particles = scene.CreateObject("ParticleController").AddComponent<ParticleController>();
     Ref<ParticleController> particleRef = &particles;

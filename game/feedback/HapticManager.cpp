@@ -1,11 +1,15 @@
 #include "game/feedback/HapticManager.h"
 
 #include "game/feedback/CueLog.h"
+#include "game/feedback/SoundController.h"
 #include "game/feedback/SoundManager.h"
 #include "game/player/StackItem.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/services/PublishingService.h"
+
+#include <algorithm>
 
 namespace dw {
 
@@ -62,16 +66,17 @@ void HapticManager::OnUnlock(int /*slotID*/) {
 void HapticManager::OnItemTransfer(StackItem* item) {
     if (!item || !item->data) return;
     const std::string& type = item->data->type;
+    const GameObject* where = &item->gameObject();
     if (type == "Wood") {
-        PlaySound("wood_take");
+        PlaySound("wood_take", where);
     } else if (type == "Metal") {
-        PlaySound("metal_take");
+        PlaySound("metal_take", where);
     } else if (type == "Fish") {
-        PlaySound("fish_take");
+        PlaySound("fish_take", where);
     } else if (type == "Gold") {
         if (!IsPastRateLimit(_lastGoldHapticTime)) return;
         _lastGoldHapticTime = time().time;
-        PlaySound("gold_take");
+        PlaySound("gold_take", where);
     } else {
         return;
     }
@@ -82,9 +87,9 @@ void HapticManager::OnGenerateItem(StackItem* item) {
     if (!item || !item->data) return;
     const std::string& type = item->data->type;
     if (type == "Wood" || type == "Metal") {
-        PlaySound("wood_factory");
+        PlaySound("wood_factory", &item->gameObject());
     } else if (type == "Fish") {
-        PlaySound("fish_factory");
+        PlaySound("fish_factory", &item->gameObject());
     }
 }
 
@@ -115,11 +120,11 @@ void HapticManager::OnSink() {
     PlaySound("enemy_ship_sink");
 }
 
-void HapticManager::OnHit(GameObject* /*struck*/) {
+void HapticManager::OnHit(GameObject* struck) {
     if (!IsPastRateLimit(_lastHitHapticTime)) return;
     _lastHitHapticTime = time().time;
     PlayHaptic(HapticType::Selection);
-    PlaySound("hit");
+    PlaySound("hit", struck);
 }
 
 bool HapticManager::IsPastRateLimit(double last) const { return time().time > last + RateLimit + Time::Epsilon; }
@@ -130,10 +135,40 @@ void HapticManager::PlayHaptic(HapticType type) {
     if (haptics) haptics->Play(type);
 }
 
-void HapticManager::PlaySound(const std::string& key) {
+void HapticManager::PlaySound(const std::string& key, const GameObject* where) {
     if (!IsOn(sound)) return;
     Record("sound", key);
-    SoundManager::PlaySoundEffect(key);
+    const float pan = PanOf(where);
+    if (pan == 0.0f) {
+        SoundManager::PlaySoundEffect(key);
+        return;
+    }
+    SoundManager::PlaySoundEffect(key, 0.0f, {}, [pan](SoundController* playing) {
+        if (playing && playing->source) playing->source->SetPan(pan);
+    });
+}
+
+float HapticManager::PanOf(const GameObject* where) const {
+    const GameObject* ear = listener.Get();
+    if (!where || !ear) return 0.0f;
+    // The camera looks down the raft with the world's x across the screen.
+    const float side = where->Position().x - ear->Position().x;
+    return std::clamp(side / PanDistance, -1.0f, 1.0f) * WidestPan;
+}
+
+void HapticManager::Update() {
+    const SoundController* battle = SoundManager::GetSound("battle_music");
+    // Heard: playing and not on its way out (a won battle fades it to nothing).
+    const bool battleHeard = battle && battle->VolumeTarget() > 0.0f;
+    // A sea started again (music switched off and on) is a new sound that needs telling too.
+    SoundController* sea = SoundManager::GetSound("sea_music");
+    const bool changed = battleHeard != _seaUnder;
+    const bool newSea = sea != _seaTold.Get();
+    _seaUnder = battleHeard;
+    _seaTold = sea;
+    if (sea && (changed || (newSea && battleHeard))) {
+        SoundManager::SetVolumeLevel("sea_music", battleHeard ? SeaUnderBattle : 1.0f, SeaFadeSpeed);
+    }
 }
 
 void HapticManager::PlayMusic(const std::string& key) {

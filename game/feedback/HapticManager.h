@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/observable/Event.h"
 #include "platform/observable/Variable.h"
 #include "platform/services/Haptics.h"
@@ -13,6 +14,7 @@ namespace dw {
 class CueLog;
 class GameObject;
 class PublishingService;
+class SoundController;
 class StackItem;
 
 // Turns the raft game's events into haptic pulses, sound effects and music, each gated by the
@@ -41,8 +43,24 @@ public:
     PublishingService* publishing = nullptr;  // answers the A/B sample
     Haptics* haptics = nullptr;
     CueLog* cueLog = nullptr;                 // every cue given, when set
+    Ref<GameObject> listener;                 // the player, whom the camera follows: effects
+                                              // are placed left or right of them
+
+    // How far to the side an effect sits at the most (of the way to one speaker), and at how
+    // many metres to the side of the listener it gets there: a comfortable width, never one ear.
+    static constexpr float WidestPan = 0.6f;
+    static constexpr float PanDistance = 8.0f;  // m
+    // The sea's volume under the battle's music, and how fast it goes there and back.
+    static constexpr float SeaUnderBattle = 0.35f;
+    static constexpr float SeaFadeSpeed = 0.5f;  // volume per second
+
+    HapticManager() { SetTicks(TickUpdate); }
 
     void Start() override;
+    // The sea follows the battle's music: down while it is heard, back up once it has gone.
+    void Update() override;
+    // Where a sound at `where` sits between the speakers, from the listener's side of it.
+    float PanOf(const GameObject* where) const;
 
     // Handlers, connected in Start.
     void OnMusicChanged(bool on);
@@ -60,7 +78,7 @@ public:
 
 private:
     void PlayHaptic(HapticType type);
-    void PlaySound(const std::string& key);
+    void PlaySound(const std::string& key, const GameObject* where = nullptr);
     void PlayMusic(const std::string& key);
     void Record(const char* kind, const std::string& key, const char* action = "");
     bool IsOn(const std::shared_ptr<BoolVariable>& setting) const { return setting && setting->Value(); }
@@ -69,6 +87,8 @@ private:
 
     double _lastGoldHapticTime = 0;  // s, game time of the last gold cue
     double _lastHitHapticTime = 0;   // s, game time of the last hit cue
+    bool _seaUnder = false;          // the sea is turned down under the battle's music
+    Ref<SoundController> _seaTold;   // the sea sound that was last told so
 };
 
 }  // namespace dw

@@ -24,6 +24,7 @@ public:
     const std::string& Name() const { return _name; }
     double Length() const { return _length; }  // s
     int SampleRate() const { return SoundRecipe::SampleRate; }
+    int Channels() const { return _recipe.Channels(); }  // 2: stereo, left sample first
 
     // Starts making the samples on a worker thread; once.
     void Prepare() const;

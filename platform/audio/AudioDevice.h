@@ -28,6 +28,8 @@ public:
     virtual void SetGain(SourceId source, float gain) = 0;    // 0..1
     virtual void SetPitch(SourceId source, float pitch) = 0;  // playback speed, 1 as recorded
     virtual void SetLooping(SourceId source, bool looping) = 0;
+    // Where a mono sound sits between the speakers: -1 all left, 0 the middle, 1 all right.
+    virtual void SetPan(SourceId source, float pan) = 0;
     virtual void Play(SourceId source) = 0;
     virtual void Stop(SourceId source) = 0;
     virtual bool IsPlaying(SourceId source) const = 0;

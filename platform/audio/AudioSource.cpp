@@ -24,6 +24,11 @@ void AudioSource::SetPitch(float pitch) {
     if (_source) _device->SetPitch(_source, _pitch);
 }
 
+void AudioSource::SetPan(float pan) {
+    _pan = std::clamp(pan, -1.0f, 1.0f);
+    if (_source) _device->SetPan(_source, _pan);
+}
+
 void AudioSource::Play() {
     if (!clip) return;
     if (!_source) {
@@ -35,6 +40,7 @@ void AudioSource::Play() {
     RefreshGain();
     _device->SetPitch(_source, _pitch);
     _device->SetLooping(_source, loop);
+    _device->SetPan(_source, _pan);
     _device->Play(_source);
 }
 

@@ -19,6 +19,8 @@ public:
 
     float Volume() const { return _volume; }
     void SetVolume(float volume);  // 0..1, clamped
+    float Pan() const { return _pan; }
+    void SetPan(float pan);        // -1 left .. 1 right, clamped
     float Pitch() const { return _pitch; }
     void SetPitch(float pitch);    // playback speed, 1 as made
 
@@ -39,6 +41,7 @@ private:
     AudioDevice::SourceId _source = 0;
     float _volume = 1.0f;
     float _pitch = 1.0f;
+    float _pan = 0.0f;
     float _gain = -1.0f;  // what the device was last given: volume times the channel's
 };
 

@@ -70,7 +70,7 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::OpenWavFile(const std::filesystem::p
 
 OpenAlDevice::OpenAlDevice(const OpenAlLibrary& al, void* device, void* context, std::string name)
     : _al(al), _device(device), _context(context), _name(std::move(name)) {
-    // Every sound plays at the listener, as flat stereo: no distance, no panning.
+    // No distance: a sound is as loud wherever it is; SetPan only turns it left or right.
     _al.alDistanceModel(AL_NONE);
     _canTellLoss = _al.alcIsExtensionPresent(AsDevice(_device), "ALC_EXT_disconnect") == ALC_TRUE;
 }
@@ -95,8 +95,9 @@ unsigned OpenAlDevice::BufferFor(const std::shared_ptr<const AudioClip>& clip) {
     _al.alGetError();
     _al.alGenBuffers(1, &buffer);
     if (_al.alGetError() != AL_NO_ERROR) return 0;
-    _al.alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(int16_t)),
-                     clip->SampleRate());
+    // A stereo clip (music with its band spread out) plays as it is; only mono ones are panned.
+    _al.alBufferData(buffer, clip->Channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples.data(),
+                     static_cast<ALsizei>(samples.size() * sizeof(int16_t)), clip->SampleRate());
     if (_al.alGetError() != AL_NO_ERROR) {
         _al.alDeleteBuffers(1, &buffer);
         Log::Error("The sound \"{}\" could not be handed to OpenAL", clip->Name());
@@ -124,6 +125,7 @@ AudioDevice::SourceId OpenAlDevice::CreateSource(std::shared_ptr<const AudioClip
     _al.alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     const SourceId id = _nextId++;
     _sources[id] = source;
+    if (clip->Channels() == 2) _stereo.insert(id);
     return id;
 }
 
@@ -133,9 +135,14 @@ void OpenAlDevice::DestroySource(SourceId id) {
     _al.alSourceStop(it->second);
     _al.alDeleteSources(1, &it->second);
     _sources.erase(it);
+    _stereo.erase(id);
 }
 
 void OpenAlDevice::SetGain(SourceId id, float gain) {
+    // OpenAL sends a mono sound in the middle to each speaker at 1/sqrt(2); a stereo clip plays as
+    // it is, so it is brought to the same level as its band all in the middle would be.
+    constexpr float MiddleOfTwoSpeakers = 0.70710678f;
+    if (_stereo.count(id)) gain *= MiddleOfTwoSpeakers;
     if (unsigned s = SourceFor(id)) _al.alSourcef(s, AL_GAIN, gain);
 }
 
@@ -146,6 +153,14 @@ void OpenAlDevice::SetPitch(SourceId id, float pitch) {
 
 void OpenAlDevice::SetLooping(SourceId id, bool looping) {
     if (unsigned s = SourceFor(id)) _al.alSourcei(s, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+}
+
+void OpenAlDevice::SetPan(SourceId id, float pan) {
+    // A point on a circle round the listener, a quarter turn each way at the most, which OpenAL
+    // Soft's stereo output pans between the speakers.
+    constexpr float QuarterTurn = 1.5707963f;
+    const float angle = std::clamp(pan, -1.0f, 1.0f) * QuarterTurn;
+    if (unsigned s = SourceFor(id)) _al.alSource3f(s, AL_POSITION, std::sin(angle), 0.0f, -std::cos(angle));
 }
 
 void OpenAlDevice::Play(SourceId id) {

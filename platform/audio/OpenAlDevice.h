@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace dw {
@@ -33,6 +34,7 @@ public:
     void SetGain(SourceId source, float gain) override;
     void SetPitch(SourceId source, float pitch) override;
     void SetLooping(SourceId source, bool looping) override;
+    void SetPan(SourceId source, float pan) override;
     void Play(SourceId source) override;
     void Stop(SourceId source) override;
     bool IsPlaying(SourceId source) const override;
@@ -65,6 +67,7 @@ private:
     std::vector<int16_t> _pcmBuffer;  // the same, as the file holds it
     std::map<const AudioClip*, std::pair<std::shared_ptr<const AudioClip>, unsigned>> _buffers;
     std::unordered_map<SourceId, unsigned> _sources;
+    std::unordered_set<SourceId> _stereo;  // sources of stereo clips
     SourceId _nextId = 1;
 };
 

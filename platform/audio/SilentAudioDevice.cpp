@@ -24,6 +24,15 @@ float SilentAudioDevice::Gain(SourceId source) const {
     return it == _sources.end() ? 0.0f : it->second.gain;
 }
 
+float SilentAudioDevice::Pan(SourceId source) const {
+    auto it = _sources.find(source);
+    return it == _sources.end() ? 0.0f : it->second.pan;
+}
+
+void SilentAudioDevice::SetPan(SourceId source, float pan) {
+    if (auto it = _sources.find(source); it != _sources.end()) it->second.pan = pan;
+}
+
 void SilentAudioDevice::SetPitch(SourceId source, float pitch) {
     if (auto it = _sources.find(source); it != _sources.end()) it->second.pitch = pitch;
 }

@@ -19,6 +19,7 @@ public:
     void SetGain(SourceId source, float gain) override;
     void SetPitch(SourceId source, float pitch) override;
     void SetLooping(SourceId source, bool looping) override;
+    void SetPan(SourceId source, float pan) override;
     void Play(SourceId source) override;
     void Stop(SourceId source) override;
     bool IsPlaying(SourceId source) const override;
@@ -27,6 +28,7 @@ public:
 
     size_t SourceCount() const { return _sources.size(); }
     float Gain(SourceId source) const;  // what a real device would have been told
+    float Pan(SourceId source) const;
 
 private:
     struct Source {
@@ -34,6 +36,7 @@ private:
         double offset = 0;    // s
         float pitch = 1;
         float gain = 1;
+        float pan = 0;
         bool looping = false;
         bool playing = false;
     };

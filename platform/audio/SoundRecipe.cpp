@@ -273,6 +273,7 @@ SoundRecipe SoundRecipe::Read(const DataNode& node) {
         if (it == instrumentIndex.end()) t.Fail("instrument", "no instrument named \"" + instrument + "\"");
         track.instrument = it->second;
         track.gain = OptionalFloat(t, "gain", 1.0f, 0.0f, 1.0f);
+        track.pan = OptionalFloat(t, "pan", 0.0f, -1.0f, 1.0f);
         int steps = 0;
         track.notes = ReadNotes(t, steps);
         trackSteps.push_back(steps);
@@ -321,10 +322,48 @@ double SoundRecipe::Length() const {
     return end;
 }
 
+int SoundRecipe::Channels() const {
+    const bool apart = std::any_of(tracks.begin(), tracks.end(), [](const Track& t) { return t.pan != 0.0f; });
+    return isMusic && apart ? 2 : 1;
+}
+
 std::vector<int16_t> SoundRecipe::Synthesize() const {
     const auto count = static_cast<size_t>(std::ceil(Length() * SampleRate));
     std::vector<float> mix(count, 0.0f);
     uint32_t seed = 1;
+    if (Channels() == 2) {
+        // Each instrument's notes on their own, then into both sides by its place: full on its
+        // own side, fading towards the other (the middle is full on both).
+        const double stepSeconds = 60.0 / (tempo * stepsPerBeat);
+        std::vector<float> right(count, 0.0f), whole(count, 0.0f), track(count);
+        for (const Track& t : tracks) {
+            std::fill(track.begin(), track.end(), 0.0f);
+            const Voice& voice = instruments[t.instrument];
+            for (const Note& note : t.notes) {
+                const auto start = static_cast<size_t>(std::llround(note.step * stepSeconds * SampleRate));
+                RenderNote(voice, note.frequency, note.length * stepSeconds, t.gain, start, track, true, seed++);
+            }
+            const float toLeft = std::min(1.0f, 1.0f - t.pan), toRight = std::min(1.0f, 1.0f + t.pan);
+            for (size_t i = 0; i < count; ++i) {
+                mix[i] += track[i] * toLeft;
+                right[i] += track[i] * toRight;
+                whole[i] += track[i];
+            }
+        }
+        LoopEcho(mix, echo);
+        LoopEcho(right, echo);
+        LoopEcho(whole, echo);
+        // As loud as the same band all in the middle: spreading it out does not turn it up.
+        float peak = 0;
+        for (size_t i = 0; i < count; ++i) peak = std::max({peak, std::abs(mix[i]), std::abs(right[i]), std::abs(whole[i])});
+        const float scale = peak > 0 ? PeakLevel / peak : 0.0f;
+        std::vector<int16_t> samples(count * 2);
+        for (size_t i = 0; i < count; ++i) {
+            samples[2 * i] = static_cast<int16_t>(std::lround(mix[i] * scale * 32767.0f));
+            samples[2 * i + 1] = static_cast<int16_t>(std::lround(right[i] * scale * 32767.0f));
+        }
+        return samples;
+    }
     if (isMusic) {
         const double stepSeconds = 60.0 / (tempo * stepsPerBeat);
         for (const Track& track : tracks) {

@@ -50,6 +50,7 @@ struct SoundRecipe {
     struct Track {
         int instrument = 0;      // index into instruments
         float gain = 1.0f;       // 0..1
+        float pan = 0.0f;        // -1 left .. 1 right: where the instrument stands in the band
         std::vector<Note> notes;
     };
 
@@ -77,8 +78,10 @@ struct SoundRecipe {
 
     // s, known without making the samples. Music loops seamlessly over exactly this length.
     double Length() const;
-    // The samples, peak-normalised: mono 16-bit at SampleRate. The same recipe always gives the
-    // same samples.
+    // 2 for music whose instruments stand apart (stereo, the left sample first), else 1.
+    int Channels() const;
+    // The samples, peak-normalised: 16-bit at SampleRate, Channels() of them a frame. The same
+    // recipe always gives the same samples.
     std::vector<int16_t> Synthesize() const;
 };
 

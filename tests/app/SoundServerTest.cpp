@@ -39,8 +39,10 @@ struct Mix {
 
     std::string Describe() const {
         char text[256];
-        std::snprintf(text, sizeof text, "%.2f s recorded, %.2f s heard, longest gap %.2f s, rms %.0f, peak %d, %zu at full scale",
-                      seconds, heard, longestGap, rms, peak, fullScale);
+        std::snprintf(text, sizeof text,
+                      "%.2f s recorded, %.2f s heard, longest gap %.2f s, rms %.0f, peak %d, %zu at full scale, "
+                      "left-right rms %.0f",
+                      seconds, heard, longestGap, rms, peak, fullScale, channelDifference);
         return text;
     }
 };
@@ -167,6 +169,8 @@ TEST_F(SoundServerTest, TheGameIsHeardAsTheLoopbackMixesItAndIsSilentWithMusicAn
     EXPECT_LT(heard.rms, loopback.rms * 2.0) << heard.Describe();
     EXPECT_GT(heard.peak, loopback.peak / 3) << heard.Describe();
     EXPECT_EQ(heard.fullScale, 0u) << heard.Describe();
+    // The band and the effects stand apart: the two sides are not one signal.
+    EXPECT_GT(heard.channelDifference, loopback.rms * 0.05) << heard.Describe();
 
     // Effects alone: heard, with silences between them, and quieter than music and effects.
     TurnOff(save.Path(), "'music'");

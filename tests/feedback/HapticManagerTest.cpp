@@ -294,5 +294,53 @@ TEST_F(HapticManagerTest, AWonBattleFadesItsMusicOutInASecond) {
     EXPECT_EQ(Playing("sea_music"), 1u);
 }
 
+// Effects sit left or right of the player as they are on the screen, never further out than a
+// comfortable width; the device hears it.
+TEST_F(HapticManagerTest, EffectsArePlacedBesideThePlayerWithinAComfortableWidth) {
+    struct Case {
+        const char* name;
+        float side;     // m to the player's right, on the world's x
+        float pan;      // what the device is told
+    };
+    const Case cases[] = {
+        {"at the player", 0.0f, 0.0f},
+        {"half the way to the right", HapticManager::PanDistance * 0.5f, HapticManager::WidestPan * 0.5f},
+        {"far to the left", -3.0f * HapticManager::PanDistance, -HapticManager::WidestPan},
+        {"far to the right", 5.0f * HapticManager::PanDistance, HapticManager::WidestPan},
+    };
+    auto& player = scene.CreateObject("Player");
+    player.SetPosition({2.0f, 0.0f, 1.0f});
+    Start().listener = &player;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StackItem* fish = Item("Fish");
+        fish->gameObject().SetPosition({2.0f + c.side, 0.0f, -3.0f});
+        itemTransferred->Raise(fish);
+        Step(2);
+        const SoundController* taken = SoundManager::GetSound("fish_take");
+        ASSERT_NE(taken, nullptr);
+        EXPECT_NEAR(device->Pan(taken->source->SourceId()), c.pan, 1e-5f);
+        SoundManager::Kill("fish_take");
+        Step(2);
+    }
+}
+
+// The battle's music is heard over the sea, which comes back once a won battle's music has faded.
+TEST_F(HapticManagerTest, TheSeaIsTurnedDownUnderTheBattleMusicAndBackAfterIt) {
+    Start();
+    Step(2);
+    const auto seaVolume = [] { return SoundManager::GetSound("sea_music")->source->Volume(); };
+    ASSERT_FLOAT_EQ(seaVolume(), 1.0f);
+    battleStarted->Raise();
+    Step(120);  // 2 s: more than the fade needs
+    ASSERT_NE(SoundManager::GetSound("battle_music"), nullptr);
+    EXPECT_NEAR(seaVolume(), HapticManager::SeaUnderBattle, 1e-4f);
+    wholeEnemyDied->Raise();
+    Step(240);  // the battle's music fades out in 1 s, the sea comes back in under 2 s
+    EXPECT_EQ(SoundManager::GetSound("battle_music"), nullptr);
+    EXPECT_NEAR(seaVolume(), 1.0f, 1e-4f);
+    EXPECT_EQ(Playing("sea_music"), 1u) << "turned down, never ended";
+}
+
 }  // namespace
 }  // namespace dw

@@ -30,7 +30,8 @@ TEST(SoundBanksTest, EveryCueHasABankWhoseVariantsSoundAndLastAsLongAsTheySay) {
             EXPECT_GT(sound.volume, 0.0f);
             EXPECT_EQ(sound.loop, key.ends_with("_music")) << "music loops, effects end";
             const auto& samples = sound.clip->Samples();
-            EXPECT_EQ(samples.size(), static_cast<size_t>(std::ceil(sound.clip->Length() * sound.clip->SampleRate())));
+            EXPECT_EQ(samples.size(), static_cast<size_t>(std::ceil(sound.clip->Length() * sound.clip->SampleRate())) *
+                                          static_cast<size_t>(sound.clip->Channels()));
             const int peak = std::abs(*std::max_element(samples.begin(), samples.end(), [](int16_t a, int16_t b) {
                 return std::abs(a) < std::abs(b);
             }));
@@ -46,6 +47,41 @@ TEST(SoundBanksTest, TheSameRecipeMakesTheSameSamples) {
     const auto& a = first.Find("SoundControllers/hit")->items[0].clip->Samples();
     const auto& b = second.Find("SoundControllers/hit")->items[0].clip->Samples();
     EXPECT_EQ(a, b);
+}
+
+// An instrument stands where its track says: all on one side, in the middle, or between.
+TEST(SoundBanksTest, EachInstrumentOfTheMusicStandsWhereItsTrackSays) {
+    struct Case {
+        float pan;
+        int channels;
+        double left, right;  // each side's loudness against the louder one
+    };
+    const Case cases[] = {{-1.0f, 2, 1.0, 0.0}, {1.0f, 2, 0.0, 1.0}, {0.5f, 2, 0.5, 1.0}, {0.0f, 1, 1.0, 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pan);
+        SoundRecipe recipe;
+        recipe.isMusic = true;
+        recipe.tempo = 120;
+        recipe.steps = 2;
+        recipe.instruments.push_back({});
+        recipe.instruments.back().sustain = 0.8f;
+        SoundRecipe::Track track;
+        track.pan = c.pan;
+        track.notes.push_back({0, 2, 220.0f});
+        recipe.tracks.push_back(track);
+        ASSERT_EQ(recipe.Channels(), c.channels);
+        const std::vector<int16_t> samples = recipe.Synthesize();
+        if (c.channels == 1) continue;
+        double left = 0, right = 0;
+        for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+            left += std::abs(samples[i]);
+            right += std::abs(samples[i + 1]);
+        }
+        const double louder = std::max(left, right);
+        ASSERT_GT(louder, 0);
+        EXPECT_NEAR(left / louder, c.left, 0.01);
+        EXPECT_NEAR(right / louder, c.right, 0.01);
+    }
 }
 
 TEST(SoundBanksTest, NotesReadAsTheirPitches) {
@@ -82,6 +118,7 @@ TEST(SoundBanksTest, ABrokenFileStopsNamingTheField) {
         {R"("notes": "A3+C4+E4)", R"("notes": "A3+C4+E4+A3+C4+E4+A3+C4+E4)", "notes"},
         {R"("highpass": 6000, "release": 0.01)", R"("highpass": 6000, "release": 30)", "notes"},
         {R"("feedback": 0.35)", R"("feedback": 1.5)", "feedback"},
+        {R"("pan": -0.3,)", R"("pan": -1.5,)", "pan"},
         {R"("effect": {)", R"("music": {}, "effect": {)", "effect"},
     };
     test::ExpectEachEditRejected(SoundBanks::FileName, edits, [](const std::filesystem::path& dir) { SoundBanks::Load(dir); });

@@ -82,6 +82,7 @@ void CanvasDrawer::Draw(Scene& scene, const glm::mat4& viewProjection, const std
     _blocking.clear();
     _hits.clear();
     _edits.clear();
+    _inputs.clear();
 
     std::vector<const Canvas*> canvases;
     for (const Canvas* canvas : scene.FindComponents<Canvas>()) {
@@ -109,6 +110,7 @@ void CanvasDrawer::Draw(Scene& scene, const glm::mat4& viewProjection, const std
         if (edit.input) edit.input->SetText(edit.text);
     }
     _edits.clear();
+    if (_keyboardFocus) FollowKeys();
     if (ImGui::IsMouseReleased(ImGuiMouseButton_Left) && !io.WantCaptureMouse) {
         const glm::vec2 mouse{io.MousePos.x, io.MousePos.y};
         const glm::vec2 pressedAt{io.MouseClickedPos[0].x, io.MouseClickedPos[0].y};
@@ -418,7 +420,10 @@ void CanvasDrawer::DrawTextInput(UITextInput& input, const Rect& rect, const Gro
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.97f, 0.95f, 0.90f, group.alpha));
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing;
-    const std::string id = "##textInput" + std::to_string(input.gameObject().Id());
+    const uint64_t objectId = input.gameObject().Id();
+    _inputs.push_back({rect, objectId, Ref<UIButton>(), Ref<UITextInput>(&input)});
+    const std::string id = "##textInput" + std::to_string(objectId);
+    if (_typeInto == objectId) ImGui::SetNextWindowFocus();
     if (ImGui::Begin(id.c_str(), nullptr, flags)) {
         // Against the font's own size, not the window's scaled one, so the scale is the same every frame.
         const float unscaled = ImGui::GetFont()->FontSize * ImGui::GetIO().FontGlobalScale;
@@ -426,6 +431,10 @@ void CanvasDrawer::DrawTextInput(UITextInput& input, const Rect& rect, const Gro
         char buffer[Capacity] = {};
         input.text.copy(buffer, std::min(input.text.size(), Capacity - 1));
         ImGui::SetNextItemWidth(size.x);
+        if (_typeInto == objectId) {
+            ImGui::SetKeyboardFocusHere();
+            _typeInto = 0;
+        }
         size_t limit = input.characterLimit;
         if (ImGui::InputTextWithHint("##text", input.placeholder.c_str(), buffer, Capacity,
                                      ImGuiInputTextFlags_CallbackEdit, KeepToLimit, &limit)) {
@@ -457,6 +466,80 @@ void CanvasDrawer::DrawText(ImDrawList& d, const GameObject& object, const Rect&
     const float shadow = std::max(1.0f, size * 0.06f);
     d.AddText(font, size, Im(at + glm::vec2(0, shadow)), ToColour({0, 0, 0, 0.45f * text->color.w}, group.alpha), begin, end);
     d.AddText(font, size, Im(at), ToColour(text->color, group.alpha), begin, end);
+}
+
+void CanvasDrawer::FollowKeys() {
+    const ImGuiIO& io = ImGui::GetIO();
+    // What a press could reach: buttons on top at their centre (not under a panel drawn later).
+    std::vector<Focusable> focusables;
+    for (size_t i = 0; i < _hits.size(); ++i) {
+        if (!_hits[i].button) continue;
+        const glm::vec2 centre = (_hits[i].rect.min + _hits[i].rect.max) * 0.5f;
+        bool covered = false;
+        for (size_t j = i + 1; j < _hits.size() && !covered; ++j) covered = _hits[j].rect.Contains(centre);
+        if (!covered) focusables.push_back({_hits[i].rect, _hits[i].button->gameObject().Id(), _hits[i].button, {}});
+    }
+    focusables.insert(focusables.end(), _inputs.begin(), _inputs.end());
+    if (io.MouseDelta.x != 0 || io.MouseDelta.y != 0 || ImGui::IsMouseClicked(ImGuiMouseButton_Left)) _focusShown = false;
+    if (focusables.empty()) return;
+
+    auto centreOf = [](const Focusable& f) { return (f.rect.min + f.rect.max) * 0.5f; };
+    auto current = std::find_if(focusables.begin(), focusables.end(), [&](const Focusable& f) { return f.id == _focusId; });
+    // Typing goes to the field, not to the focus.
+    const bool typing = io.WantTextInput;
+    // Held arrows repeat; a held Enter presses once.
+    const auto pressed = [&](ImGuiKey key, bool repeat = true) {
+        return !typing && ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), repeat);
+    };
+    glm::vec2 way{0.0f};
+    if (!_leaveUpAndDown && pressed(ImGuiKey_UpArrow)) way = {0, -1};
+    if (!_leaveUpAndDown && pressed(ImGuiKey_DownArrow)) way = {0, 1};
+    if (pressed(ImGuiKey_LeftArrow)) way = {-1, 0};
+    if (pressed(ImGuiKey_RightArrow)) way = {1, 0};
+    const bool tab = pressed(ImGuiKey_Tab);
+    const bool press = pressed(ImGuiKey_Enter, false) || pressed(ImGuiKey_KeyPadEnter, false) || pressed(ImGuiKey_Space, false);
+    const bool anyKey = way != glm::vec2(0.0f) || tab || press;
+
+    // A shown focus whose element went (the screen changed) moves to the new screen's first one.
+    const bool lost = current == focusables.end() && _focusShown;
+    if (lost || (anyKey && (!_focusShown || current == focusables.end()))) {
+        // The first key shows the focus: where it was, or the first element in reading order.
+        if (current == focusables.end()) {
+            current = std::min_element(focusables.begin(), focusables.end(), [&](const Focusable& a, const Focusable& b) {
+                const glm::vec2 ca = centreOf(a), cb = centreOf(b);
+                const float rowA = std::floor(ca.y / 24.0f), rowB = std::floor(cb.y / 24.0f);
+                return rowA != rowB ? rowA < rowB : ca.x < cb.x;
+            });
+        }
+        _focusShown = true;
+    } else if (way != glm::vec2(0.0f) && current != focusables.end()) {
+        // The nearest one that way, counting a step aside twice a step ahead.
+        const glm::vec2 from = centreOf(*current);
+        float best = std::numeric_limits<float>::max();
+        auto next = current;
+        for (auto it = focusables.begin(); it != focusables.end(); ++it) {
+            const glm::vec2 d = centreOf(*it) - from;
+            const float ahead = glm::dot(d, way);
+            if (it == current || ahead < 1.0f) continue;
+            const float score = ahead + 2.0f * std::abs(d.x * way.y - d.y * way.x);
+            if (score < best) {
+                best = score;
+                next = it;
+            }
+        }
+        current = next;
+    } else if (tab && current != focusables.end()) {
+        current = std::next(current) == focusables.end() ? focusables.begin() : std::next(current);
+    } else if (press && current != focusables.end()) {
+        if (current->button) current->button->Press();
+        if (current->input) _typeInto = current->id;
+    }
+    if (current == focusables.end()) return;
+    _focusId = current->id;
+    if (!_focusShown) return;
+    const float grow = 4.0f;
+    ImGui::GetForegroundDrawList()->AddRect(Im(current->rect.min - grow), Im(current->rect.max + grow),
+                                            IM_COL32(255, 255, 255, 240), 6.0f, 0, 3.0f);
 }
 
 }  // namespace dw::ui

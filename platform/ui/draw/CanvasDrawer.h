@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include <cstdint>
 #include <vector>
 
 struct ImFont;
@@ -48,6 +49,13 @@ public:
     // True when a press at `pointer` (px) lands on an element that keeps it from the game
     // (a button, or a screen panel whose group blocks raycasts), as of the last Draw.
     bool BlocksPointer(glm::vec2 pointer) const;
+
+    // Keys move a focus between the screen's buttons and text fields: an arrow (or Tab) to the
+    // nearest one its way, Enter or Space presses it (a field takes the typing). The first key
+    // only shows where the focus is; the mouse hides it again. Off, keys are left alone.
+    void SetKeyboardFocus(bool on) { _keyboardFocus = on; }
+    // Up and Down belong to something else on the screen for now (a list that scrolls).
+    void LeaveUpAndDown(bool leave) { _leaveUpAndDown = leave; }
 
     // Screen scale of a canvas laid out for `reference` canvas units, fitted whole in `display` px.
     static float FitScale(glm::vec2 reference, glm::vec2 display);
@@ -114,6 +122,13 @@ private:
         Ref<UITextInput> input;
         std::string text;
     };
+    // What the keys' focus can rest on this frame.
+    struct Focusable {
+        Rect rect;
+        uint64_t id;                 // its object's, kept from frame to frame
+        Ref<UIButton> button;        // or
+        Ref<UITextInput> input;
+    };
 
     void DrawCanvas(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display,
                     const std::vector<const Component*>& drawnElsewhere, glm::vec2 shift = glm::vec2(0.0f),
@@ -126,6 +141,8 @@ private:
     void DrawElements(const GameObject& object, const Rect& rect, float scale, const Context& context, const Group& group,
                       const Rect& clip);
     void DrawTextInput(UITextInput& input, const Rect& rect, const Group& group);
+    // After the canvases are drawn: the keys move or use the focus, and it is drawn.
+    void FollowKeys();
     void DrawText(ImDrawList& drawList, const GameObject& object, const Rect& rect, float scale, const Context& context,
                   const Group& group);
 
@@ -138,6 +155,12 @@ private:
     std::vector<Rect> _blocking;           // this frame's, then the last frame's
     std::vector<Hit> _hits;                // this frame's, in drawing order
     std::vector<Edit> _edits;              // typed this frame, applied once the whole UI is drawn
+    std::vector<Focusable> _inputs;        // this frame's text fields
+    bool _keyboardFocus = false;
+    bool _leaveUpAndDown = false;
+    uint64_t _focusId = 0;                 // the focused element's object, 0 for none
+    bool _focusShown = false;
+    uint64_t _typeInto = 0;                // a field Enter chose: it takes the typing next frame
 };
 
 }  // namespace dw::ui
