@@ -3,6 +3,7 @@
 #include "app/FramePacer.h"
 #include "app/InputMapper.h"
 #include "app/LogConsole.h"
+#include "app/OutputPaths.h"
 #include "app/Screenshot.h"
 #include "app/Window.h"
 
@@ -205,7 +206,11 @@ int RunMatch(const CommonOptions& common, const MatchCommandOptions& match) {
     return ReportingStartErrors([&]() -> int {
         // --autoplay alone is the headless twin; a frame count or a screenshot asks for the window.
         if (IsHeadlessMatch(match)) return RunMatchHeadless(common, match);
-        if (!CheckScreenshotPath(match.screenshot)) return ExitUsage;
+        std::string error;
+        if (!CheckOutputs({{"--screenshot", match.screenshot}}, ResolveSaveDirectory(common.dataDir), DataDirectory(), error)) {
+            std::fprintf(stderr, "driftwood: %s\n", error.c_str());
+            return ExitUsage;
+        }
         std::unique_ptr<Window> window;
         try {
             window = std::make_unique<Window>("Driftwood: match", WindowWidth, WindowHeight);

@@ -11,6 +11,7 @@
 #include "app/Hud.h"
 #include "app/InputMapper.h"
 #include "app/LogConsole.h"
+#include "app/OutputPaths.h"
 #include "app/PausedOverlay.h"
 #include "app/SaveBanner.h"
 #include "app/Screenshot.h"
@@ -484,10 +485,9 @@ bool HasDisplay() {
 }  // namespace
 
 int RunPlay(const CommonOptions& common, const PlayOptions& play) {
-    if (!CheckScreenshotPath(play.screenshot)) return ExitUsage;
     std::string error;
-    if (!SoundOutput::CheckPath("--cue-log", play.cueLog, error) ||
-        !SoundOutput::CheckPath("--audio-out", play.audioOut, error)) {
+    if (!CheckOutputs({{"--screenshot", play.screenshot}, {"--cue-log", play.cueLog}, {"--audio-out", play.audioOut}},
+                      ResolveSaveDirectory(common.dataDir), DataDirectory(), error)) {
         std::fprintf(stderr, "driftwood: %s\n", error.c_str());
         return ExitUsage;
     }

@@ -12,7 +12,14 @@ namespace {
 // Opens an existing store read-only: looking at a store must never create or change one.
 std::unique_ptr<PrefsStore> OpenExisting(const CommonOptions& common) {
     const auto dir = ResolveSaveDirectory(common.dataDir);
-    if (!std::filesystem::exists(dir / PrefsStore::FileName)) {
+    std::error_code error;
+    const bool exists = std::filesystem::exists(dir / PrefsStore::FileName, error);
+    if (error) {
+        // A name too long, a folder that may not be searched: said, not thrown.
+        std::fprintf(stderr, "driftwood: --data-dir: cannot look at %s: %s\n", dir.c_str(), error.message().c_str());
+        return nullptr;
+    }
+    if (!exists) {
         std::fprintf(stderr, "driftwood: no saved game in %s\n", dir.c_str());
         return nullptr;
     }

@@ -4,6 +4,10 @@
 
 #include <stb/stb_image_write.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -32,8 +36,36 @@ bool Screenshot::WritePng(const std::filesystem::path& file, std::string& error)
         error = "the window had no pixels to save";
         return false;
     }
-    if (!stbi_write_png(file.c_str(), size.x, size.y, 3, rgb.data(), size.x * 3)) {
-        error = "cannot write " + file.string();
+    // Encoded in memory, then written and closed with every call checked: the library's own file
+    // writer reports a full disk (or /dev/full) as success and leaves an empty file.
+    std::vector<unsigned char> png;
+    const auto append = [](void* context, void* data, int bytes) {
+        auto* out = static_cast<std::vector<unsigned char>*>(context);
+        const auto* from = static_cast<const unsigned char*>(data);
+        out->insert(out->end(), from, from + bytes);
+    };
+    if (!stbi_write_png_to_func(append, &png, size.x, size.y, 3, rgb.data(), size.x * 3)) {
+        error = "cannot write \"" + file.string() + "\": the picture could not be encoded";
+        return false;
+    }
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = "cannot write \"" + file.string() + "\": " + std::strerror(errno);
+        return false;
+    }
+    int failure = 0;
+    for (size_t done = 0; done < png.size() && failure == 0;) {
+        const ssize_t wrote = ::write(fd, png.data() + done, png.size() - done);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote <= 0) {
+            failure = wrote < 0 ? errno : ENOSPC;
+        } else {
+            done += static_cast<size_t>(wrote);
+        }
+    }
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (failure != 0) {
+        error = "cannot write \"" + file.string() + "\": " + std::strerror(failure);
         return false;
     }
     return true;
@@ -46,21 +78,6 @@ bool Screenshot::WriteReported(const std::filesystem::path& file, const char* co
         return false;
     }
     std::printf("%s: screenshot %s\n", command, file.c_str());
-    return true;
-}
-
-bool CheckScreenshotPath(const std::optional<std::filesystem::path>& file) {
-    if (!file) return true;
-    const auto folder = file->has_parent_path() ? file->parent_path() : std::filesystem::path(".");
-    if (file->empty() || std::filesystem::is_directory(*file)) {
-        std::fprintf(stderr, "driftwood: --screenshot needs a file name, not \"%s\"\n", file->c_str());
-        return false;
-    }
-    if (!std::filesystem::is_directory(folder)) {
-        std::fprintf(stderr, "driftwood: --screenshot: no folder \"%s\" to write \"%s\" in\n", folder.c_str(),
-                     file->filename().c_str());
-        return false;
-    }
     return true;
 }
 

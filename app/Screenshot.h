@@ -22,8 +22,4 @@ struct Screenshot {
     bool WriteReported(const std::filesystem::path& file, const char* command) const;
 };
 
-// Checks a --screenshot file before any frame is run: a name, in a folder that exists. Prints why
-// not and returns false.
-bool CheckScreenshotPath(const std::optional<std::filesystem::path>& file);
-
 }  // namespace dw::app

@@ -1,4 +1,5 @@
 #include "app/Commands.h"
+#include "app/OutputPaths.h"
 #include "app/StartErrors.h"
 #include "app/SoundOutput.h"
 
@@ -101,7 +102,8 @@ std::string SaveStateLine(RaftGame& game) {
 // ends (which saves) and one summary line tells how it went.
 int RunSim(const CommonOptions& common, const SimOptions& sim) {
     std::string error;
-    if (!SoundOutput::CheckPath("--cue-log", sim.cueLog, error) || !SoundOutput::CheckPath("--audio-out", sim.audioOut, error)) {
+    if (!CheckOutputs({{"--cue-log", sim.cueLog}, {"--audio-out", sim.audioOut}}, ResolveSaveDirectory(common.dataDir),
+                      DataDirectory(), error)) {
         std::fprintf(stderr, "driftwood: %s\n", error.c_str());
         return ExitUsage;
     }
@@ -181,10 +183,13 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
 // save, it plays on a scratch directory that is removed when it ends.
 int RunHeadlessDemo(const CommonOptions& common, const SimOptions& demo) {
     if (common.dataDir) return RunSim(common, demo);
-    std::string pattern = (std::filesystem::temp_directory_path() / "driftwood-demo-XXXXXX").string();
+    // $TMPDIR naming no folder (or one it cannot look at) falls back to /tmp; nothing here throws.
+    std::error_code error;
+    std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (error) temporary = "/tmp";
+    std::string pattern = (temporary / "driftwood-demo-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
-        std::fprintf(stderr, "driftwood: cannot make a scratch directory for the demo in %s\n",
-                     std::filesystem::temp_directory_path().c_str());
+        std::fprintf(stderr, "driftwood: cannot make a scratch directory for the demo in %s\n", temporary.c_str());
         return ExitFailure;
     }
     CommonOptions scratch = common;

@@ -15,20 +15,6 @@ SoundOutput::~SoundOutput() {
     Finish(ignored);
 }
 
-bool SoundOutput::CheckPath(const char* flag, const std::optional<std::filesystem::path>& file, std::string& error) {
-    if (!file) return true;
-    const auto folder = file->has_parent_path() ? file->parent_path() : std::filesystem::path(".");
-    if (file->empty() || std::filesystem::is_directory(*file)) {
-        error = std::string(flag) + " needs a file name, not \"" + file->string() + "\"";
-        return false;
-    }
-    if (!std::filesystem::is_directory(folder)) {
-        error = std::string(flag) + ": no folder \"" + folder.string() + "\" to write \"" + file->filename().string() + "\" in";
-        return false;
-    }
-    return true;
-}
-
 bool SoundOutput::Open(const std::optional<std::filesystem::path>& audioOut, bool speakers,
                        const std::optional<std::filesystem::path>& cueLog, std::string& error) {
     _audioOut = audioOut;

@@ -22,9 +22,6 @@ public:
     SoundOutput(const SoundOutput&) = delete;
     SoundOutput& operator=(const SoundOutput&) = delete;
 
-    // A path the run could not write to is the caller's mistake: false, with the reason.
-    static bool CheckPath(const char* flag, const std::optional<std::filesystem::path>& file, std::string& error);
-
     // Opens what was asked for. Speakers that cannot open only mean a silent game; a file that
     // cannot be mixed is an error.
     bool Open(const std::optional<std::filesystem::path>& audioOut, bool speakers,

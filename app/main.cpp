@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <csignal>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -77,6 +78,9 @@ std::vector<char*> commandLine;
 const std::vector<char*>& dw::app::CommandLine() { return commandLine; }
 
 int main(int argc, char** argv) {
+    // Past a file-size limit (ulimit -f) a write then fails with EFBIG, and the save says NOT SAVED
+    // like on a full disk, instead of the kernel ending the game without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     commandLine.assign(argv, argv + argc);
     dw::Log::Init();
     using namespace dw::app;
@@ -146,11 +150,17 @@ int main(int argc, char** argv) {
         return ExitUsage;
     }
 
-    if (*simCommand) return RunSim(common, sim);
-    if (*playCommand) return RunPlay(common, play);
-    if (*matchCommand) return RunMatch(common, match);
-    if (*dumpCommand) return RunPrefsDump(common);
-    if (*getCommand) return RunPrefsGet(common, key);
-
-    return RunWindowOrHeadless(common, sim);
+    // Each command says what went wrong itself; this only keeps an error it did not foresee
+    // from ending the game without a word.
+    try {
+        if (*simCommand) return RunSim(common, sim);
+        if (*playCommand) return RunPlay(common, play);
+        if (*matchCommand) return RunMatch(common, match);
+        if (*dumpCommand) return RunPrefsDump(common);
+        if (*getCommand) return RunPrefsGet(common, key);
+        return RunWindowOrHeadless(common, sim);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "driftwood: %s\n", e.what());
+        return ExitFailure;
+    }
 }

@@ -1,5 +1,6 @@
 #include "game/content/MatchTuning.h"
 
+#include "platform/core/RegularFile.h"
 #include "platform/json/DataFile.h"
 #include "platform/services/ExternalLinks.h"
 
@@ -42,15 +43,16 @@ std::string Link(const DataNode& file, const char* field) {
 
 std::string MatchTuning::LoadNames(const std::filesystem::path& file) {
     const std::string where = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError(where + ": cannot be read");
-    std::string text;
-    text.resize(LargestNameFile + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > LargestNameFile) {
-        throw DataError(where + ": (whole file): larger than " + std::to_string(LargestNameFile) + " bytes");
+    FileText read = ReadRegularFile(file, LargestNameFile);
+    switch (read.outcome) {
+        case FileText::Outcome::Read: break;
+        case FileText::Outcome::NotRegular: throw DataError(where + ": not a regular file");
+        case FileText::Outcome::TooLarge:
+            throw DataError(where + ": (whole file): larger than " + std::to_string(LargestNameFile) + " bytes");
+        case FileText::Outcome::Missing:
+        case FileText::Outcome::Unreadable: throw DataError(where + ": cannot be read (" + read.reason + ")");
     }
+    std::string text = std::move(read.text);
     if (!text.empty() && text.back() == '\n') text.pop_back();
 
     size_t names = 0;

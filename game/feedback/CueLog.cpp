@@ -18,6 +18,7 @@ bool CueLog::Open(const std::filesystem::path& path, std::string& error) {
     Close(ignored);
     _path = path;
     _failed = false;
+    _error = 0;
     _file = std::fopen(path.c_str(), "w");
     if (!_file) {
         error = "cannot write \"" + path.string() + "\": " + std::strerror(errno);
@@ -35,17 +36,23 @@ void CueLog::Record(Cue cue) {
         line["key"] = cue.key;
         if (!cue.action.empty()) line["action"] = cue.action;
         const std::string text = line.dump() + "\n";
-        if (std::fwrite(text.data(), 1, text.size(), _file) != text.size()) _failed = true;
+        if (std::fwrite(text.data(), 1, text.size(), _file) != text.size() && !_failed) {
+            _failed = true;
+            _error = errno;
+        }
     }
     if (_keep) _cues.push_back(std::move(cue));
 }
 
 bool CueLog::Close(std::string& error) {
     if (!_file) return true;
-    if (std::fclose(_file) != 0) _failed = true;
+    if (std::fclose(_file) != 0 && !_failed) {
+        _failed = true;
+        _error = errno;
+    }
     _file = nullptr;
     if (_failed) {
-        error = "writing the cue log \"" + _path.string() + "\" failed";
+        error = "cannot write the cue log \"" + _path.string() + "\": " + std::strerror(_error);
         return false;
     }
     return true;

@@ -43,6 +43,7 @@ private:
     size_t _count = 0;
     bool _keep = false;
     bool _failed = false;
+    int _error = 0;  // errno of the first write that failed
 };
 
 }  // namespace dw

@@ -80,6 +80,17 @@ void LimitLoaded(ChapterStatus& record, Clamps& clamps) {
     Limiter limit(clamps);
     limit.Clamp("chapterNumber", record.chapterNumber, 1, MaxLevel);
     limit.Count("enemyDefeatStatuses", record.enemyDefeatStatuses);
+    // Every raft on the map beaten and the chapter not advanced (an edited or damaged save) leaves
+    // no battle to fight, ever: the chapter goes on, as the last defeat would have taken it.
+    const auto& beaten = record.enemyDefeatStatuses;
+    if (beaten.size() >= MapEnemyPlaces && std::all_of(beaten.begin(), beaten.begin() + MapEnemyPlaces, [](bool b) { return b; })) {
+        const int next = std::min(record.chapterNumber + 1, MaxLevel);
+        clamps.push_back("chapter " + std::to_string(record.chapterNumber) + " with every raft beaten -> chapter " +
+                         std::to_string(next));
+        record.chapterNumber = next;
+        record.enemyRaftData.clear();
+        record.enemyDefeatStatuses.assign(MapEnemyPlaces, false);
+    }
     limit.Each("enemyRaftData", record.enemyRaftData, [&](const std::string& path, EnemyRaftData& raft) {
         limit.Stack(path + ".treasure", raft.treasure);
         limit.Each(path + ".crewData", raft.crewData,

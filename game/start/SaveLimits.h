@@ -21,6 +21,7 @@ constexpr int32_t MaxStackItems = 100'000;       // items in one saved stack
 constexpr int32_t MaxSavedListEntries = 10'000;  // entries of any other saved list
 
 constexpr size_t MaxSavedKeyLength = 256;         // bytes of an item type or a station key
+constexpr size_t MapEnemyPlaces = 5;              // enemy rafts a chapter offers on the battle map
 
 // The fields of a loaded record that were past their limits and were brought back within them:
 // "storeData: list[0].clients[2].paymentGold 1000000 -> 10000".

@@ -7,6 +7,7 @@
 #include "game/start/DataManager.h"
 #include "game/start/GameManager.h"
 #include "game/stations/BattleTrigger.h"
+#include "game/battle/CrewHRController.h"
 #include "game/stations/UnlockPoint.h"
 #include "game/stations/WeaponGenerator.h"
 #include "platform/core/GameObject.h"
@@ -94,7 +95,9 @@ Goal CurrentGoal(const Scene& scene) {
             return goal;
         }
         if (data && data->crew->list.empty()) {
+            // The whole crew lost: the arrow leads to the platform rather than to gold.
             goal.text = "Hire crew at the hiring platform";
+            if (const CrewHRController* platform = scene.FindComponent<CrewHRController>()) goal.target = platform->gameObject().Position();
             return goal;
         }
         if (scene.FindComponent<WeaponGenerator>()) {

@@ -29,12 +29,14 @@ bool WavWriter::Open(const std::filesystem::path& path, int sampleRate, int chan
     _channels = channels;
     _frames = 0;
     _failed = false;
+    _error = 0;
     _file = std::fopen(path.c_str(), "wb");
     if (!_file) {
         error = "cannot write \"" + path.string() + "\": " + std::strerror(errno);
         return false;
     }
     WriteHeader();
+    if (_failed) error = "cannot write \"" + path.string() + "\": " + std::strerror(_error);
     return !_failed;
 }
 
@@ -54,7 +56,7 @@ void WavWriter::WriteHeader() {
     Put16(h + 34, 16);
     std::memcpy(h + 36, "data", 4);
     Put32(h + 40, dataBytes);
-    if (std::fseek(_file, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, _file) != sizeof h) _failed = true;
+    if (std::fseek(_file, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, _file) != sizeof h) Failed(errno);
 }
 
 void WavWriter::Write(const int16_t* samples, size_t frames) {
@@ -69,19 +71,25 @@ void WavWriter::Write(const int16_t* samples, size_t frames) {
     for (size_t done = 0; done < total;) {
         const size_t n = std::min(total - done, sizeof buffer / 2);
         for (size_t i = 0; i < n; ++i) Put16(buffer + 2 * i, static_cast<uint16_t>(samples[done + i]));
-        if (std::fwrite(buffer, 2, n, _file) != n) _failed = true;
+        if (std::fwrite(buffer, 2, n, _file) != n) Failed(errno);
         done += n;
     }
     _frames += frames;
 }
 
+void WavWriter::Failed(int error) {
+    _failed = true;
+    if (_error == 0) _error = error;
+}
+
 bool WavWriter::Close(std::string& error) {
     if (!_file) return true;
     WriteHeader();
-    if (std::fclose(_file) != 0) _failed = true;
+    if (std::fclose(_file) != 0) Failed(errno);
     _file = nullptr;
     if (_failed) {
-        error = "writing \"" + _path.string() + "\" failed (disk full, or longer than a WAV file can be)";
+        error = "cannot write \"" + _path.string() + "\": " +
+                (_error != 0 ? std::string(std::strerror(_error)) : std::string("longer than a WAV file can be"));
         return false;
     }
     return true;

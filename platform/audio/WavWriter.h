@@ -27,6 +27,7 @@ public:
 
 private:
     void WriteHeader();
+    void Failed(int error);
 
     std::FILE* _file = nullptr;
     std::filesystem::path _path;
@@ -34,6 +35,7 @@ private:
     int _channels = 0;
     uint64_t _frames = 0;
     bool _failed = false;
+    int _error = 0;  // errno of the first write that failed; 0 for a mix too long for a WAV
 };
 
 }  // namespace dw

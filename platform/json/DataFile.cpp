@@ -1,5 +1,7 @@
 #include "platform/json/DataFile.h"
 
+#include "platform/core/RegularFile.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -134,17 +136,17 @@ std::vector<int> DataNode::IntArray(const std::string& field, int min, int max) 
 }
 
 DataNode LoadDataFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataError(path.string() + ": cannot be read");
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) throw DataError(path.string() + ": cannot be read (" + error.message() + ")");
-    if (size > MaxDataFileBytes) {
-        throw DataError(path.string() + ": " + std::to_string(size) + " bytes, more than a data file may hold (" +
-                        std::to_string(MaxDataFileBytes) + ")");
+    FileText file = ReadRegularFile(path, MaxDataFileBytes);
+    switch (file.outcome) {
+        case FileText::Outcome::Read: break;
+        case FileText::Outcome::NotRegular: throw DataError(path.string() + ": not a regular file");
+        case FileText::Outcome::TooLarge:
+            throw DataError(path.string() + ": " + std::to_string(file.size) + " bytes, more than a data file may hold (" +
+                            std::to_string(MaxDataFileBytes) + ")");
+        case FileText::Outcome::Missing:
+        case FileText::Outcome::Unreadable: throw DataError(path.string() + ": cannot be read (" + file.reason + ")");
     }
-    std::string text(static_cast<size_t>(size), '\0');
-    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) throw DataError(path.string() + ": cannot be read");
+    const std::string& text = file.text;
     auto root = std::make_shared<Json>();
     try {
         *root = ParseJsonText(text);

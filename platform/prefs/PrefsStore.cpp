@@ -1,11 +1,14 @@
 #include "platform/prefs/PrefsStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/prefs/DataDirectoryLock.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -65,6 +68,45 @@ std::string Join(const std::vector<std::string>& names) {
     return joined;
 }
 
+// The save and the files SQLite keeps beside it are plain files or absent: a FIFO would hold the
+// open for ever, a link would send the save's pages into whatever it names.
+std::string OddCompanion(const std::filesystem::path& save) {
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        const std::filesystem::path file = save.string() + suffix;
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) != 0) continue;
+        if (S_ISLNK(info.st_mode)) return file.filename().string() + " is a symbolic link";
+        if (!S_ISREG(info.st_mode)) return file.filename().string() + " is not a regular file";
+    }
+    return {};
+}
+
+// SQLite's message, and for a failed read or write the system's reason: a file-size limit and a
+// full disk are both "disk I/O error" to SQLite alone.
+std::string ErrorText(sqlite3* db) {
+    std::string text = sqlite3_errmsg(db);
+    const int primary = sqlite3_errcode(db) & 0xff;
+    const int system = sqlite3_system_errno(db);
+    if ((primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN) && system != 0) {
+        text += std::string(": ") + std::strerror(system);
+    }
+    return text;
+}
+
+bool HasTable(sqlite3* db, const char* name) {
+    sqlite3_stmt* statement = nullptr;
+    // Unsure is "there": the read that follows says what is wrong.
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1", -1, &statement,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return true;
+    }
+    sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC);
+    const int rc = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    return rc != SQLITE_DONE;
+}
+
 }  // namespace
 
 PrefsStore::PrefsStore(const std::filesystem::path& dataDir, Access access)
@@ -74,9 +116,11 @@ PrefsStore::PrefsStore(const std::filesystem::path& dataDir, Access access)
         std::error_code error;
         std::filesystem::create_directories(dataDir, error);
         if (error) Fail("cannot make the data directory", error.message());
+        _lock = std::make_unique<DataDirectoryLock>(dataDir, _path);
     }
 
-    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (const std::string odd = OddCompanion(_path); !odd.empty()) Fail("cannot be opened", odd);
+    const int flags = SQLITE_OPEN_NOFOLLOW | (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     if (sqlite3_open_v2(_path.c_str(), &_db, flags, nullptr) != SQLITE_OK) {
         std::string detail = _db ? sqlite3_errmsg(_db) : "out of memory";
         Close();
@@ -90,6 +134,8 @@ PrefsStore::PrefsStore(const std::filesystem::path& dataDir, Access access)
             if (!hasEveryTable) CreateTables();
             PrepareStatements();
         }
+        // A game killed in its very first start can leave a file without tables: a save with no keys.
+        if (readOnly && !HasTable(_db, "prefs")) return;
         LoadRows();
     } catch (...) {
         Close();
@@ -109,7 +155,7 @@ void PrefsStore::Close() {
     _db = nullptr;
 }
 
-void PrefsStore::Fail(const std::string& what) const { Fail(what, sqlite3_errmsg(_db)); }
+void PrefsStore::Fail(const std::string& what) const { Fail(what, ErrorText(_db)); }
 
 void PrefsStore::Fail(const std::string& what, const std::string& detail) const {
     throw PrefsError("prefs store " + _path.string() + ": " + what + " (" + detail + ")");
@@ -132,7 +178,7 @@ void PrefsStore::Exec(const char* sql, const char* what) {
 // Steps a statement that returns no rows and makes it ready for the next use.
 void PrefsStore::Run(sqlite3_stmt* statement, const char* what) {
     int rc = sqlite3_step(statement);
-    std::string detail = rc == SQLITE_DONE || rc == SQLITE_ROW ? "" : sqlite3_errmsg(_db);
+    std::string detail = rc == SQLITE_DONE || rc == SQLITE_ROW ? "" : ErrorText(_db);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(what, detail);

@@ -16,6 +16,8 @@ struct sqlite3_stmt;
 
 namespace dw {
 
+class DataDirectoryLock;
+
 // The store could not be opened or written; the message says which file and why.
 class PrefsError : public std::runtime_error {
 public:
@@ -36,7 +38,8 @@ public:
         ReadOnly,   // a look at the store: the file must exist, nothing in it changes
     };
 
-    // Opens or creates the store in dataDir (made if missing). Throws PrefsError. A row it cannot
+    // Opens or creates the store in dataDir (made if missing). Throws PrefsError. Read-write, it
+    // holds the directory's lock while open: a second writer on the same save is refused. A row it cannot
     // read (unknown type, a value of the other kind) moves to prefs_damaged and reads as absent;
     // read-only, it stays where it is and is listed by Unreadable(). Read-only, every write throws.
     explicit PrefsStore(const std::filesystem::path& dataDir, Access access = Access::ReadWrite);
@@ -131,6 +134,7 @@ private:
     void RequireWritable(const char* what) const;
 
     std::filesystem::path _path;
+    std::unique_ptr<DataDirectoryLock> _lock;  // read-write only
     Access _access = Access::ReadWrite;
     std::vector<DamagedEntry> _unreadable;  // read-only: rows left unread in prefs
     sqlite3* _db = nullptr;

@@ -4,7 +4,7 @@
 #include "platform/json/JsonRecord.h"
 
 #include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <string>
 
 namespace dw {
@@ -16,10 +16,13 @@ public:
     static constexpr const char* FileName = "analytics.jsonl";
 
     explicit Analytics(std::filesystem::path dataDir) : _path(std::move(dataDir) / FileName) {}
+    ~Analytics();
+    Analytics(const Analytics&) = delete;
+    Analytics& operator=(const Analytics&) = delete;
 
     // Opens the file for appending; events before this are dropped with a warning.
     void Initialize(const Time* clock);
-    bool IsInitialized() const { return _out.is_open(); }
+    bool IsInitialized() const { return _out != nullptr; }
 
     void DesignEvent(const std::string& eventName);
     // `fields` is an object of custom fields written beside the name.
@@ -29,7 +32,7 @@ public:
 
 private:
     std::filesystem::path _path;
-    std::ofstream _out;
+    std::FILE* _out = nullptr;
     const Time* _clock = nullptr;
 };
 

@@ -10,7 +10,8 @@ std::filesystem::path ResolveSaveDirectory(const std::optional<std::filesystem::
     if (const char* home = std::getenv("HOME"); home && *home) {
         return std::filesystem::path(home) / ".local" / "share" / "driftwood";
     }
-    return std::filesystem::current_path() / "driftwood-data";
+    // Relative to where it runs: a working folder that is gone cannot throw here.
+    return std::filesystem::path("driftwood-data");
 }
 
 }  // namespace dw

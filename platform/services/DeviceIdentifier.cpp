@@ -1,9 +1,9 @@
 #include "platform/services/DeviceIdentifier.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 
 #include <array>
-#include <fstream>
 #include <random>
 #include <system_error>
 
@@ -44,32 +44,25 @@ std::string DeviceIdentifier::Generate() {
 
 std::string DeviceIdentifier::Load(const std::filesystem::path& dataDir) {
     const auto file = dataDir / FileName;
-    {
-        std::ifstream in(file, std::ios::binary);
-        if (in) {
-            std::string text(UuidLength + 2, '\0');
-            in.read(text.data(), static_cast<std::streamsize>(text.size()));
-            text.resize(static_cast<size_t>(in.gcount()));
-            if (!text.empty() && text.back() == '\n') text.pop_back();
-            if (IsValid(text)) return text;
-            Log::Warn("{} does not hold a device identifier; making a new one", file.string());
-        }
+    // A FIFO or device under the name is not read (it could hold the start for ever); it is
+    // replaced like a file that holds no identifier.
+    FileText kept = ReadRegularFile(file, UuidLength + 1);
+    if (kept.outcome == FileText::Outcome::Read) {
+        std::string text = std::move(kept.text);
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        if (IsValid(text)) return text;
+    }
+    if (kept.outcome != FileText::Outcome::Missing) {
+        Log::Warn("{} does not hold a device identifier; making a new one", file.string());
     }
     const std::string identifier = Generate();
-    // Written beside and renamed over, so a crash never leaves half an identifier.
-    std::error_code error;
-    std::filesystem::create_directories(dataDir, error);
-    const auto temporary = dataDir / (std::string(FileName) + ".new");
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << identifier << '\n';
-        out.flush();
-        if (!out) error = std::make_error_code(std::errc::io_error);
-    }
-    if (!error) std::filesystem::rename(temporary, file, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        Log::Warn("The device identifier could not be kept in {}; this run uses {}", file.string(), identifier);
+    // Written to a new file of its own beside, then renamed over: a crash never leaves half an
+    // identifier, and a link planted at any name it uses is never followed.
+    std::error_code ignored;
+    std::filesystem::create_directories(dataDir, ignored);
+    std::string error;
+    if (!ReplaceFile(file, identifier + "\n", error)) {
+        Log::Warn("The device identifier could not be kept ({}); this run uses {}", error, identifier);
     }
     return identifier;
 }

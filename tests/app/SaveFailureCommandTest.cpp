@@ -102,6 +102,20 @@ TEST_F(SaveFailureCommandTest, ReadOnlyDirectoryExitsOneSayingTheStoreCannotBeWr
     EXPECT_NE(last.find("read"), std::string::npos) << "the reason is named: " << last;
 }
 
+
+// Under a file-size limit the save that grows the write-ahead log past it fails with EFBIG: the
+// run goes on and ends like on a full disk, instead of the kernel's SIGXFSZ ending it silently.
+TEST_F(SaveFailureCommandTest, AFileSizeLimitIsReportedLikeAFullDisk) {
+    // 72 KB in the shell's 512-byte blocks: above the store's file and shared memory, below
+    // what ten minutes of autoplay append to the log.
+    const auto run = test::RunDriftwood({"sim", "--autoplay", "--seconds", "600", "--data-dir", save.Path().string()},
+                                        scratch.Path(), "ulimit -f 144 &&");
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    const std::string last = LastLine(run.out);
+    EXPECT_EQ(last.rfind("sim:", 0), 0u) << last;
+    EXPECT_NE(last.find("NOT SAVED"), std::string::npos) << last;
+}
+
 }  // namespace
 }  // namespace dw
 

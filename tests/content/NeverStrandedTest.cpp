@@ -1,6 +1,7 @@
 #include "game/autoplay/AutoPlayer.h"
 #include "game/start/UnlockPointHolder.h"
 #include "game/stations/BattleTrigger.h"
+#include "game/battle/CrewHRController.h"
 #include "game/tutorial/GoalGuide.h"
 #include "platform/json/JsonRecord.h"
 #include "platform/prefs/PrefsStore.h"
@@ -74,8 +75,11 @@ TEST_F(NeverStrandedTest, EverySampleAndAdvertAnswerEndsTheTutorialAndReachesCha
                     if (Step() >= TutorialSteps && goal.progress.empty()) ++withoutProgress;
                     if (goal.target) {
                         const auto* trigger = game->GetScene().FindComponent<BattleTrigger>();
-                        EXPECT_TRUE(trigger && *goal.target == trigger->gameObject().Position()) << "the arrow leads to the battle";
-                        ++armedTargets;
+                        const auto* platform = game->GetScene().FindComponent<CrewHRController>();
+                        const bool toBattle = trigger && *goal.target == trigger->gameObject().Position();
+                        const bool toHire = platform && *goal.target == platform->gameObject().Position();
+                        EXPECT_TRUE(toBattle || toHire) << "the arrow leads to the battle, or to new crew";
+                        if (toBattle) ++armedTargets;
                     }
                     return Step() >= TutorialSteps && Chapter() >= 3;
                 });

@@ -77,5 +77,27 @@ TEST(DeviceIdentifierTest, MadeOnceAndKeptAndADamagedOneReplaced) {
     EXPECT_EQ(DeviceIdentifier::Load(dir.Path()), replaced);
 }
 
+
+// A data directory in a shared place may hold names planted by someone else: the identifier is
+// written to a file made for it alone, so a link waiting under any name beside is never followed.
+TEST(DeviceIdentifierTest, ALinkPlantedBesideIsNeverFollowed) {
+    test::TempDir dir, elsewhere;
+    const auto victim = elsewhere.Path() / "victim";
+    std::ofstream(victim) << "someone else's file\n";
+    std::filesystem::create_symlink(victim, dir.Path() / (std::string(DeviceIdentifier::FileName) + ".new"));
+
+    const std::string identifier = DeviceIdentifier::Load(dir.Path());
+    EXPECT_TRUE(DeviceIdentifier::IsValid(identifier)) << identifier;
+    std::ifstream in(victim);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "someone else's file\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.Path() / DeviceIdentifier::FileName));
+    EXPECT_EQ(DeviceIdentifier::Load(dir.Path()), identifier);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++files;
+    EXPECT_EQ(files, 2u) << "the identifier and the planted link, nothing left over";
+}
+
 }  // namespace
 }  // namespace dw

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -406,6 +407,54 @@ TEST(DataManagerTest, LoadSetsTheSharedVariablesInPlace) {
     EXPECT_EQ(data.playerGoldAmount, gold);
     EXPECT_EQ(soundHeard, std::vector<bool>{false});
     EXPECT_EQ(goldHeard, std::vector<int>{42});
+}
+
+
+// A saved chapter with every raft on its map beaten but not advanced (an edited or damaged save)
+// left no battle to fight for ever; it goes on to the next chapter at load, the text as it was
+// kept in prefs_damaged. One raft still afloat is a chapter to finish, left as it is.
+TEST(DataManagerTest, AChapterWithEveryRaftBeatenGoesOnAtLoadAndItsTextIsKept) {
+    struct Case {
+        std::string text;
+        int chapter;         // after the load
+        size_t rafts;        // raft records after the load
+        bool kept;           // the text is in prefs_damaged
+    };
+    const std::string raft = R"({"treasure":{"itemData":[]},"crewData":[{"weapon":{"type":1}}]})";
+    const std::vector<Case> cases = {
+        {R"({"chapterNumber":2,"isCompleted":false,"enemyDefeatStatuses":[true,true,true,true,true],"enemyRaftData":[)" +
+             raft + "," + raft + "]}",
+         3, 0, true},
+        {std::string(R"({"chapterNumber":4,"isCompleted":false,"enemyDefeatStatuses":[true,true,true,true,true,false],)") +
+             R"("enemyRaftData":[]})",
+         5, 0, true},
+        {R"({"chapterNumber":2,"isCompleted":false,"enemyDefeatStatuses":[true,true,false,true,true],"enemyRaftData":[)" + raft + "]}",
+         2, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        test::TempDir dir;
+        PrefsStore prefs(dir.Path());
+        prefs.SetInt("login", 0);
+        prefs.SetString("ChapterStatus", c.text);
+        DataManager data(prefs);
+        Log::ClearRecent();
+        data.Init({});
+        const auto lines = Log::Recent();
+        const bool said = std::any_of(lines.begin(), lines.end(), [](const Log::Line& line) {
+            return line.level == spdlog::level::err && line.text.find("\"ChapterStatus\"") != std::string::npos;
+        });
+        EXPECT_EQ(said, c.kept);
+        EXPECT_EQ(data.chapterStatus->chapterNumber, c.chapter);
+        EXPECT_EQ(data.chapterStatus->enemyRaftData.size(), c.rafts);
+        const auto& flags = data.chapterStatus->enemyDefeatStatuses;
+        EXPECT_FALSE(std::all_of(flags.begin(), flags.end(), [](bool beaten) { return beaten; }));
+        const auto damaged = prefs.Damaged();
+        const bool kept = std::any_of(damaged.begin(), damaged.end(), [&](const PrefsStore::DamagedEntry& row) {
+            return row.key == "ChapterStatus" && row.text == c.text && row.reason.find("every raft beaten") != std::string::npos;
+        });
+        EXPECT_EQ(kept, c.kept);
+    }
 }
 
 }  // namespace
