@@ -109,6 +109,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 }
 
 size_t GameObject::SiblingIndex() const {
+    if (!_parent) _scene.CompactRoots();
     const auto& siblings = _parent ? _parent->_children : _scene._roots;
     for (size_t i = 0; i < siblings.size(); ++i) {
         if (siblings[i].get() == this) return i;
@@ -117,6 +118,7 @@ size_t GameObject::SiblingIndex() const {
 }
 
 void GameObject::SetSiblingIndex(size_t index) {
+    if (!_parent) _scene.CompactRoots();
     auto& siblings = _parent ? _parent->_children : _scene._roots;
     const size_t from = SiblingIndex();
     index = std::min(index, siblings.size() - 1);

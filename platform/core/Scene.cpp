@@ -107,6 +107,7 @@ void Scene::Build(const std::function<void()>& f) {
 }
 
 std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* object) {
+    CompactRoots();  // an erase before a gap would move it
     // From the back: what moves under a parent was usually just made, so a load that builds
     // a hundred thousand saved items stays linear.
     auto it = std::find_if(_roots.rbegin(), _roots.rend(), [&](const auto& r) { return r.get() == object; });
@@ -114,6 +115,26 @@ std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* object) {
     auto owned = std::move(*it);
     _roots.erase(std::next(it).base());
     return owned;
+}
+
+std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
+    size_t slot = _rootHint;
+    if (slot >= _roots.size() || _roots[slot].get() != object) {
+        auto it = std::find_if(_roots.rbegin(), _roots.rend(), [&](const auto& r) { return r.get() == object; });
+        if (it == _roots.rend()) return nullptr;
+        slot = static_cast<size_t>(std::distance(it, _roots.rend())) - 1;
+    }
+    _rootHint = slot + 1;
+    _firstRootGap = std::min(_firstRootGap, slot);
+    return std::move(_roots[slot]);
+}
+
+void Scene::CompactRoots() const {
+    if (_firstRootGap >= _roots.size()) return;
+    // From the first gap only: a root made lately and deleted costs what erasing it did.
+    const auto first = _roots.begin() + static_cast<std::ptrdiff_t>(_firstRootGap);
+    _roots.erase(std::remove(first, _roots.end(), nullptr), _roots.end());
+    _firstRootGap = NoRootGap;
 }
 
 void Scene::OnComponentAdded(Component* component) {
@@ -408,22 +429,30 @@ void Scene::FlushDestroys() {
             // What joined the object since its hooks ran (a component added, a child moved in
             // by another OnDestroy) goes through them now; anything added even later is retired
             // without hooks, so no live component is left pointing into a deleted object.
-            DestroyNow(*o);
             std::vector<Component*> late;
             CollectComponents(*o, late);
+            if (std::any_of(late.begin(), late.end(), [](const Component* c) { return !c->_destroyed; })) {
+                // Hooks run: they see the roots whole.
+                CompactRoots();
+                DestroyNow(*o);
+                late.clear();
+                CollectComponents(*o, late);
+            }
             for (Component* c : late) {
                 if (!c->_destroyed) Retire(c);
             }
             EraseDeadComponents();
             _objectCount -= CountObjects(*o);
             // Deleting the owner deletes the subtree.
-            auto owned = o->_parent ? o->_parent->DetachChild(o) : DetachRoot(o);
+            auto owned = o->_parent ? o->_parent->DetachChild(o) : TakeRoot(o);
             owned.reset();
         }
+        CompactRoots();
     }
 }
 
 void Scene::DeleteEverythingQuietly() {
+    CompactRoots();
     for (const auto& root : _roots) {
         std::vector<Component*> components;
         CollectComponents(*root, components);
@@ -438,6 +467,7 @@ void Scene::DeleteEverythingQuietly() {
 }
 
 void Scene::Unload() {
+    CompactRoots();
     for (const auto& root : _roots) Destroy(root.get());
     if (IsBusy()) {
         // Deleting now would pull objects from under the pass that asked; the frame's end does it.

@@ -87,7 +87,10 @@ public:
     // Design-time checks of every component in the scene.
     std::vector<std::string> Validate() const;
 
-    const std::vector<std::unique_ptr<GameObject>>& Roots() const { return _roots; }
+    const std::vector<std::unique_ptr<GameObject>>& Roots() const {
+        CompactRoots();
+        return _roots;
+    }
     size_t ObjectCount() const { return _objectCount; }
 
     Time& GetTime() { return _time; }
@@ -150,6 +153,10 @@ private:
     std::vector<Component*>& TickList(Tick tick);
 
     std::unique_ptr<GameObject> DetachRoot(GameObject* object);
+    // Takes a root out of its slot and leaves the slot empty, so a flush that deletes many
+    // roots does not shift the list once per root; CompactRoots closes the gaps in one pass.
+    std::unique_ptr<GameObject> TakeRoot(GameObject* object);
+    void CompactRoots() const;
     void OnComponentAdded(Component* component);
     void Awaken(Component* component);
     void WakeObject(GameObject& object);
@@ -175,7 +182,10 @@ private:
     TweenManager _tweens{_time};
     std::function<void()> _fixedStepHook;
 
-    std::vector<std::unique_ptr<GameObject>> _roots;
+    mutable std::vector<std::unique_ptr<GameObject>> _roots;  // empty slots only inside a flush
+    static constexpr size_t NoRootGap = static_cast<size_t>(-1);
+    mutable size_t _firstRootGap = NoRootGap;
+    size_t _rootHint = 0;  // the slot after the root taken last: an unload takes them in order
     std::vector<Component*> _components;    // every live component, in creation order
     // Components that have asked for each per-frame hook at some time, in creation order; the
     // pass checks whether they still do.

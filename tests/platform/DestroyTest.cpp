@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace dw {
 namespace {
@@ -262,6 +264,81 @@ TEST_F(DestroyTest, ComponentAddedDuringTheFlushIsDestroyedToo) {
     Make("next");
     scene.Frame(FrameTime);
     scene.Frame(FrameTime);
+}
+
+// Reads the scene's roots as its object is deleted, the way a component's teardown might.
+class RootWatcher : public Component {
+public:
+    explicit RootWatcher(std::vector<std::string>& seen) : _seen(seen) {}
+    ~RootWatcher() override {
+        const auto& roots = gameObject().GetScene().Roots();
+        for (size_t i = 0; i < roots.size(); ++i) {
+            if (!roots[i]) {
+                _seen.push_back("<empty slot>");
+            } else if (roots[i]->SiblingIndex() != i) {
+                _seen.push_back("<" + roots[i]->name + " out of place>");
+            }
+        }
+    }
+
+private:
+    std::vector<std::string>& _seen;
+};
+
+// Deleting roots in any order, many in one frame or all at the end, leaves the rest in their
+// order, and nothing deleted meanwhile sees a gap in the list.
+TEST_F(DestroyTest, DestroyedRootsLeaveTheOthersInTheirOrder) {
+    struct Case {
+        const char* name;
+        std::vector<size_t> destroy;  // root places, in the order they are destroyed
+        bool unload;
+    };
+    const Case cases[] = {
+        {"front to back", {0, 1, 2}, false},
+        {"back to front", {5, 4, 3}, false},
+        {"scattered", {4, 0, 2}, false},
+        {"one in the middle", {3}, false},
+        {"every root", {0, 1, 2, 3, 4, 5}, false},
+        {"unload", {}, true},
+    };
+    const std::vector<std::string> names = {"a", "b", "c", "d", "e", "f"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> seen;  // before the scene, whose end still writes to it
+        TemplateRegistry templates;
+        Scene roots{&templates};
+        std::vector<GameObject*> made;
+        for (const std::string& n : names) {
+            made.push_back(&roots.CreateObject(n));
+            made.back()->AddComponent<RootWatcher>(seen);
+            roots.CreateObject(n + " child", made.back());
+        }
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (std::find(c.destroy.begin(), c.destroy.end(), i) == c.destroy.end()) expected.push_back(names[i]);
+        }
+        for (size_t i : c.destroy) roots.Destroy(made[i]);
+        if (c.unload) {
+            roots.Unload();
+            expected.clear();
+        }
+        roots.Frame(FrameTime);
+        std::vector<std::string> left;
+        for (const auto& root : roots.Roots()) left.push_back(root->name);
+        EXPECT_EQ(left, expected);
+        EXPECT_EQ(roots.ObjectCount(), 2 * expected.size());
+        EXPECT_TRUE(seen.empty()) << seen.front();
+        // The list still takes and gives up roots in place.
+        GameObject& late = roots.CreateObject("late");
+        late.SetSiblingIndex(0);
+        EXPECT_EQ(roots.Roots().front().get(), &late);
+        roots.Destroy(&late);
+        roots.Frame(FrameTime);
+        left.clear();
+        for (const auto& root : roots.Roots()) left.push_back(root->name);
+        EXPECT_EQ(left, expected);
+        seen.clear();  // the scene's own end reads the roots too
+    }
 }
 
 }  // namespace
