@@ -35,7 +35,13 @@ struct Target {
     bool isDirectory = false;
 };
 
-std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+// Built by appends: gcc 12's optimiser warns of an overlap in "..." + string&&.
+std::string Quoted(const std::filesystem::path& path) {
+    std::string quoted(1, '"');
+    quoted += path.string();
+    quoted += '"';
+    return quoted;
+}
 
 // Follows the links by hand, so one that leads nowhere yet is still seen where it would write.
 bool Resolve(const char* flag, std::filesystem::path path, Target& target, std::string& error) {

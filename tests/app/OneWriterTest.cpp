@@ -21,8 +21,12 @@ namespace {
 class RunningGame {
 public:
     explicit RunningGame(const std::string& arguments, const std::filesystem::path& scratch) {
-        const std::string command = "'" + std::string(DRIFTWOOD_EXE) + "' " + arguments + " 2>'" +
-                                    (scratch / "running-stderr.txt").string() + "' </dev/null";
+        // Built by appends: gcc 12's optimiser warns of an overlap in "..." + string&&.
+        std::string command(1, '\'');
+        command += DRIFTWOOD_EXE;
+        command += "' " + arguments + " 2>'";
+        command += (scratch / "running-stderr.txt").string();
+        command += "' </dev/null";
         _pipe = popen(command.c_str(), "r");
     }
     ~RunningGame() {
