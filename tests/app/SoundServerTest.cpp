@@ -159,8 +159,10 @@ TEST_F(SoundServerTest, TheGameIsHeardAsTheLoopbackMixesItAndIsSilentWithMusicAn
     std::printf("[ figures  ] loopback: %s\n[ figures  ] server:   %s (run took %.2f s)\n", loopback.Describe().c_str(),
                 heard.Describe().c_str(), wall);
     // The speakers' clock runs at least as long as the game's: a window frame is never shorter
-    // than 1/60 s. The recording cannot outlast the run.
-    EXPECT_GE(heard.heard, GameSeconds * 0.8) << heard.Describe();
+    // than 1/60 s. The recording cannot outlast the run. A server starved of the processor
+    // records less time than passed (its null sink skips what it was late for): then the game
+    // must be heard through nearly all the server did record.
+    EXPECT_GE(heard.heard, std::min(GameSeconds, heard.seconds) * 0.8) << heard.Describe();
     EXPECT_LE(heard.heard, wall + 0.5) << heard.Describe();
     // The sea music never stops under the effects.
     EXPECT_LT(heard.longestGap, 0.1) << heard.Describe();
