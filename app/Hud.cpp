@@ -59,7 +59,7 @@ std::vector<std::pair<glm::vec2, glm::vec2>> Hud::Reserved(glm::vec2 display, fl
     // The counter at its pulse's peak and the settings button, with a little air below.
     const float goldHeight = GoldTextSize * uiScale * PulseScale * 1.42f + 3.0f;
     const float strip = TopMargin + std::max(goldHeight, SettingsButtonSize * uiScale + 2.0f) + 6.0f;
-    return {{{0.0f, 0.0f}, {display.x, strip}}, GoalPanel::Reserved(display)};
+    return {{{0.0f, 0.0f}, {display.x, strip}}, GoalPanel::Reserved(display, uiScale)};
 }
 
 float Hud::OwnPulse(int gold) {
