@@ -1,6 +1,7 @@
 #include "app/BattleMapScreen.h"
 
 #include "app/FocusRing.h"
+#include "app/Hud.h"
 #include "app/WeaponIcons.h"
 #include "app/Window.h"
 #include "platform/ui/draw/SpriteIcons.h"
@@ -118,7 +119,9 @@ void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, 
     // The UI size setting grows the chart as far as the window holds it: the bold font is made at
     // 40 px a logical pixel and drawn scaled.
     const float ui = ImGui::GetIO().FontGlobalScale * fonts.bold->FontSize / 40.0f;
-    const float largest = std::min((display.y - 2 * LeastMargin) / ChartHeight, (display.x - 2 * LeastMargin) / ChartWidth);
+    // Its sides keep clear of the settings button, which stays on top of the map.
+    const float side = Hud::SettingsButtonRight(ui) + LeastMargin;
+    const float largest = std::min((display.y - 2 * LeastMargin) / ChartHeight, (display.x - 2 * side) / ChartWidth);
     const float scale = std::min(fitted * ui, std::max(fitted, largest));
 
     ImGui::SetNextWindowPos({0, 0});

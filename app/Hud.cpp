@@ -110,6 +110,8 @@ void Hud::DrawGold(const std::string& text, float scale, float uiScale, const Wi
     d.AddText(fonts.bold, size, at, IM_COL32(255, 236, 160, 255), begin, end);
 }
 
+float Hud::SettingsButtonRight(float uiScale) { return TopMargin + SettingsButtonSize * uiScale; }
+
 void Hud::DrawSettingsButton(RaftGame& game, float uiScale) {
     const float side = SettingsButtonSize * uiScale;
     ImGui::SetNextWindowPos({TopMargin, TopMargin});

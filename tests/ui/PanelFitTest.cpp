@@ -5,6 +5,7 @@
 #include "app/BattleBanner.h"
 #include "app/BattleMapScreen.h"
 #include "app/GoalPanel.h"
+#include "app/Hud.h"
 #include "app/PausedOverlay.h"
 #include "app/SaveBanner.h"
 #include "app/SettingsScreen.h"
@@ -136,6 +137,7 @@ BattleMapView FullMap() {
 struct Screen {
     const char* name;
     std::function<Box(const app::WindowFonts&)> draw;
+    bool underTheSettingsButton = false;  // its frame would reach the button's corner
 };
 
 // Every screen besides the settings, each drawn as full as the game makes it.
@@ -174,7 +176,8 @@ std::vector<Screen> Screens(RaftGame& game) {
              map->Draw(FullMap(), fonts, nullptr, nullptr);
              const glm::vec4 chart = map->Chart().value_or(glm::vec4(0.0f));
              return Box{{chart.x, chart.y}, {chart.z, chart.w}};
-         }},
+         },
+         true},
     };
 }
 
@@ -210,6 +213,9 @@ TEST(PanelFitTest, EveryScreenFitsEveryWindowAtEveryUiSize) {
             EXPECT_GE(min.y, 0.0f);
             EXPECT_LE(max.x, c.display.x);
             EXPECT_LE(max.y, c.display.y);
+            if (screen.underTheSettingsButton) {
+                EXPECT_GE(min.x, app::Hud::SettingsButtonRight(static_cast<float>(c.uiScale) / 100.0f)) << "under the settings button";
+            }
         }
     }
 }
