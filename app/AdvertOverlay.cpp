@@ -13,6 +13,7 @@ namespace {
 
 constexpr float CardWidth = 440.0f;      // px
 constexpr float BannerHeight = 150.0f;   // px
+constexpr float Margin = 16.0f;          // px, the least from the window's sides
 
 // Our own house advert: a raft on a calm sea under a sunny sky.
 void Banner(ImDrawList& d, ImVec2 min, ImVec2 max, double seconds) {
@@ -36,9 +37,14 @@ void Banner(ImDrawList& d, ImVec2 min, ImVec2 max, double seconds) {
 }  // namespace
 
 void AdvertOverlay::Draw(PublishingService& publishing, const WindowFonts& fonts) {
+    _card = {};
     const auto& advert = publishing.Current();
     if (!advert) return;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
+    // The UI size setting: the bold font is made at 40 px a logical pixel and drawn scaled.
+    const float ui = ImGui::GetIO().FontGlobalScale * fonts.bold->FontSize / 40.0f;
+    const float width = std::min(CardWidth * ui, display.x - 2 * Margin);
+    const float bannerHeight = BannerHeight * ui;
     ImGui::GetBackgroundDrawList()->AddRectFilled({0, 0}, display, IM_COL32(0, 0, 0, 150));
 
     const double length = PublishingService::AutoCloseSeconds;
@@ -46,7 +52,7 @@ void AdvertOverlay::Draw(PublishingService& publishing, const WindowFonts& fonts
     const bool finished = remaining <= 0.0;
 
     ImGui::SetNextWindowPos({display.x * 0.5f, display.y * 0.5f}, ImGuiCond_Always, {0.5f, 0.5f});
-    ImGui::SetNextWindowSize({CardWidth, 0.0f});
+    ImGui::SetNextWindowSize({width, 0.0f});
     ImGui::SetNextWindowFocus();
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
     if (ImGui::Begin("Advert", nullptr, flags)) {
@@ -57,11 +63,11 @@ void AdvertOverlay::Draw(PublishingService& publishing, const WindowFonts& fonts
         ImGui::PopFont();
 
         const ImVec2 at = ImGui::GetCursorScreenPos();
-        const float width = ImGui::GetContentRegionAvail().x;
-        Banner(*ImGui::GetWindowDrawList(), at, {at.x + width, at.y + BannerHeight}, ImGui::GetTime());
-        ImGui::Dummy({width, BannerHeight});
+        const float inner = ImGui::GetContentRegionAvail().x;
+        Banner(*ImGui::GetWindowDrawList(), at, {at.x + inner, at.y + bannerHeight}, ImGui::GetTime());
+        ImGui::Dummy({inner, bannerHeight});
 
-        ImGui::ProgressBar(static_cast<float>(std::min(advert->shownFor / length, 1.0)), {-1.0f, 8.0f}, "");
+        ImGui::ProgressBar(static_cast<float>(std::min(advert->shownFor / length, 1.0)), {-1.0f, 8.0f * ui}, "");
         const int seconds = static_cast<int>(std::ceil(remaining));
         if (advert->rewarded) {
             if (finished) {
@@ -78,6 +84,8 @@ void AdvertOverlay::Draw(PublishingService& publishing, const WindowFonts& fonts
             ImGui::Button(("Close in " + std::to_string(seconds) + " s").c_str(), {-1.0f, 0.0f});
             ImGui::EndDisabled();
         }
+        const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+        _card = {{pos.x, pos.y}, {pos.x + size.x, pos.y + size.y}};
     }
     ImGui::End();
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <glm/vec2.hpp>
+
+#include <utility>
+
 namespace dw {
 class PublishingService;
 }
@@ -13,7 +17,13 @@ struct WindowFonts;
 // when it was watched to the end and then collected.
 class AdvertOverlay {
 public:
+    // Drawn at the UI size in ImGui's font scale, never wider than the window.
     void Draw(PublishingService& publishing, const WindowFonts& fonts);
+    // The card as the last Draw laid it out (px, top left and bottom right), empty without an advert.
+    const std::pair<glm::vec2, glm::vec2>& Card() const { return _card; }
+
+private:
+    std::pair<glm::vec2, glm::vec2> _card;
 };
 
 }  // namespace dw::app

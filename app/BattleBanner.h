@@ -1,5 +1,11 @@
 #pragma once
 
+#include "game/start/BattleOutcome.h"
+
+#include <glm/vec2.hpp>
+
+#include <utility>
+
 namespace dw {
 class Scene;
 }
@@ -14,6 +20,9 @@ class BattleBanner {
 public:
     static constexpr double ShowSeconds = 5.0;  // s of game time, the last of it fading
     static void Draw(const Scene& scene, const WindowFonts& fonts);
+    // Draws `outcome`'s banner `age` s after it was known, at the UI size in ImGui's font scale;
+    // returns the banner (px, top left and bottom right), empty once it has gone.
+    static std::pair<glm::vec2, glm::vec2> Draw(const BattleOutcome& outcome, double age, const WindowFonts& fonts);
 };
 
 }  // namespace dw::app

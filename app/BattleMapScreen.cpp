@@ -1,6 +1,7 @@
 #include "app/BattleMapScreen.h"
 
 #include "app/FocusRing.h"
+#include "app/Hud.h"
 #include "app/WeaponIcons.h"
 #include "app/Window.h"
 #include "platform/ui/draw/SpriteIcons.h"
@@ -20,6 +21,7 @@ constexpr float MarkerRadius = 54.0f;
 constexpr float TitleSize = 34.0f;
 constexpr float CountSize = 30.0f;
 constexpr float LabelSize = 22.0f;
+constexpr float LeastMargin = 10.0f;   // px the chart leaves to the window's edges when it grows
 
 // Where the five rafts lie on the chart, 0..1 of its inner area: a route that winds out to sea.
 const std::array<ImVec2, 5> MarkerPlaces{{{0.34f, 0.70f}, {0.47f, 0.32f}, {0.62f, 0.68f}, {0.76f, 0.30f}, {0.89f, 0.64f}}};
@@ -109,10 +111,18 @@ void Route(ImDrawList& d, ImVec2 a, ImVec2 b, float scale, float alpha) {
 void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, const std::function<void(int)>& onPick,
                            const std::function<void()>& onClose) {
     _covered.reset();
+    _chart.reset();
     if (!view.open || view.alpha <= 0.002f) return;
     const float a = std::clamp(view.alpha, 0.0f, 1.0f);
     const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const float scale = std::clamp(std::min(display.y / 720.0f, display.x / (ChartWidth + 80.0f)), 0.5f, 3.0f);
+    const float fitted = std::clamp(std::min(display.y / 720.0f, display.x / (ChartWidth + 80.0f)), 0.5f, 3.0f);
+    // The UI size setting grows the chart as far as the window holds it: the bold font is made at
+    // 40 px a logical pixel and drawn scaled.
+    const float ui = ImGui::GetIO().FontGlobalScale * fonts.bold->FontSize / 40.0f;
+    // Its sides keep clear of the settings button, which stays on top of the map.
+    const float side = Hud::SettingsButtonRight(ui) + LeastMargin;
+    const float largest = std::min((display.y - 2 * LeastMargin) / ChartHeight, (display.x - 2 * side) / ChartWidth);
+    const float scale = std::min(fitted * ui, std::max(fitted, largest));
 
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize(display);
@@ -133,6 +143,7 @@ void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, 
     const ImVec2 size{ChartWidth * scale, ChartHeight * scale};
     const ImVec2 min{std::round((display.x - size.x) * 0.5f), std::round((display.y - size.y) * 0.5f)};
     const ImVec2 max{min.x + size.x, min.y + size.y};
+    _chart = glm::vec4(min.x, min.y, max.x, max.y);
     const float rounding = 22.0f * scale;
     const float pad = 18.0f * scale;
     const ImVec2 seaMin{min.x + pad, min.y + pad + 52.0f * scale}, seaMax{max.x - pad, max.y - pad};

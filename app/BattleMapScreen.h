@@ -22,9 +22,12 @@ public:
     // The chart's water as the last Draw laid it out, in drawable px (x0, y0, x1, y1), when it was
     // fully shown: it hides whatever lies under it.
     const std::optional<glm::vec4>& Covered() const { return _covered; }
+    // The whole chart, frame included, as the last Draw laid it out, in px (x0, y0, x1, y1).
+    const std::optional<glm::vec4>& Chart() const { return _chart; }
 
 private:
     std::optional<glm::vec4> _covered;
+    std::optional<glm::vec4> _chart;
 };
 
 }  // namespace dw::app

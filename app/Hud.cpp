@@ -59,7 +59,7 @@ std::vector<std::pair<glm::vec2, glm::vec2>> Hud::Reserved(glm::vec2 display, fl
     // The counter at its pulse's peak and the settings button, with a little air below.
     const float goldHeight = GoldTextSize * uiScale * PulseScale * 1.42f + 3.0f;
     const float strip = TopMargin + std::max(goldHeight, SettingsButtonSize * uiScale + 2.0f) + 6.0f;
-    return {{{0.0f, 0.0f}, {display.x, strip}}, GoalPanel::Reserved(display)};
+    return {{{0.0f, 0.0f}, {display.x, strip}}, GoalPanel::Reserved(display, uiScale)};
 }
 
 float Hud::OwnPulse(int gold) {
@@ -109,6 +109,8 @@ void Hud::DrawGold(const std::string& text, float scale, float uiScale, const Wi
     d.AddText(fonts.bold, size, {at.x, at.y + 2}, IM_COL32(0, 0, 0, 110), begin, end);
     d.AddText(fonts.bold, size, at, IM_COL32(255, 236, 160, 255), begin, end);
 }
+
+float Hud::SettingsButtonRight(float uiScale) { return TopMargin + SettingsButtonSize * uiScale; }
 
 void Hud::DrawSettingsButton(RaftGame& game, float uiScale) {
     const float side = SettingsButtonSize * uiScale;

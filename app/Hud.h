@@ -38,6 +38,9 @@ public:
     // The screen the HUD holds, which world labels keep out of: the strip of the gold counter
     // and the settings button along the top. A new HUD element adds its rectangle here.
     static std::vector<std::pair<glm::vec2, glm::vec2>> Reserved(glm::vec2 display, float uiScale = 1.0f);
+    // The settings button's right edge (px): it stays on top of every screen, so a screen's
+    // frame keeps to its right.
+    static float SettingsButtonRight(float uiScale);
 
 private:
     static const GoldView* FindGoldView(const Scene& scene);
