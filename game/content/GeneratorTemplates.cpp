@@ -34,7 +34,9 @@ namespace dw {
 namespace {
 
 constexpr const char* ParticleTemplate = "WeaponGeneratorUpgradeParticle";
-const glm::vec3 UpgradePadPosition{0.0f, 0.0f, -1.9f};  // m, beside the generator, in its space
+// m, beside the generator, in its space: on the late upgrade pad's ground (the two never stand
+// together), clear of the store next door and its gold pile.
+const glm::vec3 UpgradePadPosition{2.3f, 0.0f, 0.0f};
 const glm::vec3 IngredientPileStep{0.0f, 0.0f, 1.2f};   // m from the first ingredient pile to the second
 
 // A stack on a new child of `owner` placed at layout.position (moved by offset).

@@ -170,7 +170,9 @@ void RegisterFactory(TemplateRegistry& registry, const FactoryTuning& tuning, co
     auto generateInterval = MakeVariable<float>(tuning.key + "GenerateInterval", tuning.generateInterval);
     auto itemGenerateDelay = MakeVariable<float>(tuning.key + "ItemGenerateDelay", tuning.itemGenerateDelay);
     registry.Register(tuning.key, [tuning, context, generateInterval, itemGenerateDelay](GameObject& root) {
-        AddTrigger(root, {3.6f, 3.6f}, {0.4f, 0.0f, 0.0f});
+        // Three metres deep: the slots in a row stand three metres apart, and one factory's ground
+        // reaching into the next would hand goods over at both.
+        AddTrigger(root, {3.6f, 3.0f}, {0.4f, 0.0f, 0.0f});
 
         // A shed in the colour of its goods, a darker roof, and a door the goods come out of.
         GameObject& shed = AddPart(root, "Shed", {-0.4f, 0.0f, 0.0f});
