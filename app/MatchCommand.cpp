@@ -172,6 +172,7 @@ int MatchSession::Run() {
     Screenshot shot;
     long long framesRun = 0;
     const bool counted = _match.frames > 0;
+    if (counted) _window.SetUiFrameTime(MatchGame::FrameTime);
     for (long long frame = 0;; ++frame) {
         const float realDelta = pacer.BeginFrame();
         if (_pad) _pad->Step(frame, {});

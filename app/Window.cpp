@@ -322,6 +322,7 @@ void Window::BeginUi() {
     _uiRenderer->PrepareFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
+    if (_uiFrameTime > 0) io.DeltaTime = _uiFrameTime;
     ImGuiContext& context = *ImGui::GetCurrentContext();
     const bool navigating = (io.ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard) && !io.WantTextInput;
     const bool pressing = _enterHeld || _spaceHeld;

@@ -50,6 +50,9 @@ public:
     void PollEvents(const std::function<void(const SDL_Event&)>& onEvent);
 
     void BeginUi();   // starts an ImGui frame
+    // A run of a counted number of frames keeps the UI on the game's frame clock (s a frame), so
+    // its focus, key repeat and pulses go by frames however slow the machine is; 0 is real time.
+    void SetUiFrameTime(float seconds) { _uiFrameTime = seconds; }
     void FinishUi();  // ends it: its draw lists are made, nothing is drawn yet
     void DrawUi();    // draws the finished frame over the scene in the back buffer
     void EndUi() {
@@ -85,6 +88,7 @@ public:
     ui::FontSet* Glyphs() const { return _fontSet.get(); }
 
 private:
+    float _uiFrameTime = 0;  // s a UI frame, 0 for real time
     void Open(const std::string& title, int width, int height);
     // The window and its context; false when no context with these samples can be had.
     // `depth`: the window's framebuffer has depth and stencil buffers of its own.
