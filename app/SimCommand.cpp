@@ -52,7 +52,7 @@ RaftGameOptions MakeGameOptions(const CommonOptions& common) {
 namespace {
 
 // What a save made now keeps, as one JSON line: the gold the player owns wherever it is, the
-// stations standing, the crew, the generators' levels. scripts/killtest compares it with the
+// stations standing, the crew, the generators' levels, the stations' upgrades. scripts/killtest compares it with the
 // save found after a kill.
 std::string SaveStateLine(RaftGame& game) {
     const DataManager& data = game.Data();
@@ -81,6 +81,10 @@ std::string SaveStateLine(RaftGame& game) {
     }
     Json generators = Json::array();
     for (const auto& generator : data.weaponGenerator->list) generators.push_back({generator->level, generator->unlockGoldAmount});
+    Json upgrades = Json::array();  // each station's tiers bought and gold still missing for the next
+    for (const auto& upgrade : data.stationUpgrade->list) {
+        upgrades.push_back({upgrade->key, upgrade->level, upgrade->unlockGoldAmount});
+    }
     Json line = {{"t", game.GetScene().GetTime().time},
                  {"step", data.playerLevel->Value()},
                  {"gold", static_cast<long long>(data.playerGoldAmount->Value()) +
@@ -92,7 +96,8 @@ std::string SaveStateLine(RaftGame& game) {
                  {"slots", slots},
                  {"crew", data.crew->list.size()},
                  {"offers", offers},
-                 {"generators", generators}};
+                 {"generators", generators},
+                 {"upgrades", upgrades}};
     return line.dump();
 }
 
