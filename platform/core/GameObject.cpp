@@ -83,7 +83,11 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 
     std::unique_ptr<GameObject> self = _parent ? _parent->DetachChild(this) : _scene.DetachRoot(this);
     _parent = parent;
-    (parent ? parent->_children : _scene._roots).push_back(std::move(self));
+    if (parent) {
+        parent->_children.push_back(std::move(self));
+    } else {
+        _scene.AddRoot(std::move(self));
+    }
 
     if (worldPositionStays) {
         // Placement from the world pose kept above, the way LossyScale reads it; a matrix
@@ -109,8 +113,12 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 }
 
 size_t GameObject::SiblingIndex() const {
-    if (!_parent) _scene.CompactRoots();
-    const auto& siblings = _parent ? _parent->_children : _scene._roots;
+    if (!_parent) {
+        _scene.CompactRoots();
+        const auto& roots = _scene._roots;
+        return _rootSlot < roots.size() && roots[_rootSlot].get() == this ? _rootSlot : 0;
+    }
+    const auto& siblings = _parent->_children;
     for (size_t i = 0; i < siblings.size(); ++i) {
         if (siblings[i].get() == this) return i;
     }
@@ -126,6 +134,9 @@ void GameObject::SetSiblingIndex(size_t index) {
     auto self = std::move(siblings[from]);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    if (!_parent) {
+        for (size_t i = std::min(from, index); i <= std::max(from, index); ++i) siblings[i]->_rootSlot = i;
+    }
 }
 
 // The placement math is flattened: glm's vector and matrix products, left as calls, hand their
