@@ -484,12 +484,6 @@ int RunInWindow(Window& window, const CommonOptions& common, const PlayOptions& 
     }
 }
 
-bool HasDisplay() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
-
 }  // namespace
 
 int RunPlay(const CommonOptions& common, const PlayOptions& play) {
@@ -523,23 +517,14 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
 }
 
 int RunWindowOrHeadless(const CommonOptions& common, const SimOptions& sim) {
-    // Without a window the autoplay demo plays, so there is something to watch in the log.
-    SimOptions demo = sim;
-    demo.autoplay = true;
-    if (HasDisplay()) {
-        std::unique_ptr<Window> window;
-        try {
-            window = std::make_unique<Window>("Driftwood", WindowWidth, WindowHeight);
-        } catch (const WindowError& e) {
-            std::printf("driftwood: %s; running the autoplay demo headless for %.0f s instead\n", e.what(), demo.seconds);
-            return RunHeadlessDemo(common, demo);
-        }
-        return RunInWindow(*window, common, PlayOptions{});
+    if (!HasDisplay()) return RunDemoInsteadOfWindow(common, sim, NoDisplay);
+    std::unique_ptr<Window> window;
+    try {
+        window = std::make_unique<Window>("Driftwood", WindowWidth, WindowHeight);
+    } catch (const WindowError& e) {
+        return RunDemoInsteadOfWindow(common, sim, e.what());
     }
-    std::printf("driftwood: no display (DISPLAY and WAYLAND_DISPLAY are unset); running the autoplay demo headless "
-                "for %.0f s\n",
-                demo.seconds);
-    return RunHeadlessDemo(common, demo);
+    return RunInWindow(*window, common, PlayOptions{});
 }
 
 }  // namespace dw::app

@@ -206,4 +206,17 @@ int RunHeadlessDemo(const CommonOptions& common, const SimOptions& demo) {
     return code;
 }
 
+bool HasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+int RunDemoInsteadOfWindow(const CommonOptions& common, const SimOptions& sim, const std::string& why) {
+    SimOptions demo = sim;
+    demo.autoplay = true;
+    std::printf("driftwood: %s; running the autoplay demo headless for %.0f s\n", why.c_str(), demo.seconds);
+    return RunHeadlessDemo(common, demo);
+}
+
 }  // namespace dw::app
