@@ -121,8 +121,21 @@ private:
     void SaveSettings();
     void ToggleLogConsole();
     void NameTheInputs();
-    // What the window draws in its own way this frame, for the canvas drawer to skip.
-    std::vector<const Component*> DrawnByTheWindow();
+    // The screen's layers, each drawing itself over those before it, in the order of ScreenLayers.
+    using ScreenLayer = void (PlaySession::*)();
+    static const ScreenLayer ScreenLayers[];
+    void DrawGuideArrow();
+    void DrawCanvases();
+    void DrawGoldPopups();
+    void DrawHud();
+    void DrawBattleBanner();
+    void DrawGoalPanel();
+    void DrawBattleMap();
+    void DrawSettings();
+    void DrawAdvert();
+    void DrawLogConsole();
+    void DrawPausedOverlay();
+    void DrawSaveBanner();
     bool IsBattleMapOpen() { return ReadBattleMap(_game.BattleMap()).open; }
     void PickOnTheMap(int index);
     void CloseBattleMap();
@@ -152,9 +165,28 @@ private:
                                                                          : 60};
     FramePresenter _present{_window, _renderer, _pacer.Budget()};
     Screenshot _shot;  // of the last frame, written once the loop is done
+    SettingsScreen::Changes _changes;  // what the settings screen changed this frame
     bool _paused = false;
     long long _frame = 0;  // of the loop, from 0
     bool _last = false;    // this frame is the run's last
+};
+
+// Every screen the window shows, in the order they are drawn, each over those before it: the
+// game's canvases are one layer, the window's own screens the others. What a layer draws its own
+// way is marked `drawnApart` in the scene, so no layer is told what to leave out.
+const PlaySession::ScreenLayer PlaySession::ScreenLayers[] = {
+    &PlaySession::DrawGuideArrow,   // on the water, under every label
+    &PlaySession::DrawCanvases,     // world labels, then the game's screen canvases
+    &PlaySession::DrawGoldPopups,   // after the world labels, so a pop finds room among them
+    &PlaySession::DrawHud,
+    &PlaySession::DrawBattleBanner,
+    &PlaySession::DrawGoalPanel,
+    &PlaySession::DrawBattleMap,
+    &PlaySession::DrawSettings,
+    &PlaySession::DrawAdvert,
+    &PlaySession::DrawLogConsole,
+    &PlaySession::DrawPausedOverlay,
+    &PlaySession::DrawSaveBanner,
 };
 
 void PlaySession::ApplyWindowSettings() {
@@ -205,34 +237,12 @@ void PlaySession::Draw(float deltaSeconds, bool first) {
     _renderer.BeginFrame(scene, deltaSeconds, _window.DrawableSize());
     _present.DepthMapSent();
     _window.BeginUi();
-    _guide.Draw(scene, _renderer.ViewProjection(), scene.GetTime().time);
-    std::vector<ui::CanvasDrawer::Rect> reserved;
-    const ImVec2 display = ImGui::GetIO().DisplaySize;
-    const float uiScale = static_cast<float>(_settingsValues.uiScale) / 100.0f;
-    for (const auto& [min, max] : Hud::Reserved({display.x, display.y}, uiScale)) reserved.push_back({min, max});
-    _canvases.SetUiScale(uiScale);
-    _canvases.SetReserved(std::move(reserved));
-    _canvases.Draw(scene, _renderer.ViewProjection(), DrawnByTheWindow());
-    // After the world labels, so a pop finds room among them instead of covering one.
-    _goldPopups.Draw(scene, _game.Data().playerGoldAmount->Value(), _renderer.ViewProjection(), scene.GetTime().time,
-                     _window.Fonts(), [this](glm::vec2 min, glm::vec2 max) {
-                         const ui::CanvasDrawer::Rect room = _canvases.FindRoom({min, max});
-                         return room.min - min;
-                     });
-    _hud.Draw(_game, _window.Fonts(), scene.FindComponent<FloatingJoystick>());
-    BattleBanner::Draw(scene, _window.Fonts());
-    GoalPanel::Draw(scene, _window.Fonts());
-    _battleMap.Draw(ReadBattleMap(_game.BattleMap()), _window.Fonts(), [this](int index) { PickOnTheMap(index); },
-                    [this] { CloseBattleMap(); });
-    if (const auto& covered = _battleMap.Covered()) _renderer.CoverWithUi(*covered);
-    const SettingsScreen::Changes changes = _settings.Draw(_game.Publishing(), _game.Data(), _settingsValues, _window.Fonts());
-    _advert.Draw(_game.Publishing(), _window.Fonts());
-    _console.Draw(scene);
-    _pausedOverlay.Draw(_paused, _game.Publishing().IsSettingsVisible(), _window.Fonts());
-    SaveBanner::Draw(_game.Data().SaveFailure(), _window.Fonts());
+    _changes = {};
+    for (const ScreenLayer layer : ScreenLayers) (this->*layer)();
     _window.FinishUi();
     _present.UiLaidOut();
     _present.SendPicture(first);
+    const SettingsScreen::Changes changes = _changes;
     // Applied after the frame's UI is done: the UI scale may not change in the middle of one, nor
     // the window's size under a picture laid out for the old one.
     if (changes.window) {
@@ -243,13 +253,54 @@ void PlaySession::Draw(float deltaSeconds, bool first) {
     if (changes.quit) _window.RequestClose();
 }
 
-std::vector<const Component*> PlaySession::DrawnByTheWindow() {
-    std::vector<const Component*> elements = Hud::OwnElements(_game.GetScene());
-    if (const BattleMapController* map = _game.BattleMap()) {
-        if (const auto* canvas = map->gameObject().GetComponent<Canvas>()) elements.push_back(canvas);
-    }
-    return elements;
+void PlaySession::DrawGuideArrow() {
+    _guide.Draw(_game.GetScene(), _renderer.ViewProjection(), _game.GetScene().GetTime().time);
 }
+
+void PlaySession::DrawCanvases() {
+    std::vector<ui::CanvasDrawer::Rect> reserved;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const float uiScale = static_cast<float>(_settingsValues.uiScale) / 100.0f;
+    for (const auto& [min, max] : Hud::Reserved({display.x, display.y}, uiScale)) reserved.push_back({min, max});
+    _canvases.SetUiScale(uiScale);
+    _canvases.SetReserved(std::move(reserved));
+    _canvases.Draw(_game.GetScene(), _renderer.ViewProjection());
+}
+
+void PlaySession::DrawGoldPopups() {
+    Scene& scene = _game.GetScene();
+    _goldPopups.Draw(scene, _game.Data().playerGoldAmount->Value(), _renderer.ViewProjection(), scene.GetTime().time,
+                     _window.Fonts(), [this](glm::vec2 min, glm::vec2 max) {
+                         const ui::CanvasDrawer::Rect room = _canvases.FindRoom({min, max});
+                         return room.min - min;
+                     });
+}
+
+void PlaySession::DrawHud() { _hud.Draw(_game, _window.Fonts(), _game.GetScene().FindComponent<FloatingJoystick>()); }
+
+void PlaySession::DrawBattleBanner() { BattleBanner::Draw(_game.GetScene(), _window.Fonts()); }
+
+void PlaySession::DrawGoalPanel() { GoalPanel::Draw(_game.GetScene(), _window.Fonts()); }
+
+void PlaySession::DrawBattleMap() {
+    _battleMap.Draw(ReadBattleMap(_game.BattleMap()), _window.Fonts(), [this](int index) { PickOnTheMap(index); },
+                    [this] { CloseBattleMap(); });
+    if (const auto& covered = _battleMap.Covered()) _renderer.CoverWithUi(*covered);
+}
+
+void PlaySession::DrawSettings() {
+    _changes = _settings.Draw(_game.Publishing(), _game.Data(), _settingsValues, _window.Fonts());
+}
+
+void PlaySession::DrawAdvert() { _advert.Draw(_game.Publishing(), _window.Fonts()); }
+
+void PlaySession::DrawLogConsole() { _console.Draw(_game.GetScene()); }
+
+void PlaySession::DrawPausedOverlay() {
+    _pausedOverlay.Draw(_paused, _game.Publishing().IsSettingsVisible(), _window.Fonts());
+}
+
+void PlaySession::DrawSaveBanner() { SaveBanner::Draw(_game.Data().SaveFailure(), _window.Fonts()); }
 
 void PlaySession::PickOnTheMap(int index) {
     // The marker's own button: a beaten raft ignores it, the reward raft asks for an advert.

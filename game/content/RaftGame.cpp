@@ -25,6 +25,7 @@
 #include "game/feedback/SoundBanks.h"
 #include "game/feedback/SoundManager.h"
 #include "game/player/CustomCameraFollow.h"
+#include "game/player/GoldView.h"
 #include "game/player/GridController.h"
 #include "game/player/OwnerController.h"
 #include "game/player/StackController.h"
@@ -393,7 +394,8 @@ void RaftGame::BuildUi() {
     rect.anchor = {0.5f, 0.0f};
     rect.offset = {0.0f, 40.0f};
     rect.size = {160.0f, 48.0f};
-    AddGoldView(counter, _dataManager->playerGoldAmount);
+    // The window's HUD draws the counter its own way (its font, its pulse) from the view's text.
+    AddGoldView(counter, _dataManager->playerGoldAmount).text->drawnApart = true;
 
     // The red edges that pulse when the player is hurt; presses go through it.
     GameObject& overlay = scene.CreateObject("DamageOverlay");
