@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/ShapeOverlap.h"
 
 #include <box2d/b2_timer.h>
 #include <box2d/box2d.h>
@@ -379,6 +380,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
 };
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : _impl(std::make_shared<Impl>()), _scene(scene) {
+    RequireLibraryShapeOverlap();
     Worlds().emplace_back(&scene, this);
     std::weak_ptr<Impl> impl = _impl;
     scene.SetFixedStepHook([impl] {

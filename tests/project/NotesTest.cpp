@@ -8,7 +8,7 @@
 namespace dw {
 namespace {
 
-std::filesystem::path SourceRoot() { return std::filesystem::path(DRIFTWOOD_DATA_DIR).parent_path(); }
+std::filesystem::path SourceRoot() { return std::filesystem::path(APP_SOURCE_DATA_DIR).parent_path(); }
 
 std::string ReadText(const std::filesystem::path& file) {
     std::ifstream in(file);
