@@ -52,8 +52,9 @@
 namespace dw::app {
 namespace {
 
-constexpr int WindowWidth = 1280;   // px
-constexpr int WindowHeight = 720;   // px
+constexpr int WindowWidth = WindowSize().width;   // px
+constexpr int WindowHeight = WindowSize().height;  // px
+static_assert(WindowSize::MinimumWidth == Window::MinimumWidth && WindowSize::MinimumHeight == Window::MinimumHeight);
 constexpr float LongestFrame = 0.1f;  // s of game time one frame may advance, however long it really took
 
 RaftGameOptions GameOptions(const std::filesystem::path& saveDir, const CommonOptions& common, bool autoplay,
@@ -474,7 +475,7 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     }
     std::unique_ptr<Window> window;
     try {
-        window = std::make_unique<Window>("Driftwood", WindowWidth, WindowHeight);
+        window = std::make_unique<Window>("Driftwood", play.size.width, play.size.height);
     } catch (const WindowError& e) {
         std::fprintf(stderr, "driftwood: cannot play in a window: %s\n", e.what());
         return ExitFailure;

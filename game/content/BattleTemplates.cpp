@@ -97,6 +97,7 @@ void BuildEnemyCrew(GameObject& root, const ChapterTuning& tuning, const BattleC
     battleShape.shape = Collider::Shape::Circle;
     battleShape.radius = look.bodyRadius;
     battleShape.isTrigger = true;
+    battleShape.isQueryOnly = true;  // the crew finds it by its tag; no station or deck reacts to it
     battleCollider.SetActive(false);
     GameObject& particlePoint = AddPart(root, "ParticleSpawnPoint", {0.0f, 1.0f, 0.0f});
 

@@ -260,6 +260,8 @@ struct PhysicsWorld::Impl final : b2ContactListener {
 
         b2FixtureDef fixtureDef;
         fixtureDef.isSensor = c.isTrigger;
+        // Still in the broad phase, so queries find it and the other shapes pair as they would.
+        if (c.isQueryOnly) fixtureDef.filter.maskBits = 0;
         fixtureDef.friction = 0.0f;  // characters slide along walls
         fixtureDef.density = 1.0f;
         fixtureDef.userData.pointer = reinterpret_cast<uintptr_t>(&c);
