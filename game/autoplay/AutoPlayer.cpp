@@ -24,6 +24,7 @@
 #include "game/battle/CrewHRController.h"
 #include "game/battle/CrewHRItem.h"
 #include "game/stations/FactoryController.h"
+#include "game/stations/ShedWalls.h"
 #include "game/stations/StationUpgrade.h"
 #include "game/stations/StoreController.h"
 #include "game/stations/UnlockPoint.h"
@@ -57,69 +58,6 @@ glm::vec3 StandPoint(GameObject& station) {
 
 float FlatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
-glm::vec2 Local(const AutoPlayer::Obstacle& box, glm::vec3 world) {
-    const glm::vec3 at = box.object->InverseTransformPoint(world);
-    return glm::vec2(at.x, at.z) - box.center;
-}
-
-// Whether the way a-b (box space) runs through the box grown by `pad`, and where along it (0..1).
-bool Crosses(glm::vec2 a, glm::vec2 b, glm::vec2 half, float pad, float& enter) {
-    float t0 = 0.0f, t1 = 1.0f;
-    const glm::vec2 d = b - a;
-    for (int axis = 0; axis < 2; ++axis) {
-        const float lo = -half[axis] - pad, hi = half[axis] + pad;
-        if (std::abs(d[axis]) < 1e-6f) {
-            if (a[axis] <= lo || a[axis] >= hi) return false;
-            continue;
-        }
-        float near = (lo - a[axis]) / d[axis], far = (hi - a[axis]) / d[axis];
-        if (near > far) std::swap(near, far);
-        t0 = std::max(t0, near);
-        t1 = std::min(t1, far);
-        if (t0 >= t1) return false;
-    }
-    enter = t0;
-    return true;
-}
-
-// Where to head for `goal` when the straight way runs into a shed: the corner of the first shed
-// in the way that is seen from here and leads on best. Sheds stand alone on the deck, so going
-// round them corner by corner always gets there.
-glm::vec3 RoundTheSheds(const std::vector<AutoPlayer::Obstacle>& sheds, float bodyRadius, glm::vec3 here, glm::vec3 goal) {
-    const float touch = bodyRadius * 0.9f;  // a way this close only brushes the wall and slides on
-    const float clear = bodyRadius + 0.3f;  // corners it heads for, clear of the wall
-    const AutoPlayer::Obstacle* first = nullptr;
-    float firstEnter = 2.0f;
-    for (const AutoPlayer::Obstacle& box : sheds) {
-        float enter = 0.0f;
-        if (box.object && Crosses(Local(box, here), Local(box, goal), box.half, touch, enter) && enter < firstEnter) {
-            first = &box;
-            firstEnter = enter;
-        }
-    }
-    if (!first) return goal;
-    const glm::vec2 from = Local(*first, here), to = Local(*first, goal);
-    glm::vec2 best = to;
-    float bestCost = std::numeric_limits<float>::max();
-    for (float sx : {-1.0f, 1.0f}) {
-        for (float sz : {-1.0f, 1.0f}) {
-            const glm::vec2 corner{sx * (first->half.x + clear), sz * (first->half.y + clear)};
-            float enter = 0.0f;
-            if (Crosses(from, corner, first->half, touch, enter)) continue;
-            // A corner from which the goal is still behind the shed is only worth a step.
-            const float onward = Crosses(corner, to, first->half, touch, enter) ? 100.0f : 0.0f;
-            const float cost = glm::length(corner - from) + glm::length(to - corner) + onward;
-            if (cost < bestCost) {
-                bestCost = cost;
-                best = corner;
-            }
-        }
-    }
-    const glm::vec2 at = best + first->center;
-    glm::vec3 world = first->object->TransformPoint({at.x, 0.0f, at.y});
-    world.y = goal.y;
-    return world;
-}
 
 
 // What the first client of a store still needs, by item type.
@@ -207,22 +145,14 @@ void AutoPlayer::Steer() {
     }
     const float pace = std::min(1.0f, distance / SlowRadius + 0.3f);
     const Collider* body = player->gameObject().GetComponent<Collider>();
-    glm::vec3 way = RoundTheSheds(_sheds, body && !body->isTrigger ? body->radius : 0.3f, player->gameObject().Position(), _target.point) -
-                    player->gameObject().Position();
+    const glm::vec3 here = player->gameObject().Position();
+    glm::vec3 way = ShedWalls::WayRound(_scene, here, _target.point, body && !body->isTrigger ? body->radius : 0.3f) - here;
     way.y = 0;
     if (const float length = glm::length(way); length > 1e-4f) way = way / length * pace;
     _joystick->SetDirection({way.x, way.z});  // stick x is world x, stick up is world z
 }
 
 void AutoPlayer::Think(OwnerController& player) {
-    _sheds.clear();
-    for (const FactoryController* factory : _scene.FindComponents<FactoryController>()) {
-        const Collider* walls =
-            factory->gameObject().FindComponentInChildren<Collider>([](const Collider& c) { return !c.isTrigger; });
-        if (walls && walls->shape == Collider::Shape::Box) {
-            _sheds.push_back({&walls->gameObject(), {walls->center.x, walls->center.z}, walls->size * 0.5f});
-        }
-    }
     PickOnTheMap();
     Target next;
     if (PickTarget(player, next)) {

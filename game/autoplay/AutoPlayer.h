@@ -2,13 +2,11 @@
 
 #include "platform/core/Ref.h"
 
-#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace dw {
 
@@ -54,13 +52,6 @@ public:
     // What the brain is after, for the progress line.
     const std::string& Goal() const { return _goal; }
 
-    // A shed's walls, which it walks round: their object and, in its space, centre and half extents.
-    struct Obstacle {
-        Ref<GameObject> object;
-        glm::vec2 center{0.0f};
-        glm::vec2 half{0.0f};
-    };
-
 private:
     struct Target {
         std::string name;
@@ -90,7 +81,6 @@ private:
     std::shared_ptr<const FighterTuning> _fighters;
     Ref<FloatingJoystick> _joystick;
     Target _target;
-    std::vector<Obstacle> _sheds;  // found again at every choice: sheds are built as the game goes
     std::string _goal = "looking around";
     double _nextThink = 0;  // s, game time
     double _lastBattleEnd = 0;  // s, game time a battle was last seen running

@@ -3,6 +3,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+#include <glm/vec3.hpp>
+
 namespace dw {
 
 class Collider;
@@ -17,6 +19,14 @@ public:
     Ref<GameObject> door;  // where anyone found inside is set down
 
     void Start() override;
+
+    // Where a body of `radius` at `here` heads for `goal` without walking into a shed: the goal,
+    // or the corner of the first shed in the way that it can see and that leads on best. Sheds
+    // stand apart on the deck, so corner by corner it gets round every one.
+    static glm::vec3 WayRound(const Scene& scene, glm::vec3 here, glm::vec3 goal, float radius);
+
+private:
+    Ref<Collider> _deck;  // the deck it stands on: a corner off it is no way round
 };
 
 }  // namespace dw

@@ -6,6 +6,7 @@
 #include "game/player/StackController.h"
 #include "game/player/StackItem.h"
 #include "game/stations/FactoryController.h"
+#include "game/stations/ShedWalls.h"
 #include "game/stations/StationUpgrade.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -275,6 +276,39 @@ TEST_F(StationGroundTest, EveryFactoryTradesWithAPlayerComingFromTheDeck) {
         ASSERT_FALSE(bag.items.empty()) << "the factory handed nothing over";
         EXPECT_EQ(bag.items.front()->data->type, factory->data->itemData.type);
         game.reset();
+    }
+}
+
+// The way round the sheds, which the crew and the autoplay steer by: from the middle of the
+// deck to the lane behind every shed, and back out to the deck past its far side.
+TEST_F(StationGroundTest, TheWayRoundLeadsBehindEveryShedAndBack) {
+    WriteEveryStation(save.Path());
+    StartGame();
+    Frames(3);
+    auto& stick = *game->GetScene().FindComponent<FloatingJoystick>();
+    const auto walk = [&](glm::vec3 goal) {
+        bool reached = false;
+        for (double t = 0; t < 15 && !reached; t += RaftGame::FrameTime) {
+            const glm::vec3 here = PlayerAt();
+            reached = glm::length(glm::vec2(goal.x - here.x, goal.z - here.z)) < 0.25f;
+            glm::vec3 way = ShedWalls::WayRound(game->GetScene(), here, goal, BodyRadius()) - here;
+            way.y = 0.0f;
+            way = glm::normalize(way);
+            stick.SetDirection(reached ? glm::vec2(0.0f) : glm::vec2(way.x, way.z));
+            Frames(1);
+        }
+        stick.SetDirection(glm::vec2(0.0f));
+        Frames(30);  // come to rest
+        return reached;
+    };
+    for (const Collider* shed : Sheds(game->GetScene())) {
+        SCOPED_TRACE(SlotOf(shed->gameObject()));
+        const glm::vec3 centre = shed->gameObject().TransformPoint(shed->center);
+        const float outward = centre.x < 0.0f ? -1.0f : 1.0f;  // the back wall faces the sea
+        const glm::vec3 behind{centre.x + outward * (shed->size.x / 2 + 0.75f), 0.0f, centre.z};
+        PutPlayer({0.0f, 0.0f, centre.z});
+        EXPECT_TRUE(walk(behind)) << "stuck at (" << PlayerAt().x << "," << PlayerAt().z << ") on the way behind";
+        EXPECT_TRUE(walk({0.0f, 0.0f, centre.z})) << "stuck at (" << PlayerAt().x << "," << PlayerAt().z << ") on the way back";
     }
 }
 
