@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/ShapeOverlap.h"
 
 #include <box2d/b2_timer.h>
 #include <box2d/box2d.h>
@@ -259,6 +260,8 @@ struct PhysicsWorld::Impl final : b2ContactListener {
 
         b2FixtureDef fixtureDef;
         fixtureDef.isSensor = c.isTrigger;
+        // Still in the broad phase, so queries find it and the other shapes pair as they would.
+        if (c.isQueryOnly) fixtureDef.filter.maskBits = 0;
         fixtureDef.friction = 0.0f;  // characters slide along walls
         fixtureDef.density = 1.0f;
         fixtureDef.userData.pointer = reinterpret_cast<uintptr_t>(&c);
@@ -379,6 +382,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
 };
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : _impl(std::make_shared<Impl>()), _scene(scene) {
+    RequireLibraryShapeOverlap();
     Worlds().emplace_back(&scene, this);
     std::weak_ptr<Impl> impl = _impl;
     scene.SetFixedStepHook([impl] {
