@@ -35,11 +35,6 @@ const GoldView* Hud::FindGoldView(const Scene& scene) {
     return view && view->IsActiveAndEnabled() && view->text && view->text->IsActiveAndEnabled() ? view : nullptr;
 }
 
-std::vector<const Component*> Hud::OwnElements(const Scene& scene) {
-    if (const GoldView* view = FindGoldView(scene)) return {view->text.Get()};
-    return {};
-}
-
 void Hud::Draw(RaftGame& game, const WindowFonts& fonts, const FloatingJoystick* joystick) {
     // The UI size setting: the bold font is made at 40 px a logical pixel and drawn scaled.
     const float uiScale = ImGui::GetIO().FontGlobalScale * fonts.bold->FontSize / 40.0f;

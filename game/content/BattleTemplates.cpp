@@ -260,6 +260,7 @@ BattleMapController& BuildBattleMap(Scene& scene, const ChapterTuning& tuning, c
     auto& canvas = root.AddComponent<Canvas>();
     canvas.space = Canvas::Space::Screen;
     canvas.sortOrder = 10;
+    canvas.drawnApart = true;  // the window's battle map screen draws it, read through the controller
     auto& group = root.AddComponent<CanvasGroup>();
     group.alpha = 0.0f;
     group.interactable = false;
