@@ -37,7 +37,6 @@
 #include "platform/render/gl/SceneRenderer.h"
 #include "platform/services/DataPaths.h"
 #include "platform/services/WindowSettings.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/UIElements.h"
 #include "platform/ui/draw/CanvasDrawer.h"
 
