@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIElements.h"
 #include "platform/ui/draw/IconCache.h"
 #include "platform/ui/draw/SpriteIcons.h"
