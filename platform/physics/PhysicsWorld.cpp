@@ -66,6 +66,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     std::vector<Ref<Rigidbody>> pendingBodies;
     std::vector<Ref<Collider>> pendingColliders;
     std::vector<TriggerEvent> triggers;  // queued by Box2D, delivered after the step
+    std::vector<b2Fixture*> queryFound;  // OverlapSphere's broad-phase finds, kept for its room
 
     Impl() {
         // A resting character must still notice a trigger moved onto it.
@@ -417,12 +418,14 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, floa
     impl.SyncIn();
 
     struct Query final : b2QueryCallback {
-        std::vector<b2Fixture*> found;
+        std::vector<b2Fixture*>& found;
+        explicit Query(std::vector<b2Fixture*>& list) : found(list) {}
         bool ReportFixture(b2Fixture* fixture) override {
             found.push_back(fixture);
             return true;
         }
-    } query;
+    } query(impl.queryFound);
+    query.found.clear();
     radius = std::max(radius, 0.0f);
     b2AABB box;
     box.lowerBound = b2Vec2(center.x - radius, center.z - radius);
