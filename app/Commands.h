@@ -86,6 +86,12 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play);
 int RunHeadlessDemo(const CommonOptions& common, const SimOptions& demo);
 // No command: a window when there is a display, else the raft game headless, saying so.
 int RunWindowOrHeadless(const CommonOptions& common, const SimOptions& sim);
+// True when DISPLAY or WAYLAND_DISPLAY names a display a window could open on.
+bool HasDisplay();
+inline constexpr const char* NoDisplay = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+// The autoplay demo headless instead of a window, the first line saying `why`; without a
+// window there is still something to watch in the log.
+int RunDemoInsteadOfWindow(const CommonOptions& common, const SimOptions& sim, const std::string& why);
 // The match screens: in the window, or with --autoplay alone the headless twin.
 int RunMatch(const CommonOptions& common, const MatchCommandOptions& match);
 // --autoplay without a frame count or a screenshot asks for no window.

@@ -20,6 +20,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/services/DataPaths.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/draw/CanvasDrawer.h"
 
 #include <SDL.h>

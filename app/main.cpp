@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
 
     CLI::App app{"Driftwood: walk the raft, carry goods, build stations, hire a crew."};
     app.require_subcommand(0, 1);
-    app.set_version_flag("--version", std::string("driftwood ") + DRIFTWOOD_VERSION);
+    app.set_version_flag("--version", std::string("driftwood ") + APP_VERSION);
     CommonOptions common;
     SimOptions sim;
     AddCommonOptions(app, common);
