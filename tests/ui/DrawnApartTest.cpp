@@ -7,6 +7,7 @@
 #include "game/player/GoldView.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIElements.h"
 #include "platform/ui/draw/CanvasDrawer.h"
 #include "platform/ui/fonts/FontSet.h"
