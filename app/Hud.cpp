@@ -8,7 +8,7 @@
 #include "game/start/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/FloatingJoystick.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIText.h"
 #include "platform/ui/draw/IconCache.h"
 #include "platform/ui/draw/SpriteIcons.h"
 

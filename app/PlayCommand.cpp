@@ -40,7 +40,7 @@
 #include "platform/services/DataPaths.h"
 #include "platform/services/WindowSettings.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIText.h"
 #include "platform/ui/draw/CanvasDrawer.h"
 
 #include <imgui.h>
