@@ -186,6 +186,7 @@ void BuildBot(GameObject& root, const CrewTuning& tuning, const CrewContext& con
     battleShape.shape = Collider::Shape::Circle;
     battleShape.radius = tuning.bot.bodyRadius;
     battleShape.isTrigger = true;
+    battleShape.isQueryOnly = true;  // enemies find it by its tag; no station or deck reacts to it
     battleCollider.SetActive(false);
     GameObject& particlePoint = AddPart(root, "ParticleSpawnPoint", {0.0f, 1.0f, 0.0f});
 

@@ -19,6 +19,8 @@ public:
     // and its elements are placed by their objects' positions (canvas units from the screen
     // centre, y up) as well as by their anchors. Zero: one unit is a pixel at 720 px height.
     glm::vec2 referenceResolution{0.0f};
+    // A screen of the front end's own draws this canvas its own way; the canvas drawer leaves it.
+    bool drawnApart = false;
 };
 
 // Children of this element are drawn only inside its rectangle (a scrolling list's viewport).

@@ -20,6 +20,8 @@ public:
     bool bold = false;
     // A text wider than its rectangle is cut and ends in an ellipsis (names from any save).
     bool ellipsis = false;
+    // A screen of the front end's own draws this text its own way; the canvas drawer leaves it.
+    bool drawnApart = false;
 };
 
 }  // namespace dw
