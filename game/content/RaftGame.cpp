@@ -9,7 +9,7 @@
 #include "game/battle/TargetPointer.h"
 #include "game/content/BattleTemplates.h"
 #include "game/content/CrewTemplates.h"
-#include "game/content/FeedbackTemplates.h"
+#include "game/content/EffectTemplates.h"
 #include "game/content/FighterTemplates.h"
 #include "game/content/GeneratorTemplates.h"
 #include "game/content/ItemTemplates.h"
@@ -139,7 +139,7 @@ RaftGame::~RaftGame() { End(); }
 
 void RaftGame::RegisterTemplates() {
     RegisterItemTemplates(_templates);
-    RegisterFeedbackTemplates(_templates);
+    RegisterUnlockParticleTemplate(_templates);
     RegisterPlayerTemplates(_templates, _playerTuning, _fighterTuning, _events.playerHealth);
 
     FighterContext fighters;
