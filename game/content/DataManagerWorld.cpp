@@ -45,7 +45,7 @@ bool DataManager::SlotHasStation(int slotID) const {
 }
 
 bool DataManager::HasSlot(int slotID) const {
-    const GameManager* director = GameManager::Instance;
+    const GameManager* director = GameManager::Instance();
     return !director || (slotID >= 0 && slotID < static_cast<int>(director->slots.size()));
 }
 
@@ -104,7 +104,7 @@ GameObject* DataManager::GetCrewSpawnPoint(int index) const {
 }
 
 GameObject* DataManager::SlotFor(const std::string& what, int slotID) const {
-    const GameManager* director = GameManager::Instance;
+    const GameManager* director = GameManager::Instance();
     if (!director) {
         Log::Error("The {} in slot {} is not built: the scene has no GameManager holding the slots", what, slotID);
         return nullptr;

@@ -4,6 +4,7 @@
 #include "game/content/ChapterTuning.h"
 #include "game/content/CrewTuning.h"
 #include "game/content/FighterTuning.h"
+#include "game/content/GameState.h"
 #include "game/content/GeneratorTuning.h"
 #include "game/content/LateGameTuning.h"
 #include "game/content/PlayerTuning.h"
@@ -44,7 +45,7 @@ class StackItem;
 struct RaftGameOptions {
     std::filesystem::path saveDirectory;                   // holds prefs.sqlite3 and analytics.jsonl
     std::filesystem::path dataDirectory = DataDirectory();  // designer data
-    uint64_t seed = 1;                                     // the shared random generator's seed
+    uint64_t seed = 1;                                     // the game's random generator's seed
     AdsMode ads = AdsMode::Shown;                          // how the publishing stand-in answers
     std::vector<std::string> samples;                      // A/B samples the player belongs to
     // When samples is empty: the data's default samples for this front end ("window" or
@@ -92,6 +93,11 @@ public:
     RaftGame(const RaftGame&) = delete;
     RaftGame& operator=(const RaftGame&) = delete;
 
+    // This game's random source, sound service and director answer to their single names from
+    // now on. Every call below does it first; a driver that reaches them between frames (two
+    // games taking turns) calls it itself.
+    void MakeCurrent() { _state.MakeCurrent(); }
+
     void Frame(float deltaSeconds = FrameTime);
     // Runs whole headless frames until `seconds` of game time have passed.
     void RunSeconds(double seconds);
@@ -128,6 +134,7 @@ private:
     BattleContext MakeBattleContext();
     void BuildFeedback();
 
+    GameState _state;  // outlives everything that may reach it
     RaftGameOptions _options;
     RaftLayout _layout;
     GameSettings _settings;

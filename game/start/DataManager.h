@@ -29,7 +29,7 @@ class WeaponGenerator;
 //
 // It is also the world builder: what stands in the raft's slots and crew places is never kept
 // in the scene but built from these records, at start-up and whenever something is bought or
-// hired (DataManagerWorld.cpp). Slots come from the director (GameManager::Instance->slots).
+// hired (DataManagerWorld.cpp). Slots come from the director (GameManager::Instance()->slots).
 class DataManager {
 public:
     static constexpr const char* LoginKey = "login";  // present once this device has a game
