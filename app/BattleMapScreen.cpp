@@ -119,10 +119,13 @@ void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, 
     // The UI size setting grows the chart as far as the window holds it: the bold font is made at
     // 40 px a logical pixel and drawn scaled.
     const float ui = ImGui::GetIO().FontGlobalScale * fonts.bold->FontSize / 40.0f;
-    // Its sides keep clear of the settings button, which stays on top of the map.
+    // Its sides keep clear of the settings button, which stays on top of the map, and its top
+    // of the HUD's strip: the gold counter is drawn under the map, and the chart's prices are gold.
     const float side = Hud::SettingsButtonRight(ui) + LeastMargin;
-    const float largest = std::min((display.y - 2 * LeastMargin) / ChartHeight, (display.x - 2 * side) / ChartWidth);
-    const float scale = std::min(fitted * ui, std::max(fitted, largest));
+    const float strip = Hud::Reserved({display.x, display.y}, ui).front().second.y;
+    const float tallest = (display.y - strip - LeastMargin) / ChartHeight;
+    const float largest = std::min(tallest, (display.x - 2 * side) / ChartWidth);
+    const float scale = std::min({fitted * ui, std::max(fitted, largest), tallest});
 
     ImGui::SetNextWindowPos({0, 0});
     ImGui::SetNextWindowSize(display);
@@ -141,7 +144,7 @@ void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, 
 
     // The chart: deep water with light ripples, in the HUD's navy and gold frame, over the dimmed sea.
     const ImVec2 size{ChartWidth * scale, ChartHeight * scale};
-    const ImVec2 min{std::round((display.x - size.x) * 0.5f), std::round((display.y - size.y) * 0.5f)};
+    const ImVec2 min{std::round((display.x - size.x) * 0.5f), std::max(std::round((display.y - size.y) * 0.5f), std::ceil(strip))};
     const ImVec2 max{min.x + size.x, min.y + size.y};
     _chart = glm::vec4(min.x, min.y, max.x, max.y);
     const float rounding = 22.0f * scale;
@@ -150,7 +153,7 @@ void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, 
     const auto underTheChart = [&] {
         d.AddRectFilled({0, 0}, display, Rgba(4, 14, 26, 140, a));
         d.AddRectFilled({min.x, min.y + 6 * scale}, {max.x, max.y + 6 * scale}, Rgba(0, 0, 0, 90, a), rounding);
-        d.AddRectFilled(min, max, Rgba(22, 38, 56, 235, a), rounding);
+        d.AddRectFilled(min, max, Rgba(22, 38, 56, 255, a), rounding);  // opaque: the HUD under it never shows through
     };
     // Fully shown, the chart's water hides what lies under it; while it fades in, all of it shows.
     if (a >= 1.0f) {

@@ -28,6 +28,15 @@ struct SimOptions {
     std::optional<std::filesystem::path> audioOut;  // WAV of the mix of the frames run
 };
 
+// The window's size in px, as --size WIDTHxHEIGHT asks; the game's own is 1280x720.
+struct WindowSize {
+    static constexpr int MinimumWidth = 960;  // px: every panel is laid out to fit it
+    static constexpr int MinimumHeight = 540;
+    static constexpr int MaximumSide = 8192;  // px, beyond any display
+    int width = 1280;
+    int height = 720;
+};
+
 struct PlayOptions {
     long long frames = 0;                             // frames before quitting; 0 runs until closed
     std::optional<std::filesystem::path> screenshot;  // PNG of the last frame
@@ -39,6 +48,7 @@ struct PlayOptions {
     std::optional<std::filesystem::path> audioOut;    // WAV of the mix instead of the speakers
     std::optional<std::filesystem::path> padScript;   // a scripted virtual gamepad (VirtualPad.h)
     std::optional<std::filesystem::path> rumbleLog;   // every rumble it was sent, a JSON line each
+    WindowSize size;
 };
 
 struct MatchCommandOptions {
@@ -47,6 +57,7 @@ struct MatchCommandOptions {
     bool autoplay = false;                            // the match autoplay presses the buttons
     int matches = 3;                                  // matches the autoplay plays
     std::optional<std::filesystem::path> padScript;   // a scripted virtual gamepad (VirtualPad.h)
+    WindowSize size;
 };
 
 // Headless runs (sim, the headless demo and match, tests, benchmarks) repeat their game without --seed.
@@ -75,6 +86,12 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play);
 int RunHeadlessDemo(const CommonOptions& common, const SimOptions& demo);
 // No command: a window when there is a display, else the raft game headless, saying so.
 int RunWindowOrHeadless(const CommonOptions& common, const SimOptions& sim);
+// True when DISPLAY or WAYLAND_DISPLAY names a display a window could open on.
+bool HasDisplay();
+inline constexpr const char* NoDisplay = "no display (DISPLAY and WAYLAND_DISPLAY are unset)";
+// The autoplay demo headless instead of a window, the first line saying `why`; without a
+// window there is still something to watch in the log.
+int RunDemoInsteadOfWindow(const CommonOptions& common, const SimOptions& sim, const std::string& why);
 // The match screens: in the window, or with --autoplay alone the headless twin.
 int RunMatch(const CommonOptions& common, const MatchCommandOptions& match);
 // --autoplay without a frame count or a screenshot asks for no window.

@@ -28,9 +28,8 @@ float FramePacer::BeginFrame() {
     return static_cast<float>(delta);
 }
 
-void FramePacer::EndFrame() {
-    const Clock::time_point now = Clock::now();
-    const double work = std::chrono::duration<double>(now - _frameStart).count();
+void FramePacer::EndWork() {
+    const double work = WorkSoFar();
     if (_frames == 1) {
         _firstWork = work;
     } else {
@@ -38,6 +37,11 @@ void FramePacer::EndFrame() {
         _workWorst = std::max(_workWorst, work);
         ++_workCount;
     }
+}
+
+void FramePacer::EndFrame() {
+    EndWork();
+    const Clock::time_point now = Clock::now();
     _deadline += _budget;
     // A frame that ran over by more than a whole budget does not make the next ones hurry.
     if (_deadline < now - _budget) _deadline = now;

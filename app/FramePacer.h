@@ -16,6 +16,8 @@ public:
     float BeginFrame();
     // Marks the end of the frame's work and sleeps until the next frame is due.
     void EndFrame();
+    // Marks the end of the frame's work and goes straight on (a run that keeps no frame rate).
+    void EndWork();
     // s one frame may take.
     double Budget() const { return std::chrono::duration<double>(_budget).count(); }
     // s of work since this frame began.

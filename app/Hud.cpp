@@ -8,6 +8,7 @@
 #include "game/start/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/FloatingJoystick.h"
+#include "platform/services/PublishingService.h"
 #include "platform/ui/UIElements.h"
 #include "platform/ui/draw/IconCache.h"
 #include "platform/ui/draw/SpriteIcons.h"
@@ -35,15 +36,12 @@ const GoldView* Hud::FindGoldView(const Scene& scene) {
     return view && view->IsActiveAndEnabled() && view->text && view->text->IsActiveAndEnabled() ? view : nullptr;
 }
 
-std::vector<const Component*> Hud::OwnElements(const Scene& scene) {
-    if (const GoldView* view = FindGoldView(scene)) return {view->text.Get()};
-    return {};
-}
-
 void Hud::Draw(RaftGame& game, const WindowFonts& fonts, const FloatingJoystick* joystick) {
     // The UI size setting: the bold font is made at 40 px a logical pixel and drawn scaled.
     const float uiScale = ImGui::GetIO().FontGlobalScale * fonts.bold->FontSize / 40.0f;
-    if (const GoldView* view = FindGoldView(game.GetScene())) {
+    // Under the settings the "Paused" banner takes the counter's place at the top.
+    if (game.Publishing().IsSettingsVisible()) {
+    } else if (const GoldView* view = FindGoldView(game.GetScene())) {
         // The game's own counter: its text, and its pulse as the scale of its object.
         const UIText& text = *view->text;
         DrawGold(text.text, text.gameObject().LocalScale().x, uiScale, fonts);

@@ -7,7 +7,6 @@
 #include <vector>
 
 namespace dw {
-class Component;
 class FloatingJoystick;
 class GoldView;
 class RaftGame;
@@ -29,9 +28,6 @@ public:
 
     // 1,999 is "1K", 2,500,000 is "2M", 999 and -5 stay as they are: whole units only.
     static std::string ShortAmount(long long amount);
-
-    // The game's UI elements the HUD draws in its own way this frame, for the canvas drawer to skip.
-    static std::vector<const Component*> OwnElements(const Scene& scene);
 
     void Draw(RaftGame& game, const WindowFonts& fonts, const FloatingJoystick* joystick);
 

@@ -20,6 +20,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/services/DataPaths.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/draw/CanvasDrawer.h"
 
 #include <SDL.h>
@@ -32,8 +33,6 @@
 namespace dw::app {
 namespace {
 
-constexpr int WindowWidth = 1280;     // px
-constexpr int WindowHeight = 720;     // px
 constexpr float LongestFrame = 0.1f;  // s of game time one frame may advance
 
 MatchGameOptions GameOptions(const CommonOptions& common, Window& window) {
@@ -199,7 +198,11 @@ int MatchSession::Run() {
             _window.Present();
         }
         // A counted run goes as fast as it can; a person's run keeps to 60 frames a second.
-        if (!counted) pacer.EndFrame();
+        if (counted) {
+            pacer.EndWork();
+        } else {
+            pacer.EndFrame();
+        }
         ++framesRun;
         if (last) break;
     }
@@ -211,7 +214,12 @@ int MatchSession::Run() {
         std::fprintf(stderr, "driftwood: the match profile could not be saved\n");
         result = ExitFailure;
     }
-    std::printf("match: %lld frames\n", framesRun);
+    // The window's cost, measured as play measures it (work: a frame's start to its picture shown).
+    const FramePacer::Stats stats = pacer.Measured();
+    std::printf("match: %lld frames; frame time mean %.2f ms, worst %.2f ms; work mean %.2f ms, worst %.2f ms; "
+                "first frame %.0f ms\n",
+                framesRun, stats.meanFrame * 1e3, stats.worstFrame * 1e3, stats.meanWork * 1e3, stats.worstWork * 1e3,
+                stats.firstFrame * 1e3);
     return result;
 }
 
@@ -236,7 +244,7 @@ int RunMatch(const CommonOptions& common, const MatchCommandOptions& match) {
         }
         std::unique_ptr<Window> window;
         try {
-            window = std::make_unique<Window>("Driftwood: match", WindowWidth, WindowHeight);
+            window = std::make_unique<Window>("Driftwood: match", match.size.width, match.size.height);
         } catch (const WindowError& e) {
             std::fprintf(stderr, "driftwood: cannot open the match screens in a window: %s\n", e.what());
             return ExitFailure;

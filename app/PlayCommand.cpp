@@ -3,6 +3,7 @@
 #include "app/Commands.h"
 #include "app/StartErrors.h"
 #include "app/FramePacer.h"
+#include "app/FramePresenter.h"
 #include "app/GamepadRumble.h"
 #include "app/GoldPopups.h"
 #include "app/BattleBanner.h"
@@ -26,27 +27,22 @@
 #include "game/content/Look.h"
 #include "game/content/RaftGame.h"
 #include "game/feedback/CueLog.h"
-#include "game/feedback/SoundManager.h"
 #include "game/start/DataManager.h"
 #include "game/start/DebugConsoleManager.h"
-#include "platform/core/HitchWatch.h"
 #include "platform/core/Log.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/input/FloatingJoystick.h"
 #include "platform/json/DataFile.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/SceneRenderer.h"
 #include "platform/services/DataPaths.h"
 #include "platform/services/WindowSettings.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/UIElements.h"
 #include "platform/ui/draw/CanvasDrawer.h"
 
 #include <imgui.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -56,14 +52,10 @@
 namespace dw::app {
 namespace {
 
-constexpr int WindowWidth = 1280;   // px
-constexpr int WindowHeight = 720;   // px
+constexpr int WindowWidth = WindowSize().width;   // px
+constexpr int WindowHeight = WindowSize().height;  // px
+static_assert(WindowSize::MinimumWidth == Window::MinimumWidth && WindowSize::MinimumHeight == Window::MinimumHeight);
 constexpr float LongestFrame = 0.1f;  // s of game time one frame may advance, however long it really took
-constexpr double SlowFrame = 0.1;     // s of work after which a frame is logged even in a slow stretch
-
-double SecondsSince(FramePacer::Clock::time_point start) {
-    return std::chrono::duration<double>(FramePacer::Clock::now() - start).count();
-}
 
 RaftGameOptions GameOptions(const std::filesystem::path& saveDir, const CommonOptions& common, bool autoplay,
                             std::shared_ptr<CueLog> cueLog) {
@@ -82,8 +74,9 @@ RaftGameOptions GameOptions(const std::filesystem::path& saveDir, const CommonOp
     return options;
 }
 
-// Everything that lives inside the window, torn down before it.
-class PlaySession {
+// Everything that lives inside the window, torn down before it. It runs the loop; each of its
+// frames is the game's (RaftGame::Frame), with the window's part at the front end's points.
+class PlaySession : private FrontEnd {
 public:
     PlaySession(Window& window, const CommonOptions& common, const PlayOptions& play, std::shared_ptr<CueLog> cueLog)
         : _window(window),
@@ -93,7 +86,6 @@ public:
           _canvases(window.Fonts().regular, window.Fonts().bold, window.Glyphs()),
           _settingsValues(WindowSettings::Load(_game.Data().Prefs())) {
         if (play.openSettings) _game.Publishing().ShowSettings();
-        _showLate = _renderer.IsSoftware();
         _renderer.silhouetteTag = PersonTag;
         _renderer.carriedTag = CarriedTag;
         ApplyWindowSettings();
@@ -105,6 +97,11 @@ public:
     int Run();
 
 private:
+    // The window's part of the game's frame.
+    void TakeInput() override;
+    bool Holds() override;
+    void Show(float deltaSeconds) override;
+
     bool PressIsTaken(glm::vec2 pointer) {
         return ImGui::GetIO().WantCaptureMouse || IsModalOpen() || _canvases.BlocksPointer(pointer);
     }
@@ -118,27 +115,27 @@ private:
     bool IsModalOpen() {
         return _game.Publishing().IsSettingsVisible() || _game.Publishing().Current().has_value() || IsBattleMapOpen();
     }
-    // Where the picture's time went, s from its start; software GL fills pixels on threads of its
-    // own, so what it has not finished by then shows in the present of that frame.
-    struct PictureTimes {
-        double depthMap = 0;  // the renderers gathered and the sun's depth map sent
-        double uiLaidOut = 0;
-        double litScene = 0;  // the lit scene sent
-        double uiDrawn = 0;   // the UI sent, unless it waits for the next frame
-        double shown = 0;     // s the frame before took to reach the window, its wait included
-    };
-    PictureTimes Draw(float deltaSeconds, bool first);
-    // Stretches the scene drawn last over the window and draws its UI, if they wait to be; s taken.
-    double FinishPendingFrame();
-    // Shows the frame drawn last, if it has not been shown yet.
-    double ShowPendingFrame();
+    void Draw(float deltaSeconds, bool first);
     void ApplyWindowSettings();
     // Saves the whole game with the settings: a switch counts from the moment it is flipped.
     void SaveSettings();
     void ToggleLogConsole();
     void NameTheInputs();
-    // What the window draws in its own way this frame, for the canvas drawer to skip.
-    std::vector<const Component*> DrawnByTheWindow();
+    // The screen's layers, each drawing itself over those before it, in the order of ScreenLayers.
+    using ScreenLayer = void (PlaySession::*)();
+    static const ScreenLayer ScreenLayers[];
+    void DrawGuideArrow();
+    void DrawCanvases();
+    void DrawGoldPopups();
+    void DrawHud();
+    void DrawBattleBanner();
+    void DrawGoalPanel();
+    void DrawBattleMap();
+    void DrawSettings();
+    void DrawAdvert();
+    void DrawLogConsole();
+    void DrawPausedOverlay();
+    void DrawSaveBanner();
     bool IsBattleMapOpen() { return ReadBattleMap(_game.BattleMap()).open; }
     void PickOnTheMap(int index);
     void CloseBattleMap();
@@ -164,14 +161,32 @@ private:
     GuideArrow _guide;
     GoldPopups _goldPopups;
     WindowSettings _settingsValues;
+    FramePacer _pacer{_game.GetScene().Application().targetFrameRate > 0 ? _game.GetScene().Application().targetFrameRate
+                                                                         : 60};
+    FramePresenter _present{_window, _renderer, _pacer.Budget()};
+    Screenshot _shot;  // of the last frame, written once the loop is done
+    SettingsScreen::Changes _changes;  // what the settings screen changed this frame
     bool _paused = false;
-    // On software GL the raster threads fill a frame's lit scene while this thread waits for the
-    // next frame. That one sends the scene's stretch and UI first, has them filled while its game
-    // runs and its UI is laid out, and shows them before it sends its own lit scene: a present
-    // waits for everything sent. A frame is seen in the middle of the next one.
-    bool _showLate = false;
-    bool _scenePending = false;  // the lit scene drawn in its own target, to be stretched and get its UI
-    bool _framePending = false;  // drawn, not shown yet
+    long long _frame = 0;  // of the loop, from 0
+    bool _last = false;    // this frame is the run's last
+};
+
+// Every screen the window shows, in the order they are drawn, each over those before it: the
+// game's canvases are one layer, the window's own screens the others. What a layer draws its own
+// way is marked `drawnApart` in the scene, so no layer is told what to leave out.
+const PlaySession::ScreenLayer PlaySession::ScreenLayers[] = {
+    &PlaySession::DrawGuideArrow,   // on the water, under every label
+    &PlaySession::DrawCanvases,     // world labels, then the game's screen canvases
+    &PlaySession::DrawGoldPopups,   // after the world labels, so a pop finds room among them
+    &PlaySession::DrawHud,
+    &PlaySession::DrawBattleBanner,
+    &PlaySession::DrawGoalPanel,
+    &PlaySession::DrawBattleMap,
+    &PlaySession::DrawSettings,
+    &PlaySession::DrawAdvert,
+    &PlaySession::DrawLogConsole,
+    &PlaySession::DrawPausedOverlay,
+    &PlaySession::DrawSaveBanner,
 };
 
 void PlaySession::ApplyWindowSettings() {
@@ -213,97 +228,79 @@ void PlaySession::ToggleLogConsole() {
     manager->canvas->SetActive(!manager->canvas->ActiveSelf());
 }
 
-PlaySession::PictureTimes PlaySession::Draw(float deltaSeconds, bool first) {
-    const auto start = FramePacer::Clock::now();
-    PictureTimes times;
+void PlaySession::Draw(float deltaSeconds, bool first) {
     Scene& scene = _game.GetScene();
     // The first frame is measured on its own: it builds what software GL would build mid-game.
     if (first) _renderer.WarmUp(scene, _window.DrawableSize());
     // The UI is laid out, and the frame before shown, while software GL fills the sun's depth map
     // and the frame before's stretch and UI; the UI is drawn over the finished scene.
     _renderer.BeginFrame(scene, deltaSeconds, _window.DrawableSize());
-    times.depthMap = SecondsSince(start);
+    _present.DepthMapSent();
     _window.BeginUi();
-    _guide.Draw(scene, _renderer.ViewProjection(), scene.GetTime().time);
+    _changes = {};
+    for (const ScreenLayer layer : ScreenLayers) (this->*layer)();
+    _window.FinishUi();
+    _present.UiLaidOut();
+    _present.SendPicture(first);
+    const SettingsScreen::Changes changes = _changes;
+    // Applied after the frame's UI is done: the UI scale may not change in the middle of one, nor
+    // the window's size under a picture laid out for the old one.
+    if (changes.window) {
+        _present.Flush();
+        ApplyWindowSettings();
+    }
+    if (changes.game || changes.window) SaveSettings();
+    if (changes.quit) _window.RequestClose();
+}
+
+void PlaySession::DrawGuideArrow() {
+    _guide.Draw(_game.GetScene(), _renderer.ViewProjection(), _game.GetScene().GetTime().time);
+}
+
+void PlaySession::DrawCanvases() {
     std::vector<ui::CanvasDrawer::Rect> reserved;
     const ImVec2 display = ImGui::GetIO().DisplaySize;
     const float uiScale = static_cast<float>(_settingsValues.uiScale) / 100.0f;
     for (const auto& [min, max] : Hud::Reserved({display.x, display.y}, uiScale)) reserved.push_back({min, max});
     _canvases.SetUiScale(uiScale);
     _canvases.SetReserved(std::move(reserved));
-    _canvases.Draw(scene, _renderer.ViewProjection(), DrawnByTheWindow());
-    // After the world labels, so a pop finds room among them instead of covering one.
+    _canvases.Draw(_game.GetScene(), _renderer.ViewProjection());
+}
+
+void PlaySession::DrawGoldPopups() {
+    Scene& scene = _game.GetScene();
     _goldPopups.Draw(scene, _game.Data().playerGoldAmount->Value(), _renderer.ViewProjection(), scene.GetTime().time,
                      _window.Fonts(), [this](glm::vec2 min, glm::vec2 max) {
                          const ui::CanvasDrawer::Rect room = _canvases.FindRoom({min, max});
                          return room.min - min;
                      });
-    _hud.Draw(_game, _window.Fonts(), scene.FindComponent<FloatingJoystick>());
-    BattleBanner::Draw(scene, _window.Fonts());
-    GoalPanel::Draw(scene, _window.Fonts());
+}
+
+void PlaySession::DrawHud() { _hud.Draw(_game, _window.Fonts(), _game.GetScene().FindComponent<FloatingJoystick>()); }
+
+void PlaySession::DrawBattleBanner() { BattleBanner::Draw(_game.GetScene(), _window.Fonts()); }
+
+void PlaySession::DrawGoalPanel() { GoalPanel::Draw(_game.GetScene(), _window.Fonts()); }
+
+void PlaySession::DrawBattleMap() {
     _battleMap.Draw(ReadBattleMap(_game.BattleMap()), _window.Fonts(), [this](int index) { PickOnTheMap(index); },
                     [this] { CloseBattleMap(); });
     if (const auto& covered = _battleMap.Covered()) _renderer.CoverWithUi(*covered);
-    const SettingsScreen::Changes changes = _settings.Draw(_game.Publishing(), _game.Data(), _settingsValues, _window.Fonts());
-    _advert.Draw(_game.Publishing(), _window.Fonts());
-    _console.Draw(scene);
+}
+
+void PlaySession::DrawSettings() {
+    _changes = _settings.Draw(_game.Publishing(), _game.Data(), _settingsValues, _window.Fonts());
+}
+
+void PlaySession::DrawAdvert() { _advert.Draw(_game.Publishing(), _window.Fonts()); }
+
+void PlaySession::DrawLogConsole() { _console.Draw(_game.GetScene()); }
+
+void PlaySession::DrawPausedOverlay() {
     _pausedOverlay.Draw(_paused, _game.Publishing().IsSettingsVisible(), _window.Fonts());
-    SaveBanner::Draw(_game.Data().SaveFailure(), _window.Fonts());
-    _window.FinishUi();
-    times.uiLaidOut = SecondsSince(start);
-    times.shown = ShowPendingFrame();
-    // The first frame finishes its own picture, so that what the UI builds on first use is built in it.
-    if (_showLate && !first) {
-        _scenePending = _renderer.DrawLitScene();
-        // Software GL starts on the scene now and fills it while this thread waits for the next frame.
-        glFlush();
-    } else {
-        _renderer.FinishFrame();
-    }
-    times.litScene = SecondsSince(start);
-    if (!_scenePending) {
-        _window.DrawUi();
-        _framePending = true;
-    }
-    times.uiDrawn = SecondsSince(start);
-    // Applied after the frame's UI is done: the UI scale may not change in the middle of one, nor
-    // the window's size under a picture laid out for the old one.
-    if (changes.window) {
-        FinishPendingFrame();
-        ShowPendingFrame();
-        ApplyWindowSettings();
-    }
-    if (changes.game || changes.window) SaveSettings();
-    if (changes.quit) _window.RequestClose();
-    return times;
 }
 
-double PlaySession::FinishPendingFrame() {
-    if (!_scenePending) return 0;
-    const auto start = FramePacer::Clock::now();
-    _renderer.StretchToWindow(_window.DrawableSize());
-    _window.DrawUi();  // ImGui's draw data is the scene's until the next frame's layout begins
-    glFlush();
-    _scenePending = false;
-    _framePending = true;
-    return SecondsSince(start);
-}
-
-double PlaySession::ShowPendingFrame() {
-    if (!_framePending) return 0;
-    const auto start = FramePacer::Clock::now();
-    _window.Present();
-    _framePending = false;
-    return SecondsSince(start);
-}
-
-std::vector<const Component*> PlaySession::DrawnByTheWindow() {
-    std::vector<const Component*> elements = Hud::OwnElements(_game.GetScene());
-    if (const BattleMapController* map = _game.BattleMap()) {
-        if (const auto* canvas = map->gameObject().GetComponent<Canvas>()) elements.push_back(canvas);
-    }
-    return elements;
-}
+void PlaySession::DrawSaveBanner() { SaveBanner::Draw(_game.Data().SaveFailure(), _window.Fonts()); }
 
 void PlaySession::PickOnTheMap(int index) {
     // The marker's own button: a beaten raft ignores it, the reward raft asks for an advert.
@@ -323,124 +320,96 @@ void PlaySession::OpenWhatWasAsked() {
     if (_play.battle) PickOnTheMap(*_play.battle);
 }
 
+void PlaySession::TakeInput() {
+    // The window's events, then the player's hands (a scripted pad moves first).
+    if (_pad) _pad->Step(_frame, [&](HapticType type) { _game.GetHaptics().Play(type); });
+    _window.PollEvents([&](const SDL_Event& event) {
+        _input.Handle(event, [&](glm::vec2 pointer) { return PressIsTaken(pointer); });
+    });
+    if (_window.InBackground() != _paused) {
+        _paused = _window.InBackground();
+        if (_paused) _input.Release();
+        _game.Pause(_paused);  // going to the background saves
+    }
+    if (_input.TakeConsoleToggle()) ToggleLogConsole();
+    NameTheInputs();
+    // F11 toggles full screen in the window itself; the setting follows and is kept.
+    if (_window.IsFullscreen() != _settingsValues.fullscreen) {
+        _settingsValues.fullscreen = _window.IsFullscreen();
+        SaveSettings();
+    }
+    // An advert on screen closes by the player's key, click or button, once it may; that
+    // press does nothing else.
+    bool back = false;
+    const bool dismiss = _input.TakeDismiss(back);
+    const bool advertShown = _game.Publishing().Current().has_value();
+    if (dismiss && advertShown) _game.Publishing().Dismiss(back);
+    if (_input.TakeSettingsToggle() && !advertShown) {
+        if (IsBattleMapOpen() && !_game.Publishing().IsSettingsVisible()) {
+            CloseBattleMap();  // Esc backs out of the map first
+        } else if (_game.Publishing().IsSettingsVisible()) {
+            _game.Publishing().HideSettings();
+        } else {
+            _game.Publishing().ShowSettings();
+        }
+    }
+    _last = _window.CloseRequested() || (_play.frames > 0 && _frame + 1 >= _play.frames);
+
+    // Input into the scene; the autoplay demo steers only when nobody else does.
+    _input.Apply(_game.GetScene(), ImGui::GetIO().WantCaptureKeyboard || IsModalOpen());
+    if (_play.autoplay && !IsSteeredByHand()) _pilot.Steer();
+
+    // The map and its markers are ready once the scene's first frame has run.
+    if (_frame == 1) OpenWhatWasAsked();
+    _present.StartGame();
+}
+
+bool PlaySession::Holds() {
+    // A desktop game stands still behind other windows and under its settings screen, and
+    // says so; the director's wish to run in the background is a phone's, where the system
+    // stops the loop anyway. The first frame always runs: it starts every component (hiding
+    // what starts hidden).
+    return _frame > 0 && (_paused || _game.Publishing().IsSettingsVisible());
+}
+
+void PlaySession::Show(float deltaSeconds) {
+    _present.EndGame();
+    _rumble.Update();
+    // The picture, unless nobody can see it.
+    _present.StartPicture();
+    if (!_window.IsMinimised() || (_last && _play.screenshot)) {
+        // Keys and a pad move the UI's focus while a menu is open, from the frame it opens in
+        // (so its first button has the focus); otherwise the arrows walk.
+        _window.SetKeyboardNavigation(IsModalOpen());
+        Draw(deltaSeconds, _frame == 0);
+        _present.FinishFrame(_last && _play.screenshot ? &_shot : nullptr);
+    } else {
+        _present.SkipPicture();
+    }
+}
+
 int PlaySession::Run() {
-    const int targetRate = _game.GetScene().Application().targetFrameRate;
-    FramePacer pacer(targetRate > 0 ? targetRate : 60);
-    HitchWatch hitches(pacer.Budget());
     int result = ExitOk;
     long long framesRun = 0;
-    Screenshot shot;  // of the last frame, written once the loop is done
-    for (long long frame = 0;; ++frame) {
-        const float realDelta = pacer.BeginFrame();
-        // The frame before's scene is filled by now (or nearly): its stretch and UI go to software
-        // GL first, so that it fills them while this frame's game runs.
-        const double finished = FinishPendingFrame();
-
-        // 1. Events: the window's own, then the player's hands (a scripted pad moves first).
-        if (_pad) _pad->Step(frame, [&](HapticType type) { _game.GetHaptics().Play(type); });
-        _window.PollEvents([&](const SDL_Event& event) {
-            _input.Handle(event, [&](glm::vec2 pointer) { return PressIsTaken(pointer); });
-        });
-        if (_window.InBackground() != _paused) {
-            _paused = _window.InBackground();
-            if (_paused) _input.Release();
-            _game.Pause(_paused);  // going to the background saves
-        }
-        if (_input.TakeConsoleToggle()) ToggleLogConsole();
-        NameTheInputs();
-        // F11 toggles full screen in the window itself; the setting follows and is kept.
-        if (_window.IsFullscreen() != _settingsValues.fullscreen) {
-            _settingsValues.fullscreen = _window.IsFullscreen();
-            SaveSettings();
-        }
-        // An advert on screen closes by the player's key, click or button, once it may; that
-        // press does nothing else.
-        bool back = false;
-        const bool dismiss = _input.TakeDismiss(back);
-        const bool advertShown = _game.Publishing().Current().has_value();
-        if (dismiss && advertShown) _game.Publishing().Dismiss(back);
-        if (_input.TakeSettingsToggle() && !advertShown) {
-            if (IsBattleMapOpen() && !_game.Publishing().IsSettingsVisible()) {
-                CloseBattleMap();  // Esc backs out of the map first
-            } else if (_game.Publishing().IsSettingsVisible()) {
-                _game.Publishing().HideSettings();
-            } else {
-                _game.Publishing().ShowSettings();
-            }
-        }
-        const bool last = _window.CloseRequested() || (_play.frames > 0 && frame + 1 >= _play.frames);
-
-        // 2. Input into the scene; the autoplay demo steers only when nobody else does.
-        _input.Apply(_game.GetScene(), ImGui::GetIO().WantCaptureKeyboard || IsModalOpen());
-        if (_play.autoplay && !IsSteeredByHand()) _pilot.Steer();
-
-        // The map and its markers are ready once the scene's first frame has run.
-        if (frame == 1) OpenWhatWasAsked();
-
-        // 3. The game. A counted run uses the fixed frame so its pictures repeat.
+    for (_frame = 0;; ++_frame) {
+        const float realDelta = _pacer.BeginFrame();
+        _present.BeginFrame();
+        // A counted run uses the fixed frame so its pictures repeat.
         const float delta = _play.frames > 0 ? RaftGame::FrameTime : std::clamp(realDelta, 0.0f, LongestFrame);
-        const auto gameStart = FramePacer::Clock::now();
-        // A desktop game stands still behind other windows and under its settings screen, and
-        // says so; the director's wish to run in the background is a phone's, where the
-        // system stops the loop anyway.
-        // The first frame always runs: it starts every component (hiding what starts hidden).
-        const bool holding = frame > 0 && (_paused || _game.Publishing().IsSettingsVisible());
-        if (!holding) {
-            _game.Frame(delta);  // also runs the advert clock
-        } else {
-            // Sounds go on while the world holds, so a switch flipped in the settings is heard at once.
-            SoundManager::Frame(delta);
-        }
-        const double gameSeconds = SecondsSince(gameStart);
-        _rumble.Update();
-
-        // 4. The picture, unless nobody can see it.
-        const auto pictureStart = FramePacer::Clock::now();
-        PictureTimes picture;
-        if (!_window.IsMinimised() || (last && _play.screenshot)) {
-            // Keys and a pad move the UI's focus while a menu is open, from the frame it opens in
-            // (so its first button has the focus); otherwise the arrows walk.
-            _window.SetKeyboardNavigation(IsModalOpen());
-            picture = Draw(delta, frame == 0);
-            if (!_showLate) {
-                if (last && _play.screenshot) shot = Screenshot::CaptureBackBuffer(_window.DrawableSize());
-                picture.shown = ShowPendingFrame();
-            }
-        } else {
-            picture.shown = ShowPendingFrame();
-        }
-        const double pictureSeconds = SecondsSince(pictureStart);
-        const double workSeconds = pacer.WorkSoFar();
-        // A hitch says where it came from, so the next one can be found. The first frame warms
-        // up (shaders, buffers) and is measured on its own.
-        if (frame > 0) {
-            const double usual = hitches.Usual();
-            if (hitches.Add(workSeconds) || workSeconds > SlowFrame) {
-                Log::Warn("Slow frame {}: {:.1f} ms, usual {:.1f} ms (frame before finished {:.1f} ms, game {:.1f} ms, "
-                          "picture {:.1f} ms: depth map {:.1f}, UI laid out {:.1f}, lit scene {:.1f}, UI drawn {:.1f}, "
-                          "shown {:.1f})",
-                          frame, workSeconds * 1e3, usual * 1e3, finished * 1e3, gameSeconds * 1e3, pictureSeconds * 1e3,
-                          picture.depthMap * 1e3, (picture.uiLaidOut - picture.depthMap) * 1e3,
-                          (picture.litScene - picture.uiLaidOut) * 1e3, (picture.uiDrawn - picture.litScene) * 1e3,
-                          picture.shown * 1e3);
-            }
-        }
-        pacer.EndFrame();
+        _game.Frame(delta, *this);
+        _present.EndFrame(_frame, _pacer.WorkSoFar());
+        _pacer.EndFrame();
         ++framesRun;
-        if (last) break;
+        if (_last) break;
     }
     // The last picture is finished and shown once the frames are done, as a window closes: no
     // frame comes after it to do that in.
-    if (_scenePending || _framePending) {
-        FinishPendingFrame();
-        if (_play.screenshot && _showLate) shot = Screenshot::CaptureBackBuffer(_window.DrawableSize());
-        ShowPendingFrame();
-    }
+    _present.FinishRun(_play.screenshot ? &_shot : nullptr);
     // Closing the window ends the scene, which saves.
     _game.End();
-    if (_play.screenshot && !shot.WriteReported(*_play.screenshot, "play")) result = ExitFailure;
+    if (_play.screenshot && !_shot.WriteReported(*_play.screenshot, "play")) result = ExitFailure;
 
-    const FramePacer::Stats stats = pacer.Measured();
+    const FramePacer::Stats stats = _pacer.Measured();
     // The last line tells whether the run was kept: a save that failed is never called saved.
     const std::string& saveFailure = _game.Data().SaveFailure();
     const std::string saved = saveFailure.empty() ? "saved to " + _saveDir.string()
@@ -448,7 +417,7 @@ int PlaySession::Run() {
     std::printf("play: %lld frames; frame time mean %.2f ms, worst %.2f ms; work mean %.2f ms, worst %.2f ms; "
                 "%lld over the %.1f ms budget, %lld of them hitches; first frame %.0f ms; %s\n",
                 framesRun, stats.meanFrame * 1e3, stats.worstFrame * 1e3, stats.meanWork * 1e3,
-                stats.worstWork * 1e3, hitches.OverBudget(), pacer.Budget() * 1e3, hitches.Hitches(),
+                stats.worstWork * 1e3, _present.Hitches().OverBudget(), _pacer.Budget() * 1e3, _present.Hitches().Hitches(),
                 stats.firstFrame * 1e3, saved.c_str());
     std::fflush(stdout);
     if (!saveFailure.empty()) result = ExitFailure;
@@ -484,12 +453,6 @@ int RunInWindow(Window& window, const CommonOptions& common, const PlayOptions& 
     }
 }
 
-bool HasDisplay() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
-
 }  // namespace
 
 int RunPlay(const CommonOptions& common, const PlayOptions& play) {
@@ -512,7 +475,7 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
     }
     std::unique_ptr<Window> window;
     try {
-        window = std::make_unique<Window>("Driftwood", WindowWidth, WindowHeight);
+        window = std::make_unique<Window>("Driftwood", play.size.width, play.size.height);
     } catch (const WindowError& e) {
         std::fprintf(stderr, "driftwood: cannot play in a window: %s\n", e.what());
         return ExitFailure;
@@ -523,23 +486,14 @@ int RunPlay(const CommonOptions& common, const PlayOptions& play) {
 }
 
 int RunWindowOrHeadless(const CommonOptions& common, const SimOptions& sim) {
-    // Without a window the autoplay demo plays, so there is something to watch in the log.
-    SimOptions demo = sim;
-    demo.autoplay = true;
-    if (HasDisplay()) {
-        std::unique_ptr<Window> window;
-        try {
-            window = std::make_unique<Window>("Driftwood", WindowWidth, WindowHeight);
-        } catch (const WindowError& e) {
-            std::printf("driftwood: %s; running the autoplay demo headless for %.0f s instead\n", e.what(), demo.seconds);
-            return RunHeadlessDemo(common, demo);
-        }
-        return RunInWindow(*window, common, PlayOptions{});
+    if (!HasDisplay()) return RunDemoInsteadOfWindow(common, sim, NoDisplay);
+    std::unique_ptr<Window> window;
+    try {
+        window = std::make_unique<Window>("Driftwood", WindowWidth, WindowHeight);
+    } catch (const WindowError& e) {
+        return RunDemoInsteadOfWindow(common, sim, e.what());
     }
-    std::printf("driftwood: no display (DISPLAY and WAYLAND_DISPLAY are unset); running the autoplay demo headless "
-                "for %.0f s\n",
-                demo.seconds);
-    return RunHeadlessDemo(common, demo);
+    return RunInWindow(*window, common, PlayOptions{});
 }
 
 }  // namespace dw::app

@@ -83,7 +83,13 @@ SettingsScreen::Changes SettingsScreen::Draw(PublishingService& publishing, Data
     ImGui::SetNextWindowSize({std::min(Scaled(CardWidth) * _fit, display.x - 2.0f * Margin), 0.0f});
     ImGui::SetNextWindowFocus();
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
-    if (ImGui::Begin("Settings", nullptr, flags)) {
+    // An opaque card: the hints and labels under it never show through its rows.
+    ImVec4 card = ImGui::GetStyleColorVec4(ImGuiCol_WindowBg);
+    card.w = 1.0f;
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, card);
+    const bool shown = ImGui::Begin("Settings", nullptr, flags);
+    ImGui::PopStyleColor();
+    if (shown) {
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing,
                             {ImGui::GetStyle().ItemSpacing.x * _fit, ImGui::GetStyle().ItemSpacing.y * _fit});
         ImGui::PushFont(fonts.bold);

@@ -101,6 +101,18 @@ std::string SaveStateLine(RaftGame& game) {
     return line.dump();
 }
 
+// The headless runner's part of the game's frame: the autoplay demo's hands, when it plays.
+class SimFront final : public FrontEnd {
+public:
+    explicit SimFront(AutoPlayer* brain) : _brain(brain) {}
+    void TakeInput() override {
+        if (_brain) _brain->Steer();
+    }
+
+private:
+    AutoPlayer* _brain;
+};
+
 }  // namespace
 
 // The raft game without a window: whole frames of 1/60 s until the time is up, then the scene
@@ -138,9 +150,9 @@ int RunSim(const CommonOptions& common, const SimOptions& sim) {
             sim.stateEvery > 0 ? std::max(1LL, static_cast<long long>(sim.stateEvery / RaftGame::FrameTime + 0.5)) : 0;
         const long long framesPerProgress = static_cast<long long>(ProgressEverySeconds / RaftGame::FrameTime + 0.5);
         const bool showProgress = sim.seconds > LongRunSeconds;
+        SimFront front(brain ? &*brain : nullptr);
         for (long long frame = 1; frame <= frames; ++frame) {
-            if (brain) brain->Steer();
-            game.Frame(RaftGame::FrameTime);
+            game.Frame(RaftGame::FrameTime, front);
             if (framesPerState > 0 && frame % framesPerState == 0) {
                 std::printf("state %s\n", SaveStateLine(game).c_str());
                 std::fflush(stdout);
@@ -204,6 +216,19 @@ int RunHeadlessDemo(const CommonOptions& common, const SimOptions& demo) {
     std::error_code ignored;
     std::filesystem::remove_all(pattern, ignored);
     return code;
+}
+
+bool HasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+int RunDemoInsteadOfWindow(const CommonOptions& common, const SimOptions& sim, const std::string& why) {
+    SimOptions demo = sim;
+    demo.autoplay = true;
+    std::printf("driftwood: %s; running the autoplay demo headless for %.0f s\n", why.c_str(), demo.seconds);
+    return RunHeadlessDemo(common, demo);
 }
 
 }  // namespace dw::app

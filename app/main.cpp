@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,38 @@ const CLI::Validator NotEmpty(
     [](std::string& input) -> std::string { return input.empty() ? std::string("must not be empty") : std::string(); },
     "not empty");
 
+// --size WIDTHxHEIGHT: whole px, no smaller than every panel is laid out for.
+void AddSizeOption(CLI::App& command, dw::app::WindowSize& size) {
+    using dw::app::WindowSize;
+    const auto parse = [](const std::string& text) -> std::optional<WindowSize> {
+        WindowSize parsed;
+        const char* first = text.c_str();
+        const char* last = first + text.size();
+        const auto [cross, widthError] = std::from_chars(first, last, parsed.width);
+        if (widthError != std::errc() || cross == last || *cross != 'x') return std::nullopt;
+        const auto [end, heightError] = std::from_chars(cross + 1, last, parsed.height);
+        if (heightError != std::errc() || end != last) return std::nullopt;
+        return parsed;
+    };
+    command
+        .add_option_function<std::string>(
+            "--size", [&size, parse](const std::string& text) { size = *parse(text); },
+            "Open the window at WIDTHxHEIGHT px (default 1280x720)")
+        ->check(CLI::Validator(
+            [parse](std::string& input) -> std::string {
+                const std::optional<WindowSize> parsed = parse(input);
+                if (!parsed) return "\"" + input + "\" is not WIDTHxHEIGHT";
+                if (parsed->width < WindowSize::MinimumWidth || parsed->height < WindowSize::MinimumHeight ||
+                    parsed->width > WindowSize::MaximumSide || parsed->height > WindowSize::MaximumSide) {
+                    return "\"" + input + "\" is not in range [" + std::to_string(WindowSize::MinimumWidth) + "x" +
+                           std::to_string(WindowSize::MinimumHeight) + ", " + std::to_string(WindowSize::MaximumSide) +
+                           "x" + std::to_string(WindowSize::MaximumSide) + "]";
+                }
+                return {};
+            },
+            "WIDTHxHEIGHT"));
+}
+
 void AddCommonOptions(CLI::App& command, dw::app::CommonOptions& common) {
     command.add_option("--data-dir", common.dataDir, "Directory of the saved game (default: $XDG_DATA_HOME/driftwood)")
         ->check(NotEmpty);
@@ -87,7 +120,7 @@ int main(int argc, char** argv) {
 
     CLI::App app{"Driftwood: walk the raft, carry goods, build stations, hire a crew."};
     app.require_subcommand(0, 1);
-    app.set_version_flag("--version", std::string("driftwood ") + DRIFTWOOD_VERSION);
+    app.set_version_flag("--version", std::string("driftwood ") + APP_VERSION);
     CommonOptions common;
     SimOptions sim;
     AddCommonOptions(app, common);
@@ -117,6 +150,7 @@ int main(int argc, char** argv) {
     playCommand->add_option("--audio-out", play.audioOut, "Mix the sound into this WAV file instead of the speakers");
     playCommand->add_option("--pad-script", play.padScript, "Drive a virtual gamepad from this script (frame, action a line)");
     playCommand->add_option("--rumble-log", play.rumbleLog, "Write every rumble sent to the scripted pad, a JSON line each");
+    AddSizeOption(*playCommand, play.size);
 
     MatchCommandOptions match;
     auto* matchCommand = app.add_subcommand(
@@ -129,6 +163,7 @@ int main(int argc, char** argv) {
     matchCommand->add_option("--matches", match.matches, "Matches the autoplay plays (default 3)")
         ->check(CLI::Range(1, 10'000));
     matchCommand->add_option("--pad-script", match.padScript, "Drive a virtual gamepad from this script (frame, action a line)");
+    AddSizeOption(*matchCommand, match.size);
 
     auto* prefsCommand = app.add_subcommand("prefs", "Show the saved keys and values");
     prefsCommand->require_subcommand(1);

@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -37,12 +36,6 @@ int RunWindowExecutable() {
     return ExitFailure;
 }
 
-bool HasDisplay() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
-
 }  // namespace
 
 int RunPlay(const CommonOptions& /*common*/, const PlayOptions& /*play*/) { return RunWindowExecutable(); }
@@ -54,12 +47,7 @@ int RunMatch(const CommonOptions& common, const MatchCommandOptions& match) {
 
 int RunWindowOrHeadless(const CommonOptions& common, const SimOptions& sim) {
     if (HasDisplay()) return RunWindowExecutable();
-    SimOptions demo = sim;
-    demo.autoplay = true;
-    std::printf("driftwood: no display (DISPLAY and WAYLAND_DISPLAY are unset); running the autoplay demo headless "
-                "for %.0f s\n",
-                demo.seconds);
-    return RunHeadlessDemo(common, demo);
+    return RunDemoInsteadOfWindow(common, sim, NoDisplay);
 }
 
 }  // namespace dw::app

@@ -15,6 +15,7 @@
 #include "platform/ui/UIElements.h"
 
 #include "game/player/CrewController.h"
+#include "game/player/RandomPositionSelector.h"
 #include "game/player/FreeStackController.h"
 #include "game/player/OwnerController.h"
 #include "game/player/StackController.h"
@@ -23,6 +24,7 @@
 #include "game/battle/CrewHRController.h"
 #include "game/battle/CrewHRItem.h"
 #include "game/stations/FactoryController.h"
+#include "game/stations/ShedWalls.h"
 #include "game/stations/StationUpgrade.h"
 #include "game/stations/StoreController.h"
 #include "game/stations/UnlockPoint.h"
@@ -46,11 +48,17 @@ namespace {
 
 // Where to stand to be inside a station: the middle of its trigger, else the station itself.
 glm::vec3 StandPoint(GameObject& station) {
+    // A factory's trading ground reaches into its shed: stand at the door, where its crew stand.
+    if (const auto* factory = station.GetComponent<FactoryController>(); factory && factory->botTargetPosition) {
+        return factory->botTargetPosition->gameObject().Position();
+    }
     const Collider* zone = station.FindComponentInChildren<Collider>([](const Collider& c) { return c.isTrigger; });
     return zone ? zone->gameObject().TransformPoint(zone->center) : station.Position();
 }
 
 float FlatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+
 
 // What the first client of a store still needs, by item type.
 std::map<std::string, int> FirstClientNeeds(const StoreController& store) {
@@ -135,7 +143,12 @@ void AutoPlayer::Steer() {
         _joystick->SetDirection(glm::vec2(0.0f));
         return;
     }
-    const glm::vec3 way = to / distance * std::min(1.0f, distance / SlowRadius + 0.3f);
+    const float pace = std::min(1.0f, distance / SlowRadius + 0.3f);
+    const Collider* body = player->gameObject().GetComponent<Collider>();
+    const glm::vec3 here = player->gameObject().Position();
+    glm::vec3 way = ShedWalls::WayRound(_scene, here, _target.point, body && !body->isTrigger ? body->radius : 0.3f) - here;
+    way.y = 0;
+    if (const float length = glm::length(way); length > 1e-4f) way = way / length * pace;
     _joystick->SetDirection({way.x, way.z});  // stick x is world x, stick up is world z
 }
 

@@ -22,12 +22,18 @@ BattleFraming::BattleFraming() { SetTicks(TickLateUpdate); }
 
 std::vector<glm::vec3> BattleFraming::Fighters() const {
     std::vector<glm::vec3> points;
+    CollectFighters(points);
+    return points;
+}
+
+void BattleFraming::CollectFighters(std::vector<glm::vec3>& points) const {
+    points.clear();
     const GameManager* game = director.Get();
-    if (!game || !game->isBattleMode || !game->isBattleMode->Value()) return points;
+    if (!game || !game->isBattleMode || !game->isBattleMode->Value()) return;
     const EnemyRaftController* raft = game->EnemyRaft();
     // Until the raft has docked the approach shot shows it; once it sinks the crew walks home.
     const GameObject* approach = game->battleSequenceCamera.Get();
-    if (!raft || raft->IsSinking() || (approach && approach->ActiveSelf())) return points;
+    if (!raft || raft->IsSinking() || (approach && approach->ActiveSelf())) return;
     if (const OwnerController* player = game->owner.Get()) points.push_back(player->gameObject().Position());
     if (game->dataManager) {
         for (const auto& record : game->dataManager->crew->list) {
@@ -36,8 +42,14 @@ std::vector<glm::vec3> BattleFraming::Fighters() const {
             if (crew && !crew->IsDeath) points.push_back(bot->gameObject().Position());
         }
     }
-    for (const EnemyCrewController* enemy : raft->Crew()) points.push_back(enemy->gameObject().Position());
-    return points;
+    // The raft's crew as Crew() lists it, without a list made each frame.
+    if (raft->data) {
+        for (const auto& record : raft->data->crewData) {
+            if (const EnemyCrewController* enemy = record ? record->view.Get() : nullptr) {
+                points.push_back(enemy->gameObject().Position());
+            }
+        }
+    }
 }
 
 float BattleFraming::DistanceFor(float spread) const {
@@ -48,7 +60,8 @@ float BattleFraming::DistanceFor(float spread) const {
 void BattleFraming::LateUpdate() {
     VirtualCamera* camera = shot.Get();
     if (!camera) return;
-    const std::vector<glm::vec3> points = Fighters();
+    CollectFighters(_points);
+    const std::vector<glm::vec3>& points = _points;
     GameObject& holder = camera->gameObject();
     if (points.size() < 2) {
         if (holder.ActiveSelf()) holder.SetActive(false);

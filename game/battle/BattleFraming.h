@@ -35,6 +35,12 @@ public:
     float DistanceFor(float spread) const;
 
     void LateUpdate() override;
+
+private:
+    // Fighters() into `points`, which keeps its room from frame to frame.
+    void CollectFighters(std::vector<glm::vec3>& points) const;
+
+    std::vector<glm::vec3> _points;  // this frame's fighters
 };
 
 }  // namespace dw

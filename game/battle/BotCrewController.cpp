@@ -9,12 +9,14 @@
 #include "game/start/DataManager.h"
 #include "game/start/GameManager.h"
 #include "game/stations/FactoryController.h"
+#include "game/stations/ShedWalls.h"
 #include "game/stations/StoreController.h"
 #include "game/stations/WeaponGenerator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
 
 #include <glm/geometric.hpp>
 
@@ -111,10 +113,16 @@ void BotCrewController::OnDeath() {
 // --- steering ---
 
 float BotCrewController::SteerStep(glm::vec3 target) {
-    glm::vec3 way = target - gameObject().Position();
+    const glm::vec3 here = gameObject().Position();
+    glm::vec3 way = target - here;
     way.y = 0.0f;
     const float length = glm::length(way);
-    SetDirection(length > MinSteerLength ? way / length : glm::vec3(0.0f));
+    // Round the sheds in the way: a member walking into a wall would stand there for good.
+    const Collider* body = gameObject().GetComponent<Collider>();
+    glm::vec3 step = ShedWalls::WayRound(scene(), here, target, body && !body->isTrigger ? body->radius : 0.3f) - here;
+    step.y = 0.0f;
+    const float stepLength = glm::length(step);
+    SetDirection(length > MinSteerLength && stepLength > 1e-4f ? step / stepLength : glm::vec3(0.0f));
     return length;
 }
 

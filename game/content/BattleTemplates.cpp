@@ -97,6 +97,7 @@ void BuildEnemyCrew(GameObject& root, const ChapterTuning& tuning, const BattleC
     battleShape.shape = Collider::Shape::Circle;
     battleShape.radius = look.bodyRadius;
     battleShape.isTrigger = true;
+    battleShape.isQueryOnly = true;  // the crew finds it by its tag; no station or deck reacts to it
     battleCollider.SetActive(false);
     GameObject& particlePoint = AddPart(root, "ParticleSpawnPoint", {0.0f, 1.0f, 0.0f});
 
@@ -259,6 +260,7 @@ BattleMapController& BuildBattleMap(Scene& scene, const ChapterTuning& tuning, c
     auto& canvas = root.AddComponent<Canvas>();
     canvas.space = Canvas::Space::Screen;
     canvas.sortOrder = 10;
+    canvas.drawnApart = true;  // the window's battle map screen draws it, read through the controller
     auto& group = root.AddComponent<CanvasGroup>();
     group.alpha = 0.0f;
     group.interactable = false;

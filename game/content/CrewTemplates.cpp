@@ -33,6 +33,7 @@
 #include "platform/render/Animator.h"
 #include "platform/resources/TemplateRegistry.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIElements.h"
 
 #include <string>
@@ -184,6 +185,7 @@ void BuildBot(GameObject& root, const CrewTuning& tuning, const CrewContext& con
     battleShape.shape = Collider::Shape::Circle;
     battleShape.radius = tuning.bot.bodyRadius;
     battleShape.isTrigger = true;
+    battleShape.isQueryOnly = true;  // enemies find it by its tag; no station or deck reacts to it
     battleCollider.SetActive(false);
     GameObject& particlePoint = AddPart(root, "ParticleSpawnPoint", {0.0f, 1.0f, 0.0f});
 

@@ -23,6 +23,7 @@
 #include "platform/render/Animator.h"
 #include "platform/resources/TemplateRegistry.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIElements.h"
 
 #include <glm/gtc/constants.hpp>

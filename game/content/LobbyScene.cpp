@@ -8,6 +8,7 @@
 #include "game/match/MatchmakingPage.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 
 namespace dw::MatchScenes {
 

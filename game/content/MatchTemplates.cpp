@@ -4,6 +4,7 @@
 #include "game/match/LeaderboardPanel.h"
 #include "platform/core/Scene.h"
 #include "platform/resources/TemplateRegistry.h"
+#include "platform/ui/RectTransform.h"
 
 namespace dw::MatchScenes {
 

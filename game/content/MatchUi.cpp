@@ -4,6 +4,7 @@
 #include "game/match/BackController.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 namespace dw::MatchUi {
 

@@ -25,6 +25,7 @@
 #include "game/feedback/SoundBanks.h"
 #include "game/feedback/SoundManager.h"
 #include "game/player/CustomCameraFollow.h"
+#include "game/player/GoldView.h"
 #include "game/player/GridController.h"
 #include "game/player/OwnerController.h"
 #include "game/player/StackController.h"
@@ -42,6 +43,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIElements.h"
 
 #include <cmath>
@@ -394,7 +396,8 @@ void RaftGame::BuildUi() {
     rect.anchor = {0.5f, 0.0f};
     rect.offset = {0.0f, 40.0f};
     rect.size = {160.0f, 48.0f};
-    AddGoldView(counter, _dataManager->playerGoldAmount);
+    // The window's HUD draws the counter its own way (its font, its pulse) from the view's text.
+    AddGoldView(counter, _dataManager->playerGoldAmount).text->drawnApart = true;
 
     // The red edges that pulse when the player is hurt; presses go through it.
     GameObject& overlay = scene.CreateObject("DamageOverlay");
@@ -465,13 +468,26 @@ int RaftGame::StationCount() const {
                             d.weaponGenerator->list.size() + d.battleTrigger->list.size());
 }
 
-void RaftGame::Frame(float deltaSeconds) {
+void RaftGame::Frame(float deltaSeconds, FrontEnd& front) {
     if (!_scene) return;
+    // 0. This game's random source, sounds and director answer to their single names.
     MakeCurrent();
-    _publishing.Update(deltaSeconds);
-    // Sounds first: what the game asks for in this frame starts loading, and is heard, next frame.
+    // 1. The player's hands, then the autoplay demo's, into the scene.
+    front.TakeInput();
+    // 2. A game held (behind other windows, under its settings screen) only goes on sounding,
+    //    so a switch flipped in the settings is heard at once.
+    const bool held = front.Holds();
+    // 3. The advert clock: an advert that closed or paid is known before the scene runs.
+    if (!held) _publishing.Update(deltaSeconds);
+    // 4. Sounds before the scene: what the scene asks for in this frame starts loading, and is
+    //    heard, next frame.
     SoundManager::Frame(deltaSeconds);
-    _scene->Frame(deltaSeconds);
+    // 5. The scene (Scene::Frame): its clock, new components' starts, fixed steps with physics
+    //    and triggers, updates, sequences (the director's autosave among them), tweens, late
+    //    updates, destroys.
+    if (!held) _scene->Frame(deltaSeconds);
+    // 6. What the frame makes felt and seen.
+    front.Show(deltaSeconds);
 }
 
 void RaftGame::RunSeconds(double seconds) {

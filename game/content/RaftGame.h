@@ -4,6 +4,7 @@
 #include "game/content/ChapterTuning.h"
 #include "game/content/CrewTuning.h"
 #include "game/content/FighterTuning.h"
+#include "game/content/FrontEnd.h"
 #include "game/content/GameState.h"
 #include "game/content/GeneratorTuning.h"
 #include "game/content/LateGameTuning.h"
@@ -98,7 +99,14 @@ public:
     // games taking turns) calls it itself.
     void MakeCurrent() { _state.MakeCurrent(); }
 
-    void Frame(float deltaSeconds = FrameTime);
+    // One frame of the game, the front end's part at its points: every window and headless
+    // frame is this one.
+    void Frame(float deltaSeconds, FrontEnd& front);
+    // A frame with nobody at the front (tests, benchmarks).
+    void Frame(float deltaSeconds = FrameTime) {
+        FrontEnd none;
+        Frame(deltaSeconds, none);
+    }
     // Runs whole headless frames until `seconds` of game time have passed.
     void RunSeconds(double seconds);
     // The application went to the background or came back.

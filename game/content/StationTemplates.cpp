@@ -17,6 +17,7 @@
 #include "game/stations/EmojiEffect.h"
 #include "game/stations/FactoryController.h"
 #include "game/stations/OrderItemView.h"
+#include "game/stations/ShedWalls.h"
 #include "game/stations/StoreController.h"
 #include "platform/core/AnimationCurve.h"
 #include "platform/core/GameObject.h"
@@ -24,6 +25,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/resources/TemplateRegistry.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIElements.h"
 
 #include <glm/gtc/constants.hpp>
@@ -170,6 +172,11 @@ void RegisterFactory(TemplateRegistry& registry, const FactoryTuning& tuning, co
     auto generateInterval = MakeVariable<float>(tuning.key + "GenerateInterval", tuning.generateInterval);
     auto itemGenerateDelay = MakeVariable<float>(tuning.key + "ItemGenerateDelay", tuning.itemGenerateDelay);
     registry.Register(tuning.key, [tuning, context, generateInterval, itemGenerateDelay](GameObject& root) {
+        // Built with its door to +x; a factory on the raft's +x side turns round so its door
+        // faces the deck, as the ones on the -x side do.
+        if (const GameObject* slot = root.Parent(); slot && slot->Position().x > 0.0f) {
+            root.SetLocalRotation(glm::angleAxis(glm::pi<float>(), Up));
+        }
         // Three metres deep: the slots in a row stand three metres apart, and one factory's ground
         // reaching into the next would hand goods over at both.
         AddTrigger(root, {3.6f, 3.0f}, {0.4f, 0.0f, 0.0f});
@@ -177,6 +184,10 @@ void RegisterFactory(TemplateRegistry& registry, const FactoryTuning& tuning, co
         // A shed in the colour of its goods, a darker roof, and a door the goods come out of.
         GameObject& shed = AddPart(root, "Shed", {-0.4f, 0.0f, 0.0f});
         AddLook(shed, MeshShape::Box, {2.0f, 1.5f, 2.2f}, tuning.key + "Walls", tuning.color, {0.0f, 0.75f, 0.0f});
+        // Solid walls: the player and the crew trade at the door, never from inside.
+        auto& walls = shed.AddComponent<Collider>();
+        walls.shape = Collider::Shape::Box;
+        walls.size = {2.0f, 2.2f};
         GameObject& roof = AddPart(shed, "Roof", {0.0f, 1.5f, 0.0f});
         AddLook(roof, MeshShape::Box, {2.3f, 0.18f, 2.5f}, tuning.key + "Roof", tuning.color * 0.6f, {0.0f, 0.09f, 0.0f});
         GameObject& door = AddPart(shed, "Door", {1.01f, 0.0f, 0.0f});
@@ -186,6 +197,9 @@ void RegisterFactory(TemplateRegistry& registry, const FactoryTuning& tuning, co
 
         StackController& pile = AddStackObject(root, "Pile", tuning.pile);
         RandomPositionSelector& standing = AddStandingArea(root, "BotTargetPosition", {1.6f, 0.0f, 0.0f}, {1.0f, 0.0f, 2.4f});
+        auto& shedWalls = shed.AddComponent<ShedWalls>();
+        shedWalls.walls = &walls;
+        shedWalls.door = &standing.gameObject();
 
         auto& factory = root.AddComponent<FactoryController>();
         factory.generateInterval = generateInterval;

@@ -3,7 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 namespace dw {
 

@@ -3,6 +3,8 @@
 #include "game/match/LeaderboardItem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 
 #include <algorithm>
 #include <cmath>

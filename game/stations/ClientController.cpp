@@ -7,7 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 
 
 namespace dw {

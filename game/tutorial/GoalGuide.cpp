@@ -3,10 +3,12 @@
 #include "game/battle/BotCrewController.h"
 #include "game/battle/EnemyRaftController.h"
 #include "game/player/CrewController.h"
+#include "game/player/OwnerController.h"
 #include "game/player/StackController.h"
 #include "game/start/DataManager.h"
 #include "game/start/GameManager.h"
 #include "game/stations/BattleTrigger.h"
+#include "game/stations/StoreController.h"
 #include "game/battle/CrewHRController.h"
 #include "game/stations/UnlockPoint.h"
 #include "game/stations/WeaponGenerator.h"
@@ -74,9 +76,20 @@ Goal CurrentGoal(const Scene& scene) {
     }
     if (next) {
         const std::string name = StationName(next->data->unlockItemKey);
-        goal.text = next->data->rewarded ? "Stand on the " + name + " point to open it"
-                                         : "Build the " + name + ": " +
-                                               std::to_string(next->data->unlockGoldAmount - next->data->paidAmount) + " gold";
+        const int missing = next->data->unlockGoldAmount - next->data->paidAmount;
+        const OwnerController* player = scene.FindComponent<OwnerController>();
+        const int gold = player && player->gold ? player->gold->Value() : 0;
+        if (next->data->rewarded) {
+            goal.text = "Stand on the " + name + " point to open it";
+        } else if (gold < missing && !scene.FindComponents<StoreController>().empty()) {
+            // Too poor for it: the way to gold, as the guide arrow shows it.
+            const StackController* bag = player && player->crewController ? player->crewController->bagStack.Get() : nullptr;
+            const std::string more = std::to_string(missing - gold) + " more gold for the " + name;
+            goal.text = bag && !bag->items.empty() ? "Sell your goods at the store: " + more
+                                                   : "Take fish from the fish factory to the store: " + more;
+        } else {
+            goal.text = "Build the " + name + ": " + std::to_string(missing) + " gold";
+        }
         return goal;
     }
     const int step = data ? data->playerLevel->Value() : TutorialSteps;
@@ -104,6 +117,14 @@ Goal CurrentGoal(const Scene& scene) {
             goal.text = "Bring goods to the weapon generator to arm your crew";
             return goal;
         }
+    }
+    if (data && step < TutorialSteps) {
+        // Nothing on offer yet: the first loop that earns gold, as the guide arrow shows it.
+        const OwnerController* player = scene.FindComponent<OwnerController>();
+        const StackController* bag = player && player->crewController ? player->crewController->bagStack.Get() : nullptr;
+        goal.text = bag && !bag->items.empty() ? "Sell your goods at the store to earn gold"
+                                               : "Take fish from the fish factory to the store to earn gold";
+        return goal;
     }
     goal.text = "Earn gold: sell goods at the stores";
     return goal;

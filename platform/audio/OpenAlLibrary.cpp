@@ -21,7 +21,7 @@ bool Find(void* library, const char* name, F& entry, std::string& why) {
 
 // ALSA writes its own complaints straight to stderr (eight lines of them on a machine without a
 // sound card, before OpenAL even says no). They go to our log at debug level instead, where
-// DRIFTWOOD_LOG_LEVEL=debug still shows them; what the player reads is our one line.
+// A debug log level still shows them; what the player reads is our one line.
 __attribute__((format(printf, 5, 6))) void QuietAlsaError(const char* file, int line, const char* function, int error,
                                                             const char* format, ...) {
     char text[512];

@@ -34,7 +34,7 @@ std::shared_ptr<spdlog::sinks::stderr_color_sink_mt>& Stderr() {
     return sink;
 }
 
-// The terminal's level may be turned down (DRIFTWOOD_LOG_LEVEL, SetLevel); the in-game
+// The terminal's level may be turned down (<prefix>LOG_LEVEL, SetLevel); the in-game
 // console keeps everything from info up whatever the terminal shows.
 void ApplyLevel(spdlog::logger& logger, spdlog::level::level_enum terminal) {
     Stderr()->set_level(terminal);
@@ -43,10 +43,10 @@ void ApplyLevel(spdlog::logger& logger, spdlog::level::level_enum terminal) {
 }
 
 std::shared_ptr<spdlog::logger> MakeLogger() {
-    auto logger = std::make_shared<spdlog::logger>("driftwood", spdlog::sinks_init_list{Stderr(), Console()});
+    auto logger = std::make_shared<spdlog::logger>(APP_NAME, spdlog::sinks_init_list{Stderr(), Console()});
     logger->set_pattern("[%l] %v");
     auto level = spdlog::level::info;
-    if (const char* text = std::getenv("DRIFTWOOD_LOG_LEVEL")) level = spdlog::level::from_str(text);
+    if (const char* text = std::getenv(APP_ENV_PREFIX "LOG_LEVEL")) level = spdlog::level::from_str(text);
     ApplyLevel(*logger, level);
     return logger;
 }

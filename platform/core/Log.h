@@ -16,7 +16,7 @@ struct Line {
     std::string text;
 };
 
-// Sets up the logger once; the level comes from DRIFTWOOD_LOG_LEVEL when set.
+// Sets up the logger once; the level comes from $<prefix>LOG_LEVEL (APP_ENV_PREFIX) when set.
 void Init();
 void SetLevel(spdlog::level::level_enum level);
 // The most recent lines, oldest first (at most ConsoleCapacity of them).

@@ -157,17 +157,17 @@ DataNode LoadDataFile(const std::filesystem::path& path) {
 }
 
 std::filesystem::path DataDirectory() {
-    if (const char* dir = std::getenv("DRIFTWOOD_DATA"); dir && *dir) return dir;
-    // An installed game keeps its data at <prefix>/share/driftwood/data beside <prefix>/bin,
+    if (const char* dir = std::getenv(APP_ENV_PREFIX "DATA"); dir && *dir) return dir;
+    // An installed application keeps its data at <prefix>/share/<name>/data beside <prefix>/bin,
     // wherever the prefix was moved; a build tree's executable falls through to the sources.
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
-        const std::filesystem::path beside = executable.parent_path().parent_path() / "share" / "driftwood" / "data";
+        const std::filesystem::path beside = executable.parent_path().parent_path() / "share" / APP_NAME / "data";
         if (std::filesystem::is_directory(beside, error)) return beside;
     }
-    if (std::filesystem::is_directory(DRIFTWOOD_DATA_DIR, error)) return DRIFTWOOD_DATA_DIR;
-    return DRIFTWOOD_INSTALLED_DATA_DIR;
+    if (std::filesystem::is_directory(APP_SOURCE_DATA_DIR, error)) return APP_SOURCE_DATA_DIR;
+    return APP_INSTALLED_DATA_DIR;
 }
 
 }  // namespace dw

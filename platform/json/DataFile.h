@@ -69,9 +69,9 @@ private:
 // Loads and parses a data file; throws DataError when it is missing or not JSON.
 DataNode LoadDataFile(const std::filesystem::path& path);
 
-// The directory holding the designer data: $DRIFTWOOD_DATA when set, else share/driftwood/data
-// beside the executable's bin/ (an installed game), else the source tree's data/, else the
-// install prefix's.
+// The directory holding the designer data: $<prefix>DATA when set (APP_ENV_PREFIX), else
+// share/<name>/data beside the executable's bin/ (an installed copy), else the source tree's
+// data/, else the install prefix's.
 std::filesystem::path DataDirectory();
 
 }  // namespace dw

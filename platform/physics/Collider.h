@@ -28,6 +28,9 @@ public:
     glm::vec2 size{1.0f, 1.0f};   // m, x and z extent for Box
     glm::vec3 center{0.0f};       // m, in the object's space
     bool isTrigger = false;
+    // Found by OverlapSphere, but pairs with no other shape: it pushes nothing and raises no
+    // trigger events. For shapes that are only ever looked for, so the step does not test them.
+    bool isQueryOnly = false;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/ShapeOverlap.h"
 
 #include <box2d/b2_timer.h>
 #include <box2d/box2d.h>
@@ -65,6 +66,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
     std::vector<Ref<Rigidbody>> pendingBodies;
     std::vector<Ref<Collider>> pendingColliders;
     std::vector<TriggerEvent> triggers;  // queued by Box2D, delivered after the step
+    std::vector<b2Fixture*> queryFound;  // OverlapSphere's broad-phase finds, kept for its room
 
     Impl() {
         // A resting character must still notice a trigger moved onto it.
@@ -259,6 +261,8 @@ struct PhysicsWorld::Impl final : b2ContactListener {
 
         b2FixtureDef fixtureDef;
         fixtureDef.isSensor = c.isTrigger;
+        // Still in the broad phase, so queries find it and the other shapes pair as they would.
+        if (c.isQueryOnly) fixtureDef.filter.maskBits = 0;
         fixtureDef.friction = 0.0f;  // characters slide along walls
         fixtureDef.density = 1.0f;
         fixtureDef.userData.pointer = reinterpret_cast<uintptr_t>(&c);
@@ -379,6 +383,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
 };
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : _impl(std::make_shared<Impl>()), _scene(scene) {
+    RequireLibraryShapeOverlap();
     Worlds().emplace_back(&scene, this);
     std::weak_ptr<Impl> impl = _impl;
     scene.SetFixedStepHook([impl] {
@@ -413,12 +418,14 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const glm::vec3& center, floa
     impl.SyncIn();
 
     struct Query final : b2QueryCallback {
-        std::vector<b2Fixture*> found;
+        std::vector<b2Fixture*>& found;
+        explicit Query(std::vector<b2Fixture*>& list) : found(list) {}
         bool ReportFixture(b2Fixture* fixture) override {
             found.push_back(fixture);
             return true;
         }
-    } query;
+    } query(impl.queryFound);
+    query.found.clear();
     radius = std::max(radius, 0.0f);
     b2AABB box;
     box.lowerBound = b2Vec2(center.x - radius, center.z - radius);

@@ -5,8 +5,8 @@
 
 namespace dw {
 
-// Where the game keeps its saves: the given directory, else $XDG_DATA_HOME/driftwood, else
-// ~/.local/share/driftwood.
+// Where the application keeps its saves: the given directory, else $XDG_DATA_HOME/<name>, else
+// ~/.local/share/<name> (the name the build gives as APP_NAME).
 std::filesystem::path ResolveSaveDirectory(const std::optional<std::filesystem::path>& requested);
 
 }  // namespace dw

@@ -2,6 +2,7 @@
 
 #include "platform/core/Time.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenSequence.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>

@@ -19,6 +19,8 @@ public:
     // and its elements are placed by their objects' positions (canvas units from the screen
     // centre, y up) as well as by their anchors. Zero: one unit is a pixel at 720 px height.
     glm::vec2 referenceResolution{0.0f};
+    // A screen of the front end's own draws this canvas its own way; the canvas drawer leaves it.
+    bool drawnApart = false;
 };
 
 // Opacity and input of a whole canvas or panel.
@@ -29,29 +31,7 @@ public:
     bool blocksRaycasts = true;  // presses on it do not reach the game
 };
 
-// Where an element sits inside its canvas, in canvas units (pixels at scale 1).
-// World canvases centre their elements on the anchor; screen canvases use `anchor`.
-class RectTransform : public Component {
-public:
-    glm::vec2 anchor{0.5f, 0.5f};  // 0..1 of the screen, for screen canvases
-    glm::vec2 offset{0.0f};        // px from the anchor (x right, y down)
-    glm::vec2 size{100.0f, 30.0f}; // px
-    bool stretch = false;          // on a screen canvas: covers the whole screen, whatever its shape
-};
-
 // Children of this element are drawn only inside its rectangle (a scrolling list's viewport).
 class RectMask : public Component {};
-
-// Lays the active children of its object (not those being destroyed) out top to bottom, in sibling order, each by the
-// height of its RectTransform; children without one take no room.
-class VerticalLayoutGroup : public Component {
-public:
-    float spacing = 0.0f;  // canvas units between two children
-
-    // Places the children now (a layout is rebuilt when asked, not every frame).
-    void Rebuild();
-    // Height of the laid-out children, spacing included.
-    float ContentHeight() const;
-};
 
 }  // namespace dw

@@ -22,6 +22,8 @@ public:
     bool bold = false;
     // A text wider than its rectangle is cut and ends in an ellipsis (names from any save).
     bool ellipsis = false;
+    // A screen of the front end's own draws this text its own way; the canvas drawer leaves it.
+    bool drawnApart = false;
 };
 
 // An image: a sprite (by resource path, drawn by the front end) or a flat colour, optionally

@@ -227,7 +227,7 @@ TEST_F(CommandLineTest, LookingAtTheStoreChangesNothingAndShowsUnreadableRows) {
 
 TEST_F(CommandLineTest, BrokenDesignerDataStopsWithTheFileTheFieldAndCodeTwo) {
     const auto data = scratch.Path() / "data";
-    std::filesystem::copy(DRIFTWOOD_DATA_DIR, data, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(APP_SOURCE_DATA_DIR, data, std::filesystem::copy_options::recursive);
     {
         std::ofstream raft(data / "raft.json");
         raft << R"({"deck":{"size":[1,1,1]},"sea":{"size":100,"color":[0,0,1]},"slots":[{"position":[0,0]}]})";

@@ -88,7 +88,7 @@ TEST_F(InstallTest, TheWindowsCommandsReachTheInstalledWindowExecutable) {
 TEST_F(InstallTest, VersionIsPrintedAndExitsCleanly) {
     const Shell run = RunInstalled("--version");
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output, std::string("driftwood ") + DRIFTWOOD_VERSION + "\n");
+    EXPECT_EQ(run.output, std::string("driftwood ") + APP_VERSION + "\n");
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(MatchCommandTest, RaftAndMatchKeysLeaveEachOtherAlone) {
 
 TEST_F(MatchCommandTest, BrokenNameListStopsWithTheFileAndTheLine) {
     const auto data = scratch.Path() / "data";
-    std::filesystem::copy(DRIFTWOOD_DATA_DIR, data, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(APP_SOURCE_DATA_DIR, data, std::filesystem::copy_options::recursive);
     {
         std::ofstream names(data / "usernames.txt", std::ios::app);
         names << "Bad\rName\n";

@@ -119,6 +119,11 @@ TEST_F(ScreenshotTest, WithoutAWindowTheCommandsSaySoAndTheBareCommandPlaysHeadl
         {"a screenshot into a missing folder", {"play", "--frames", "1", "--screenshot", missingFolder}, 2, false,
          "no folder"},
         {"no command and no display", {"--seed", "3"}, 0, true, "running the autoplay demo headless"},
+        {"a size that is no size", {"play", "--frames", "1", "--size", "1280"}, 2, false, "is not WIDTHxHEIGHT"},
+        {"a size with more after it", {"match", "--frames", "1", "--size", "1280x720x24"}, 2, false,
+         "is not WIDTHxHEIGHT"},
+        {"a window smaller than the panels", {"match", "--frames", "1", "--size", "640x480"}, 2, false,
+         "is not in range"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;
@@ -127,6 +132,26 @@ TEST_F(ScreenshotTest, WithoutAWindowTheCommandsSaySoAndTheBareCommandPlaysHeadl
         EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.out << run.err;
         const std::string& text = c.onStdout ? run.out : run.err;
         EXPECT_NE(text.find(c.says), std::string::npos) << c.what << "\n" << run.out << run.err;
+    }
+}
+
+// Both windows open at the size asked and end with their frame work, the window series' figure.
+TEST_F(ScreenshotTest, BothWindowsOpenAtTheSizeAskedAndReportTheirFrameWork) {
+    if (!test::VirtualDisplay::IsInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+    const test::VirtualDisplay display(scratch.Path());
+    ASSERT_TRUE(display.IsRunning()) << display.Error();
+    const std::regex work(R"((play|match): 4 frames; frame time mean [0-9.]+ ms, worst [0-9.]+ ms; work mean [0-9.]+ ms, worst [0-9.]+ ms;)");
+    for (const std::string command : {"play", "match"}) {
+        test::TempDir own;
+        const auto shot = scratch.Path() / (command + ".png");
+        const test::CommandResult run = Driftwood(display.Environment(), {command, "--frames", "4", "--size", "1024x600", "--screenshot",
+                                                  shot.string(), "--seed", "1", "--data-dir", own.Path().string()});
+        ASSERT_EQ(run.exitCode, 0) << command << "\n" << run.out << run.err;
+        EXPECT_TRUE(std::regex_search(run.out, work)) << command << "\n" << run.out;
+        int width = 0, height = 0, channels = 0;
+        ASSERT_TRUE(stbi_info(shot.c_str(), &width, &height, &channels)) << command << ": no readable PNG at " << shot;
+        EXPECT_EQ(width, 1024) << command;
+        EXPECT_EQ(height, 600) << command;
     }
 }
 

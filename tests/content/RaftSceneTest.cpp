@@ -1,5 +1,6 @@
 #include "game/player/CrewController.h"
 #include "game/player/OwnerController.h"
+#include "game/player/RandomPositionSelector.h"
 #include "game/player/StackController.h"
 #include "game/stations/FactoryController.h"
 #include "game/stations/UnlockPoint.h"
@@ -69,8 +70,12 @@ TEST_F(RaftSceneTest, FloorCoinsThenTheFishPointThenAFactoryThatFillsTheBag) {
     ASSERT_NE(factory, nullptr);
     EXPECT_EQ(factory->gameObject().Parent()->name, "Slot" + std::to_string(Data().factory->list[0]->slotID));
 
-    // The factory makes fish; standing in it hands them over until the bag is full.
-    ASSERT_TRUE(WalkTo(factory->gameObject().Position()));
+    // The factory makes fish; standing at its door hands them over until the bag is full.
+    // The shed went up where the player stood paying: they stand at its door, not behind it.
+    const glm::vec3 door = factory->botTargetPosition->gameObject().Position();
+    EXPECT_LT(glm::length(glm::vec2(PlayerAt().x - door.x, PlayerAt().z - door.z)), 0.5f)
+        << "the player is at (" << PlayerAt().x << "," << PlayerAt().z << ")";
+    ASSERT_TRUE(WalkTo(door));
     Seconds(30);
     StackController& bag = *player.crewController->bagStack;
     EXPECT_TRUE(bag.IsFull());

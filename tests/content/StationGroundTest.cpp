@@ -1,14 +1,24 @@
 #include "game/content/RaftGame.h"
+#include "game/player/CrewController.h"
 #include "game/player/GridController.h"
+#include "game/player/OwnerController.h"
+#include "game/player/RandomPositionSelector.h"
 #include "game/player/StackController.h"
+#include "game/player/StackItem.h"
+#include "game/stations/FactoryController.h"
+#include "game/stations/ShedWalls.h"
 #include "game/stations/StationUpgrade.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/input/FloatingJoystick.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/prefs/PrefsStore.h"
 #include "tests/support/RaftGameFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <sstream>
@@ -85,8 +95,9 @@ std::string PathOf(const GameObject& object) {
 // Where a player stands to trade with a station: its trigger areas.
 Ground PadOf(const Collider& c) {
     Ground g{"pad " + PathOf(c.gameObject()), SlotOf(c.gameObject())};
+    const glm::vec2 size = c.shape == Collider::Shape::Circle ? glm::vec2(2 * c.radius) : c.size;
     for (float x : {-0.5f, 0.5f}) {
-        for (float z : {-0.5f, 0.5f}) g.Take(c.gameObject().TransformPoint(c.center + glm::vec3(x * c.size.x, 0.0f, z * c.size.y)));
+        for (float z : {-0.5f, 0.5f}) g.Take(c.gameObject().TransformPoint(c.center + glm::vec3(x * size.x, 0.0f, z * size.y)));
     }
     return g;
 }
@@ -105,7 +116,44 @@ Ground PileOf(const StackController& s) {
     return g;
 }
 
-class StationGroundTest : public test::RaftGameFixture {};
+// A factory's solid walls, in world x and z (sheds stand square to the deck).
+Ground WallsOf(const Collider& c) {
+    Ground g{"walls " + PathOf(c.gameObject()), SlotOf(c.gameObject())};
+    for (float x : {-0.5f, 0.5f}) {
+        for (float z : {-0.5f, 0.5f}) g.Take(c.gameObject().TransformPoint(c.center + glm::vec3(x * c.size.x, 0.0f, z * c.size.y)));
+    }
+    return g;
+}
+
+std::vector<const Collider*> Sheds(Scene& scene) {
+    std::vector<const Collider*> sheds;
+    for (const FactoryController* factory : scene.FindComponents<FactoryController>()) {
+        const Collider* walls = factory->gameObject().FindComponentInChildren<Collider>(
+            [](const Collider& c) { return c.gameObject().name == "Shed"; });
+        if (walls) sheds.push_back(walls);
+    }
+    return sheds;
+}
+
+class StationGroundTest : public test::RaftGameFixture {
+protected:
+    OwnerController& Player() { return *game->Player(); }
+    glm::vec3 PlayerAt() { return Player().gameObject().Position(); }
+    void PutPlayer(glm::vec3 at) {
+        Player().gameObject().GetComponent<Rigidbody>()->MovePosition(at);
+        Frames(2);
+    }
+    // Holds the stick towards `way` for a while, as a player running into something would.
+    void Push(glm::vec2 way, double seconds) {
+        auto& stick = *game->GetScene().FindComponent<FloatingJoystick>();
+        for (double t = 0; t < seconds; t += RaftGame::FrameTime) {
+            stick.SetDirection(way);
+            Frames(1);
+        }
+        stick.SetDirection(glm::vec2(0.0f));
+    }
+    float BodyRadius() { return Player().gameObject().GetComponent<Collider>()->radius; }
+};
 
 // A late game with every station built and every upgrade pad out: no two stations' pads or
 // piles share ground, so coins paid to one never land on another and no pad is stood on by
@@ -128,6 +176,13 @@ TEST_F(StationGroundTest, NoTwoStationsPadsOrPilesShareGround) {
         if (s->gameObject().name == "ClientQueue" || (slot == "the raft" && s->gameObject().name != "GroundGoldStack")) continue;
         ground.push_back(PileOf(*s));
     }
+    // The floor gold and the bin are the raft's own.
+    for (const Collider* c : scene.FindComponents<Collider>()) {
+        if (c->isTrigger && SlotOf(c->gameObject()) == "the raft" && c->gameObject().tag != "RaftSpace" &&
+            c->gameObject().tag != "Player") {
+            ground.push_back(PadOf(*c));
+        }
+    }
     ASSERT_GE(ground.size(), 30u);
 
     std::string wrong;
@@ -139,6 +194,122 @@ TEST_F(StationGroundTest, NoTwoStationsPadsOrPilesShareGround) {
         }
     }
     EXPECT_TRUE(wrong.empty()) << wrong;
+
+    // A shed's walls stand on none of that ground but its own factory's, which reaches round
+    // the shed to the door.
+    const std::vector<const Collider*> sheds = Sheds(scene);
+    ASSERT_EQ(sheds.size(), 6u) << "walls on every factory";
+    for (const Collider* shed : sheds) EXPECT_FALSE(shed->isTrigger) << "the walls of " << SlotOf(shed->gameObject()) << " are solid";
+    std::string covered;
+    for (const Collider* shed : sheds) {
+        const Ground walls = WallsOf(*shed);
+        const GameObject& factory = *shed->gameObject().Parent();
+        for (const Ground& g : ground) {
+            if (g.station == walls.station && g.what == "pad " + PathOf(factory)) continue;  // its own trading ground, round the shed
+            if (walls.Overlaps(g)) covered += walls.Show() + " stand on " + g.Show() + "\n";
+        }
+    }
+    EXPECT_TRUE(covered.empty()) << covered;
+}
+
+// The player, running at a shed from any side it can be come at, is stopped outside its walls.
+TEST_F(StationGroundTest, ThePlayerIsStoppedOutsideEveryShed) {
+    WriteEveryStation(save.Path());
+    StartGame();
+    Frames(3);
+    const float radius = BodyRadius();
+    const glm::vec2 sides[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    int walked = 0;
+    for (const Collider* shed : Sheds(game->GetScene())) {
+        const GameObject& walls = shed->gameObject();
+        const glm::vec3 centre = walls.TransformPoint(shed->center);
+        const glm::vec2 half = shed->size * 0.5f;  // sheds stand square to the deck
+        for (glm::vec2 side : sides) {
+            const float reach = glm::dot(glm::abs(side), half);
+            const glm::vec3 start = centre + glm::vec3(side.x, 0.0f, side.y) * (reach + radius + 0.05f);
+            // Against a rail there is no room to stand.
+            if (std::abs(start.x) > 7.0f - radius || std::abs(start.z) > 9.0f - radius) continue;
+            SCOPED_TRACE(SlotOf(walls) + " from (" + std::to_string(side.x) + "," + std::to_string(side.y) + ")");
+            PutPlayer(start);
+            Push(-side, 2.0);
+            const glm::vec3 at = PlayerAt();
+            // From the wall to the player's middle, on the side it came from.
+            const float gap = glm::dot(side, glm::vec2(at.x - centre.x, at.z - centre.z)) - reach;
+            EXPECT_GT(gap, radius - 0.05f) << "the player went into or through the walls, to (" << at.x << "," << at.z << ")";
+            EXPECT_LT(gap, radius + 0.1f) << "the player never came up to the walls";
+            ++walked;
+        }
+    }
+    EXPECT_GE(walked, 18) << "most sides of the six sheds have room to stand";
+}
+
+// From the middle of the deck, straight to each factory's door: the player gets in its trading
+// ground and the factory hands its goods over.
+TEST_F(StationGroundTest, EveryFactoryTradesWithAPlayerComingFromTheDeck) {
+    for (int slot : {2, 0, 4, 7, 9, 10}) {
+        SCOPED_TRACE("Slot" + std::to_string(slot));
+        game.reset();
+        test::TempDir dir;
+        WriteEveryStation(dir.Path());
+        RaftGameOptions options;
+        options.saveDirectory = dir.Path();
+        game = std::make_unique<RaftGame>(options);
+        Frames(3);
+        FactoryController* factory = nullptr;
+        for (FactoryController* f : game->GetScene().FindComponents<FactoryController>()) {
+            if (SlotOf(f->gameObject()) == "Slot" + std::to_string(slot)) factory = f;
+        }
+        ASSERT_NE(factory, nullptr);
+        const glm::vec3 door = factory->botTargetPosition->gameObject().Position();
+        PutPlayer({0.0f, 0.0f, door.z});
+        auto& stick = *game->GetScene().FindComponent<FloatingJoystick>();
+        for (double t = 0; t < 6 && glm::length(glm::vec2(door.x - PlayerAt().x, door.z - PlayerAt().z)) > 0.2f;
+             t += RaftGame::FrameTime) {
+            const glm::vec3 to = glm::normalize(glm::vec3(door.x - PlayerAt().x, 0.0f, door.z - PlayerAt().z));
+            stick.SetDirection({to.x, to.z});
+            Frames(1);
+        }
+        stick.SetDirection(glm::vec2(0.0f));
+        EXPECT_LT(glm::length(glm::vec2(door.x - PlayerAt().x, door.z - PlayerAt().z)), 0.3f) << "the way to the door is open";
+        Seconds(8);
+        const StackController& bag = *Player().crewController->bagStack;
+        ASSERT_FALSE(bag.items.empty()) << "the factory handed nothing over";
+        EXPECT_EQ(bag.items.front()->data->type, factory->data->itemData.type);
+        game.reset();
+    }
+}
+
+// The way round the sheds, which the crew and the autoplay steer by: from the middle of the
+// deck to the lane behind every shed, and back out to the deck past its far side.
+TEST_F(StationGroundTest, TheWayRoundLeadsBehindEveryShedAndBack) {
+    WriteEveryStation(save.Path());
+    StartGame();
+    Frames(3);
+    auto& stick = *game->GetScene().FindComponent<FloatingJoystick>();
+    const auto walk = [&](glm::vec3 goal) {
+        bool reached = false;
+        for (double t = 0; t < 15 && !reached; t += RaftGame::FrameTime) {
+            const glm::vec3 here = PlayerAt();
+            reached = glm::length(glm::vec2(goal.x - here.x, goal.z - here.z)) < 0.25f;
+            glm::vec3 way = ShedWalls::WayRound(game->GetScene(), here, goal, BodyRadius()) - here;
+            way.y = 0.0f;
+            way = glm::normalize(way);
+            stick.SetDirection(reached ? glm::vec2(0.0f) : glm::vec2(way.x, way.z));
+            Frames(1);
+        }
+        stick.SetDirection(glm::vec2(0.0f));
+        Frames(30);  // come to rest
+        return reached;
+    };
+    for (const Collider* shed : Sheds(game->GetScene())) {
+        SCOPED_TRACE(SlotOf(shed->gameObject()));
+        const glm::vec3 centre = shed->gameObject().TransformPoint(shed->center);
+        const float outward = centre.x < 0.0f ? -1.0f : 1.0f;  // the back wall faces the sea
+        const glm::vec3 behind{centre.x + outward * (shed->size.x / 2 + 0.75f), 0.0f, centre.z};
+        PutPlayer({0.0f, 0.0f, centre.z});
+        EXPECT_TRUE(walk(behind)) << "stuck at (" << PlayerAt().x << "," << PlayerAt().z << ") on the way behind";
+        EXPECT_TRUE(walk({0.0f, 0.0f, centre.z})) << "stuck at (" << PlayerAt().x << "," << PlayerAt().z << ") on the way back";
+    }
 }
 
 }  // namespace

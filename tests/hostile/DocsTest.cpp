@@ -13,7 +13,7 @@ namespace {
 
 // The README's links lead to files of the project: a clone holds nothing outside it.
 TEST(DocsTest, EveryLinkInTheReadmeLeadsToAFileOfTheProject) {
-    const std::filesystem::path root = std::filesystem::path(DRIFTWOOD_DATA_DIR).parent_path();
+    const std::filesystem::path root = std::filesystem::path(APP_SOURCE_DATA_DIR).parent_path();
     std::ifstream in(root / "README.md");
     const std::string readme(std::istreambuf_iterator<char>(in), {});
     ASSERT_FALSE(readme.empty());

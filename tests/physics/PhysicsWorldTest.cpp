@@ -122,6 +122,68 @@ TEST_F(PhysicsWorldTest, AWallStopsAWalker) {
     EXPECT_TRUE(Heard("Walker").empty()) << "solid shapes raise no triggers";
 }
 
+TEST(PhysicsWorldQueryOnlyTest, AQueryOnlyShapeIsFoundButPushesAndTellsNothing) {
+    // A walker crosses a zone on its way through the query-only shape, which stands still across
+    // its path or rides along on the walker itself.
+    struct Row {
+        std::string what;
+        bool isTrigger;
+        bool onWalker;
+    };
+    const std::vector<Row> rows = {
+        {"a standing trigger", true, false},
+        {"a standing solid shape", false, false},
+        {"a trigger riding on the walker", true, true},
+        {"a solid shape riding on the walker", false, true},
+    };
+    for (const Row& row : rows) {
+        Scene scene;
+        PhysicsWorld physics(scene);
+        auto listen = [](GameObject& object) -> TriggerLog& { return object.AddComponent<TriggerLog>(); };
+
+        GameObject& zoneObject = scene.CreateObject("Zone");
+        zoneObject.SetLocalPosition({-1.0f, 0.0f, 0.0f});
+        auto& zone = zoneObject.AddComponent<Collider>();
+        zone.shape = Collider::Shape::Box;
+        zone.size = {1.0f, 4.0f};
+        zone.isTrigger = true;
+        TriggerLog& zoneLog = listen(zoneObject);
+
+        GameObject& walkerObject = scene.CreateObject("Walker");
+        walkerObject.SetLocalPosition({-4.0f, 0.0f, 0.0f});
+        auto& walker = walkerObject.AddComponent<Rigidbody>();
+        walkerObject.AddComponent<Collider>().radius = 0.5f;
+        TriggerLog& walkerLog = listen(walkerObject);
+
+        GameObject& lookedFor = scene.CreateObject("LookedFor", row.onWalker ? &walkerObject : nullptr);
+        if (!row.onWalker) lookedFor.SetLocalPosition({2.0f, 0.0f, 0.0f});
+        auto& shape = lookedFor.AddComponent<Collider>();
+        if (!row.onWalker) {
+            shape.shape = Collider::Shape::Box;
+            shape.size = {1.0f, 4.0f};
+        }
+        shape.isTrigger = row.isTrigger;
+        shape.isQueryOnly = true;
+        TriggerLog& lookedForLog = listen(lookedFor);
+
+        const glm::vec3 at = row.onWalker ? glm::vec3(-4.0f, 0.0f, 0.0f) : glm::vec3(2.0f, 0.0f, 0.0f);
+        const auto found = physics.OverlapSphere(at, 0.1f);
+        EXPECT_NE(std::find(found.begin(), found.end(), &shape), found.end()) << row.what << ": queries find it";
+        const auto solidOnly = physics.OverlapSphere(at, 0.1f, false);
+        EXPECT_EQ(std::find(solidOnly.begin(), solidOnly.end(), &shape) != solidOnly.end(), !row.isTrigger)
+            << row.what << ": a query without triggers skips it as a trigger";
+
+        for (int i = 0; i < 120; ++i) {  // 2 s at 4 m/s
+            walker.SetVelocity({4.0f, 0.0f, 0.0f});
+            scene.Frame(FrameTime);
+        }
+        EXPECT_GT(walkerObject.Position().x, 3.0f) << row.what << ": the walker went through";
+        EXPECT_EQ(walkerLog.heard, (std::vector<std::string>{"enter:Zone", "exit:Zone"})) << row.what;
+        EXPECT_EQ(zoneLog.heard, (std::vector<std::string>{"enter:Walker", "exit:Walker"})) << row.what;
+        EXPECT_TRUE(lookedForLog.heard.empty()) << row.what;
+    }
+}
+
 TEST_F(PhysicsWorldTest, AShapeWithoutABodyFollowsItsObject) {
     Rigidbody& resting = MakeWalker("Resting", {0.0f, 0.0f, 0.0f});
     Collider& zone = MakeStatic("Zone", {5.0f, 0.0f, 0.0f}, {2.0f, 2.0f}, true);

@@ -46,7 +46,7 @@ int LayerOf(std::string_view path) {
     return best;
 }
 
-std::filesystem::path SourceRoot() { return std::filesystem::path(DRIFTWOOD_DATA_DIR).parent_path(); }
+std::filesystem::path SourceRoot() { return std::filesystem::path(APP_SOURCE_DATA_DIR).parent_path(); }
 
 TEST(IncludeOrderTest, FoldersAreRankedByTheirDeepestLayer) {
     struct Case {
@@ -114,11 +114,13 @@ TEST(IncludeOrderTest, EveryIncludePointsDownTheLayers) {
 }
 
 // The engine knows no game: no text in platform/ names one of the game's objects, items,
-// stations or materials.
+// stations or materials, and no line names the product at all (its folder, logger and
+// environment names come from the build).
 TEST(IncludeOrderTest, PlatformNamesNothingOfTheGame) {
     const std::filesystem::path root = SourceRoot();
     const std::regex gameName(
         R"re("[^"]*\b(Player|Raft|Planks|Fish|Wood|Metal|Gold|CrewHR|CrewHRItem|WeaponBox|Store|BotCrew|UnlockPoint|Driftwood)\b[^"]*")re");
+    const std::regex productName("driftwood", std::regex::icase);
     std::vector<std::string> found;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "platform")) {
         if (!entry.is_regular_file()) continue;
@@ -126,7 +128,7 @@ TEST(IncludeOrderTest, PlatformNamesNothingOfTheGame) {
         std::ifstream in(entry.path());
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
-            if (std::regex_search(line, gameName)) found.push_back(file + ":" + std::to_string(number) + ": " + line);
+            if (std::regex_search(line, gameName) || std::regex_search(line, productName)) found.push_back(file + ":" + std::to_string(number) + ": " + line);
         }
     }
     std::string list;

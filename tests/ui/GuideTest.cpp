@@ -19,8 +19,8 @@ namespace {
 
 class GuideTest : public test::RaftGameFixture {};
 
-// Right after the first store, with no point the player can pay, the guide shows the way to
-// gold (fish from the factory to the store) instead of a point out of reach.
+// Right after the first store, with no point the player can pay, the arrow and the goal line show
+// the way to gold (fish from the factory to the store) instead of a point out of reach.
 TEST_F(GuideTest, WithNothingToPayForTheGuideShowsTheFishToStoreLoop) {
     StartGame();
     AutoPlayer brain(game->GetScene(), &game->Publishing());
@@ -59,12 +59,46 @@ TEST_F(GuideTest, WithNothingToPayForTheGuideShowsTheFishToStoreLoop) {
             }
         }
         EXPECT_TRUE(atStation);
+        // The goal line says the same as the arrow.
+        const std::string goal = CurrentGoal(scene).text;
+        EXPECT_EQ(goal.rfind(c.goods ? "Sell your goods at the store" : "Take fish from the fish factory to the store", 0), 0u)
+            << goal;
         for (auto* point : scene.FindComponents<UnlockPoint>()) {
             if (point->data && !point->data->rewarded) {
                 EXPECT_NE(positionOf(point), *next) << "no point out of reach";
             }
         }
     }
+}
+
+// A point on offer that the player cannot pay yet: the goal names the way to gold and how much
+// is still wanted, not the point alone.
+TEST_F(GuideTest, APointOutOfReachNamesTheWayToItsGold) {
+    StartGame();
+    AutoPlayer brain(game->GetScene(), &game->Publishing());
+    Scene& scene = game->GetScene();
+    const auto onOffer = [&]() -> const UnlockPoint* {
+        if (scene.FindComponents<StoreController>().empty()) return nullptr;
+        for (const UnlockPoint* point : scene.FindComponents<UnlockPoint>()) {
+            if (point->data && !point->data->rewarded && point->IsActiveAndEnabled()) return point;
+        }
+        return nullptr;
+    };
+    for (int frame = 0; frame < 3600 * 60 && !onOffer(); ++frame) {
+        brain.Steer();
+        game->Frame();
+    }
+    const UnlockPoint* point = onOffer();
+    ASSERT_NE(point, nullptr) << "a point to pay for after the first store";
+    OwnerController* player = scene.FindComponent<OwnerController>();
+    const int missing = point->data->unlockGoldAmount - point->data->paidAmount;
+    ASSERT_GT(missing, 1);
+    player->gold->SetValue(1);
+    const std::string goal = CurrentGoal(scene).text;
+    EXPECT_NE(goal.find(": " + std::to_string(missing - 1) + " more gold for the "), std::string::npos) << goal;
+    EXPECT_NE(goal.find(" the store: "), std::string::npos) << goal;
+    player->gold->SetValue(missing);
+    EXPECT_EQ(CurrentGoal(scene).text.rfind("Build the ", 0), 0u) << "paid for, it is built";
 }
 
 // Once nothing is on offer and a bot is armed, the arrow leads to the battle trigger, where the

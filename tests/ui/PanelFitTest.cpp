@@ -264,6 +264,29 @@ TEST(PanelFitTest, TheGoalPanelStaysInItsReservedCorner) {
     }
 }
 
+// The battle map is drawn over the HUD's strip along the top, so it keeps below it: the gold
+// counter stays in sight beside the chart's gold prices, at every UI size and window.
+TEST(PanelFitTest, TheBattleMapKeepsBelowTheGoldCounter) {
+    const glm::vec2 displays[] = {{app::Window::MinimumWidth, app::Window::MinimumHeight},
+                                  {1024.0f, 768.0f},
+                                  {1280.0f, 720.0f},
+                                  {1920.0f, 1080.0f}};
+    auto map = std::make_shared<app::BattleMapScreen>();
+    for (const glm::vec2 display : displays) {
+        for (int uiScale = WindowSettings::MinUiScale; uiScale <= WindowSettings::MaxUiScale; uiScale += 5) {
+            SCOPED_TRACE(Named("battle map", display, uiScale));
+            const auto [min, max] = LaidOut(display, uiScale, [map](const app::WindowFonts& fonts) {
+                map->Draw(FullMap(), fonts, nullptr, nullptr);
+                const glm::vec4 chart = map->Chart().value_or(glm::vec4(0.0f));
+                return Box{{chart.x, chart.y}, {chart.z, chart.w}};
+            });
+            const auto strip = app::Hud::Reserved(display, static_cast<float>(uiScale) / 100.0f).front();
+            EXPECT_GE(min.y, strip.second.y) << "the chart covers the gold counter";
+            EXPECT_LE(max.y, display.y);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dw
 

@@ -76,11 +76,11 @@ protected:
         for (const auto& [min, max] : app::Hud::Reserved(Display)) reserved.push_back({min, max});
         drawer->SetReserved(reserved);
         ImGui::NewFrame();
-        drawer->Draw(game->GetScene(), viewProjection, app::Hud::OwnElements(game->GetScene()));
+        drawer->Draw(game->GetScene(), viewProjection);
         ImGui::EndFrame();
         if (fonts->Rebuild()) {  // a character asked for on the way: lay out again with it
             ImGui::NewFrame();
-            drawer->Draw(game->GetScene(), viewProjection, app::Hud::OwnElements(game->GetScene()));
+            drawer->Draw(game->GetScene(), viewProjection);
             ImGui::EndFrame();
         }
 

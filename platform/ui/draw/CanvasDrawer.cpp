@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIElements.h"
 #include "platform/ui/draw/IconCache.h"
 #include "platform/ui/draw/SpriteIcons.h"
@@ -76,7 +77,7 @@ float ObjectScale(const GameObject& object) {
 
 }  // namespace
 
-void CanvasDrawer::Draw(Scene& scene, const glm::mat4& viewProjection, const std::vector<const Component*>& drawnElsewhere) {
+void CanvasDrawer::Draw(Scene& scene, const glm::mat4& viewProjection) {
     const ImGuiIO& io = ImGui::GetIO();
     const glm::vec2 display{io.DisplaySize.x, io.DisplaySize.y};
     _blocking.clear();
@@ -86,8 +87,7 @@ void CanvasDrawer::Draw(Scene& scene, const glm::mat4& viewProjection, const std
 
     std::vector<const Canvas*> canvases;
     for (const Canvas* canvas : scene.FindComponents<Canvas>()) {
-        const bool elsewhere = std::find(drawnElsewhere.begin(), drawnElsewhere.end(), canvas) != drawnElsewhere.end();
-        if (canvas->IsActiveAndEnabled() && !elsewhere) canvases.push_back(canvas);
+        if (canvas->IsActiveAndEnabled() && !canvas->drawnApart) canvases.push_back(canvas);
     }
     // World canvases first (far ones under near ones), then screen canvases; sortOrder within each.
     auto depth = [&](const Canvas* c) {
@@ -99,9 +99,9 @@ void CanvasDrawer::Draw(Scene& scene, const glm::mat4& viewProjection, const std
         if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
         return a->space == Canvas::Space::World && depth(a) > depth(b);
     });
-    const std::vector<glm::vec2> shifts = PlaceWorldLabels(canvases, viewProjection, display, drawnElsewhere);
+    const std::vector<glm::vec2> shifts = PlaceWorldLabels(canvases, viewProjection, display);
     for (size_t i = 0; i < canvases.size(); ++i) {
-        DrawCanvas(*canvases[i], viewProjection, display, drawnElsewhere, i < shifts.size() ? shifts[i] : glm::vec2(0.0f));
+        DrawCanvas(*canvases[i], viewProjection, display, i < shifts.size() ? shifts[i] : glm::vec2(0.0f));
     }
 
     // Handlers run now that no tree walk is in progress. A press goes to the topmost element
@@ -205,12 +205,11 @@ CanvasDrawer::Rect CanvasDrawer::FindRoom(const Rect& wanted) const {
 }
 
 std::vector<glm::vec2> CanvasDrawer::PlaceWorldLabels(const std::vector<const Canvas*>& canvases,
-                                                       const glm::mat4& viewProjection, glm::vec2 display,
-                                                       const std::vector<const Component*>& drawnElsewhere) {
+                                                       const glm::mat4& viewProjection, glm::vec2 display) {
     std::vector<Rect> bounds;
     for (size_t i = 0; i < canvases.size() && canvases[i]->space == Canvas::Space::World; ++i) {
         Rect measured{glm::vec2(std::numeric_limits<float>::max()), glm::vec2(std::numeric_limits<float>::lowest())};
-        DrawCanvas(*canvases[i], viewProjection, display, drawnElsewhere, glm::vec2(0.0f), &measured);
+        DrawCanvas(*canvases[i], viewProjection, display, glm::vec2(0.0f), &measured);
         // Bars and icons alone keep to their owners; labels with words make room for each other.
         // A label whose object is off the screen stays with it: it is not pulled into view.
         glm::vec2 anchor;
@@ -235,15 +234,15 @@ std::vector<glm::vec2> CanvasDrawer::PlaceWorldLabels(const std::vector<const Ca
     return shifts;
 }
 
-void CanvasDrawer::DrawCanvas(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display,
-                              const std::vector<const Component*>& drawnElsewhere, glm::vec2 shift, Rect* measured) {
+void CanvasDrawer::DrawCanvas(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display, glm::vec2 shift,
+                              Rect* measured) {
     const bool fitted = canvas.space == Canvas::Space::Screen && canvas.referenceResolution.x > 0 &&
                         canvas.referenceResolution.y > 0;
     const float screenScale = fitted ? FitScale(canvas.referenceResolution, display)
                                      : std::clamp(display.y / ReferenceHeight, 0.5f, 4.0f) * _uiScale;
     const float canvasObjectScale = ObjectScale(canvas.gameObject());
     const Context context{&canvas, canvas.scale * screenScale, display, canvasObjectScale > 0 ? canvasObjectScale : 1.0f,
-                          &drawnElsewhere, fitted, shift, measured};
+                          fitted, shift, measured};
     DrawNode(canvas.gameObject(), context, Group{}, viewProjection, Rect{{0.0f, 0.0f}, display});
 }
 
@@ -389,7 +388,7 @@ void CanvasDrawer::DrawElements(const GameObject& object, const Rect& rect, floa
         DrawTextInput(*input, rect, group);
     }
 
-    DrawText(d, object, rect, scale, context, group);
+    DrawText(d, object, rect, scale, group);
 }
 
 namespace {
@@ -446,12 +445,9 @@ void CanvasDrawer::DrawTextInput(UITextInput& input, const Rect& rect, const Gro
     ImGui::PopStyleVar(2);
 }
 
-void CanvasDrawer::DrawText(ImDrawList& d, const GameObject& object, const Rect& rect, float scale, const Context& context,
-                            const Group& group) {
+void CanvasDrawer::DrawText(ImDrawList& d, const GameObject& object, const Rect& rect, float scale, const Group& group) {
     const auto* text = object.GetComponent<UIText>();
-    if (!text || !text->IsActiveAndEnabled() || text->text.empty()) return;
-    const auto& elsewhere = *context.drawnElsewhere;
-    if (std::find(elsewhere.begin(), elsewhere.end(), text) != elsewhere.end()) return;
+    if (!text || !text->IsActiveAndEnabled() || text->text.empty() || text->drawnApart) return;
     ImFont* font = text->bold ? _bold : _regular;
     const float size = text->fontSize * scale;
     if (_glyphs) _glyphs->Need(text->text);

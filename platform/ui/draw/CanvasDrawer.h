@@ -41,10 +41,9 @@ public:
         : _regular(regular), _bold(bold), _glyphs(glyphs) {}
 
 
-    // viewProjection maps world to clip space (the renderer's, mirror included). Elements in
-    // `drawnElsewhere` (texts, or whole canvases) are left to whoever draws them in their own way
-    // (the HUD's gold counter, the battle map screen).
-    void Draw(Scene& scene, const glm::mat4& viewProjection, const std::vector<const Component*>& drawnElsewhere = {});
+    // viewProjection maps world to clip space (the renderer's, mirror included). Canvases and
+    // texts `drawnApart` are left to the screen that draws them.
+    void Draw(Scene& scene, const glm::mat4& viewProjection);
 
     // True when a press at `pointer` (px) lands on an element that keeps it from the game
     // (a button, or a screen panel whose group blocks raycasts), as of the last Draw.
@@ -108,7 +107,6 @@ private:
         float scale;  // canvas units to px
         glm::vec2 display;
         float canvasObjectScale;  // the canvas object's own scale; elements scale relative to it
-        const std::vector<const Component*>* drawnElsewhere;
         bool placedByTransform;  // a fitted screen canvas: objects' positions place its elements
         glm::vec2 shift{0.0f};   // px, a world canvas moved clear of the labels nearer the camera
         Rect* measured = nullptr;  // when set, the walk only grows this to the elements' bounds
@@ -131,11 +129,10 @@ private:
     };
 
     void DrawCanvas(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display,
-                    const std::vector<const Component*>& drawnElsewhere, glm::vec2 shift = glm::vec2(0.0f),
-                    Rect* measured = nullptr);
+                    glm::vec2 shift = glm::vec2(0.0f), Rect* measured = nullptr);
     // Screen shifts for the world canvases, in their drawing order, so that no two overlap.
     std::vector<glm::vec2> PlaceWorldLabels(const std::vector<const Canvas*>& canvases, const glm::mat4& viewProjection,
-                                            glm::vec2 display, const std::vector<const Component*>& drawnElsewhere);
+                                            glm::vec2 display);
     void DrawNode(const GameObject& object, const Context& context, Group group, const glm::mat4& viewProjection,
                   const Rect& clip);
     void DrawElements(const GameObject& object, const Rect& rect, float scale, const Context& context, const Group& group,
@@ -143,8 +140,7 @@ private:
     void DrawTextInput(UITextInput& input, const Rect& rect, const Group& group);
     // After the canvases are drawn: the keys move or use the focus, and it is drawn.
     void FollowKeys();
-    void DrawText(ImDrawList& drawList, const GameObject& object, const Rect& rect, float scale, const Context& context,
-                  const Group& group);
+    void DrawText(ImDrawList& drawList, const GameObject& object, const Rect& rect, float scale, const Group& group);
 
     ImFont* _regular;
     ImFont* _bold;

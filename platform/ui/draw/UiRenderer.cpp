@@ -68,7 +68,7 @@ UiRenderer::UiRenderer() : _program("ui", VertexSource, FragmentSource) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
     ImGuiIO& io = ImGui::GetIO();
-    io.BackendRendererName = "driftwood_ui";
+    io.BackendRendererName = APP_NAME "_ui";
     io.BackendRendererUserData = &_icons;  // for DrawSpriteIcon
     // Lists past 64k vertices go on with an offset rather than wrapping their 16-bit indices.
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;

@@ -1,6 +1,4 @@
-// The world builder half of the data store: stations, unlock points and crew made from records.
-
-#include "game/start/DataManager.h"
+#include "game/start/WorldBuilder.h"
 
 #include "game/stations/FactoryController.h"
 #include "game/stations/StoreController.h"
@@ -36,74 +34,45 @@ std::string FactoryName(const FactoryData& data) { return fmt::format("factory \
 
 }  // namespace
 
-bool DataManager::SlotHasStation(int slotID) const {
-    auto inSlot = [slotID](const auto& list) {
-        return std::any_of(list.begin(), list.end(), [slotID](const auto& record) { return record && record->slotID == slotID; });
-    };
-    return inSlot(store->list) || inSlot(factory->list) || inSlot(hr->list) || inSlot(weaponGenerator->list) ||
-           inSlot(battleTrigger->list);
-}
+WorldBuilder::WorldBuilder(SavedRecords& records, const DesignerData& designer)
+    : _records(records), _designer(designer) {}
 
-bool DataManager::HasSlot(int slotID) const {
+bool WorldBuilder::HasSlot(int slotID) const {
     const GameManager* director = GameManager::Instance();
     return !director || (slotID >= 0 && slotID < static_cast<int>(director->slots.size()));
 }
 
-void DataManager::SetAsideUnbuildablePoints() {
-    std::vector<int> taken;
-    std::vector<std::shared_ptr<UnlockPointData>> kept;
-    for (const auto& point : unlockPoint->list) {
-        if (!point) continue;
-        std::string reason;
-        if (std::find(taken.begin(), taken.end(), point->slotID) != taken.end()) {
-            reason = fmt::format("a second unlock point for slot {}", point->slotID);
-        } else if (SlotHasStation(point->slotID)) {
-            reason = fmt::format("an unlock point for slot {}, where a station stands", point->slotID);
-        }
-        if (reason.empty()) {
-            taken.push_back(point->slotID);
-            kept.push_back(point);
-            continue;
-        }
-        Log::Error("Saved \"{}\" holds {}; it can never be bought and is kept in prefs_damaged", UnlockPointDataKey,
-                   reason);
-        // Not counted as damage of the list itself: the rest of it was read as saved.
-        _prefs.KeepDamaged(UnlockPointDataKey, ToJsonText(*point), reason);
-    }
-    unlockPoint->list = std::move(kept);
-}
-
-void DataManager::BuildWorld() {
+void WorldBuilder::BuildWorld() {
     // Unlock points first, while the slots are still empty; then every kind in its stored order.
-    for (const auto& data : Snapshot(unlockPoint->list)) {
+    for (const auto& data : Snapshot(_records.unlockPoint->list)) {
         if (data) InstantiateUnlockPoint(data);
     }
-    for (const auto& data : Snapshot(store->list)) {
+    for (const auto& data : Snapshot(_records.store->list)) {
         if (data) InstantiateStore(data);
     }
-    for (const auto& data : Snapshot(hr->list)) {
+    for (const auto& data : Snapshot(_records.hr->list)) {
         if (data) InstantiateCrewHR(data);
     }
-    for (const auto& data : Snapshot(factory->list)) {
+    for (const auto& data : Snapshot(_records.factory->list)) {
         if (data) InstantiateFactory(data);
     }
-    for (const auto& data : Snapshot(crew->list)) {
+    for (const auto& data : Snapshot(_records.crew->list)) {
         if (data) InstantiateCrew(data);
     }
-    for (const auto& data : Snapshot(weaponGenerator->list)) {
+    for (const auto& data : Snapshot(_records.weaponGenerator->list)) {
         if (data) InstantiateWeaponGenerator(data);
     }
-    for (const auto& data : Snapshot(battleTrigger->list)) {
+    for (const auto& data : Snapshot(_records.battleTrigger->list)) {
         if (data) InstantiateBattleTrigger(data);
     }
 }
 
-GameObject* DataManager::GetCrewSpawnPoint(int index) const {
+GameObject* WorldBuilder::GetCrewSpawnPoint(int index) const {
     if (index < 0 || index >= GetMaxCrewNumber()) return nullptr;
     return _crewSpawnPoints[static_cast<size_t>(index)].Get();
 }
 
-GameObject* DataManager::SlotFor(const std::string& what, int slotID) const {
+GameObject* WorldBuilder::SlotFor(const std::string& what, int slotID) const {
     const GameManager* director = GameManager::Instance();
     if (!director) {
         Log::Error("The {} in slot {} is not built: the scene has no GameManager holding the slots", what, slotID);
@@ -120,7 +89,7 @@ GameObject* DataManager::SlotFor(const std::string& what, int slotID) const {
     return slot;
 }
 
-GameObject* DataManager::CrewPlaceFor(const BotCrewData& crewData) const {
+GameObject* WorldBuilder::CrewPlaceFor(const BotCrewData& crewData) const {
     GameObject* place = GetCrewSpawnPoint(crewData.botSpawnID);
     if (!place) {
         Log::Error("The crew member record names crew place {}, but the raft has {} crew places; it stays saved "
@@ -131,7 +100,7 @@ GameObject* DataManager::CrewPlaceFor(const BotCrewData& crewData) const {
 }
 
 template <class T>
-T* DataManager::Build(const std::string& path, GameObject& parent, const char* componentName) {
+T* WorldBuilder::Build(const std::string& path, GameObject& parent, const char* componentName) {
     Scene& scene = parent.GetScene();
     GameObject* object = scene.Instantiate(path, &parent);
     if (!object) return nullptr;  // the scene has named the missing path
@@ -145,7 +114,7 @@ T* DataManager::Build(const std::string& path, GameObject& parent, const char* c
 }
 
 template <class Record>
-void DataManager::RunInitializer(const std::string& path, GameObject& station, const std::shared_ptr<Record>& data) {
+void WorldBuilder::RunInitializer(const std::string& path, GameObject& station, const std::shared_ptr<Record>& data) {
     auto it = _initializers.find(path);
     if (it == _initializers.end()) {
         Log::Error("No initializer is registered for \"{}\": the station stands but does not start; register one "
@@ -162,7 +131,7 @@ void DataManager::RunInitializer(const std::string& path, GameObject& station, c
 }
 
 template <class Record>
-GameObject* DataManager::BuildWithInitializer(const std::string& path, const std::string& what,
+GameObject* WorldBuilder::BuildWithInitializer(const std::string& path, const std::string& what,
                                               const std::shared_ptr<Record>& data) {
     GameObject* slot = SlotFor(what, data->slotID);
     if (!slot) return nullptr;
@@ -174,7 +143,7 @@ GameObject* DataManager::BuildWithInitializer(const std::string& path, const std
 
 // --- creation during play ---
 
-void DataManager::CreateData(const std::string& unlockItemKey, int slotID) {
+void WorldBuilder::CreateData(const std::string& unlockItemKey, int slotID) {
     if (unlockItemKey == "Store") {
         CreateStoreData(slotID);
     } else if (unlockItemKey == "FishFactory") {
@@ -194,90 +163,90 @@ void DataManager::CreateData(const std::string& unlockItemKey, int slotID) {
     }
 }
 
-void DataManager::CreateStoreData(int slotID) {
+void WorldBuilder::CreateStoreData(int slotID) {
     auto data = std::make_shared<StoreData>();
     data->slotID = slotID;
-    store->list.push_back(data);
+    _records.store->list.push_back(data);
     InstantiateStore(data);
 }
 
-void DataManager::CreateFactoryData(int slotID, const std::string& key, const std::string& itemType) {
+void WorldBuilder::CreateFactoryData(int slotID, const std::string& key, const std::string& itemType) {
     auto data = std::make_shared<FactoryData>();
     data->slotID = slotID;
     data->key = key;
     data->itemData.type = itemType;
     data->itemData.received = false;
     data->itemData.collectableFromGround = false;
-    factory->list.push_back(data);
+    _records.factory->list.push_back(data);
     InstantiateFactory(data);
 }
 
-void DataManager::CreateHirePlatformData(int slotID) {
+void WorldBuilder::CreateHirePlatformData(int slotID) {
     auto data = std::make_shared<CrewHRData>();
     data->slotID = slotID;
-    hr->list.push_back(data);
+    _records.hr->list.push_back(data);
     InstantiateCrewHR(data);
 }
 
-void DataManager::CreateWeaponGeneratorData(int slotID) {
+void WorldBuilder::CreateWeaponGeneratorData(int slotID) {
     auto data = std::make_shared<WeaponGeneratorData>();
     data->slotID = slotID;
     data->level = 0;
-    if (weaponGeneratorUpgradeCost && !weaponGeneratorUpgradeCost->Empty()) {
-        data->unlockGoldAmount = (*weaponGeneratorUpgradeCost)[0];
+    if (_designer.weaponGeneratorUpgradeCost && !_designer.weaponGeneratorUpgradeCost->Empty()) {
+        data->unlockGoldAmount = (*_designer.weaponGeneratorUpgradeCost)[0];
     } else {
         Log::Error("weaponGeneratorUpgradeCost is empty: the new weapon generator's first upgrade costs nothing");
     }
     data->receivedItemStacks = {std::make_shared<StackData>(), std::make_shared<StackData>()};
-    weaponGenerator->list.push_back(data);
+    _records.weaponGenerator->list.push_back(data);
     InstantiateWeaponGenerator(data);
 }
 
-void DataManager::CreateBattleTriggerData(int slotID) {
+void WorldBuilder::CreateBattleTriggerData(int slotID) {
     auto data = std::make_shared<BattleTriggerData>();
     data->slotID = slotID;
-    battleTrigger->list.push_back(data);
+    _records.battleTrigger->list.push_back(data);
     InstantiateBattleTrigger(data);
 }
 
-UnlockPoint* DataManager::CreateUnlockPoint(UnlockPointObject& dataObject) {
+UnlockPoint* WorldBuilder::CreateUnlockPoint(UnlockPointObject& dataObject) {
     const std::shared_ptr<UnlockPointData> data = dataObject.data;
     if (!data) {
         Log::Error("CreateUnlockPoint was given a definition without a record; nothing is placed");
         return nullptr;
     }
-    const bool slotHasPoint = std::any_of(unlockPoint->list.begin(), unlockPoint->list.end(),
+    const bool slotHasPoint = std::any_of(_records.unlockPoint->list.begin(), _records.unlockPoint->list.end(),
                                           [&](const auto& point) { return point && point->slotID == data->slotID; });
     if (slotHasPoint) return nullptr;
 
-    unlockPoint->list.push_back(data);
+    _records.unlockPoint->list.push_back(data);
     bool slotRefused = false;
     UnlockPoint* point = InstantiateUnlockPoint(data, &slotRefused);
     // Left in the list, a refused point would be rebuilt at the next start, before the station
     // that holds its slot. A missing template is different: the point builds once it exists.
-    if (slotRefused) std::erase(unlockPoint->list, data);
+    if (slotRefused) std::erase(_records.unlockPoint->list, data);
     return point;
 }
 
-BotCrewController* DataManager::CreateCrewData() {
+BotCrewController* WorldBuilder::CreateCrewData(WeaponType recruitWeapon) {
     auto data = std::make_shared<BotCrewData>();
     // The first crew place nobody calls home: after a member's death the list is shorter than
     // the highest place in use, and two members sharing a place would jostle there for ever.
     int32_t place = 0;
-    while (std::any_of(crew->list.begin(), crew->list.end(),
+    while (std::any_of(_records.crew->list.begin(), _records.crew->list.end(),
                        [place](const auto& member) { return member && member->botSpawnID == place; })) {
         ++place;
     }
     data->botSpawnID = place;
     data->crewData = CrewData{};
     data->crewData.weapon.type = recruitWeapon;
-    crew->list.push_back(data);
+    _records.crew->list.push_back(data);
     return InstantiateCrew(data);
 }
 
 // --- instantiation ---
 
-UnlockPoint* DataManager::InstantiateUnlockPoint(const std::shared_ptr<UnlockPointData>& data, bool* slotRefused) {
+UnlockPoint* WorldBuilder::InstantiateUnlockPoint(const std::shared_ptr<UnlockPointData>& data, bool* slotRefused) {
     const std::string what = fmt::format("unlock point \"{}\"", data->unlockItemKey);
     GameObject* slot = SlotFor(what, data->slotID);
     if (slot && !slot->Children().empty()) {
@@ -293,17 +262,17 @@ UnlockPoint* DataManager::InstantiateUnlockPoint(const std::shared_ptr<UnlockPoi
     return point;
 }
 
-void DataManager::InstantiateStore(const std::shared_ptr<StoreData>& data) {
+void WorldBuilder::InstantiateStore(const std::shared_ptr<StoreData>& data) {
     GameObject* slot = SlotFor("store", data->slotID);
     if (!slot) return;
     if (auto* station = Build<StoreController>(StorePath, *slot, "StoreController")) station->Init(data);
 }
 
-void DataManager::InstantiateCrewHR(const std::shared_ptr<CrewHRData>& data) {
+void WorldBuilder::InstantiateCrewHR(const std::shared_ptr<CrewHRData>& data) {
     BuildWithInitializer(CrewHRPath, "hiring platform", data);
 }
 
-void DataManager::InstantiateFactory(const std::shared_ptr<FactoryData>& data) {
+void WorldBuilder::InstantiateFactory(const std::shared_ptr<FactoryData>& data) {
     GameObject* slot = SlotFor(FactoryName(*data), data->slotID);
     if (!slot) return;
     if (data->key.empty()) {
@@ -313,7 +282,7 @@ void DataManager::InstantiateFactory(const std::shared_ptr<FactoryData>& data) {
     if (auto* station = Build<FactoryController>(data->key, *slot, "FactoryController")) station->Init(data);
 }
 
-BotCrewController* DataManager::InstantiateCrew(const std::shared_ptr<BotCrewData>& crewData) {
+BotCrewController* WorldBuilder::InstantiateCrew(const std::shared_ptr<BotCrewData>& crewData) {
     GameObject* place = CrewPlaceFor(*crewData);
     if (!place) return nullptr;
     Scene& scene = place->GetScene();
@@ -333,12 +302,12 @@ BotCrewController* DataManager::InstantiateCrew(const std::shared_ptr<BotCrewDat
     return crewData->view.Get();
 }
 
-WeaponGenerator* DataManager::InstantiateWeaponGenerator(const std::shared_ptr<WeaponGeneratorData>& data) {
+WeaponGenerator* WorldBuilder::InstantiateWeaponGenerator(const std::shared_ptr<WeaponGeneratorData>& data) {
     BuildWithInitializer(WeaponGeneratorPath, "weapon generator", data);
     return data->view.Get();
 }
 
-GameObject* DataManager::InstantiateBattleTrigger(const std::shared_ptr<BattleTriggerData>& data) {
+GameObject* WorldBuilder::InstantiateBattleTrigger(const std::shared_ptr<BattleTriggerData>& data) {
     return BuildWithInitializer(BattleTriggerPath, "battle trigger", data);
 }
 

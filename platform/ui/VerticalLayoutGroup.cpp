@@ -1,6 +1,7 @@
-#include "platform/ui/Canvas.h"
+#include "platform/ui/VerticalLayoutGroup.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/ui/RectTransform.h"
 
 namespace dw {
 

@@ -1,0 +1,127 @@
+#include "platform/physics/ShapeOverlap.h"
+
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_polygon_shape.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace dw {
+
+namespace {
+
+using OverlapTest = bool (*)(const b2Shape*, int32, const b2Shape*, int32, const b2Transform&, const b2Transform&);
+
+// b2TestOverlap(const b2Shape*, int32, const b2Shape*, int32, const b2Transform&, const b2Transform&)
+constexpr const char* LibraryTestName = "_Z13b2TestOverlapPK7b2ShapeiS1_iRK11b2TransformS4_";
+
+// The definition after this executable's own in the lookup order: the library's.
+OverlapTest FindLibraryTest() { return reinterpret_cast<OverlapTest>(dlsym(RTLD_NEXT, LibraryTestName)); }
+
+OverlapTest LibraryTest() {
+    static const OverlapTest test = FindLibraryTest();
+    return test;
+}
+
+// How near touching a pair may be and still be answered here: far above the rounding of the
+// library's distance sums at this reach, far below any gap or overlap a body keeps.
+constexpr float AbsoluteMargin = 1e-3f;  // m
+constexpr float RelativeMargin = 1e-5f;  // of the farthest coordinate from the world origin
+
+enum class Answer { Apart, Touching, Unsure };
+
+Answer Compare(float distance, float radii, float reach) {
+    const float margin = AbsoluteMargin + RelativeMargin * reach;
+    if (distance > radii + margin) return Answer::Apart;
+    if (distance < radii - margin) return Answer::Touching;
+    return Answer::Unsure;
+}
+
+float Reach(b2Vec2 v) { return std::max(std::abs(v.x), std::abs(v.y)); }
+
+Answer CircleAndCircle(const b2CircleShape& a, const b2Transform& xfA, const b2CircleShape& b, const b2Transform& xfB) {
+    const b2Vec2 pa = b2Mul(xfA, a.m_p);
+    const b2Vec2 pb = b2Mul(xfB, b.m_p);
+    return Compare(b2Distance(pa, pb), a.m_radius + b.m_radius, std::max(Reach(pa), Reach(pb)));
+}
+
+// A polygon's distance to a point is zero inside it, else the nearest of its edges.
+Answer CircleAndPolygon(const b2CircleShape& circle, const b2Transform& xfC, const b2PolygonShape& polygon,
+                        const b2Transform& xfP) {
+    const b2Vec2 world = b2Mul(xfC, circle.m_p);
+    const b2Vec2 p = b2MulT(xfP, world);
+    const int32 count = polygon.m_count;
+    float separation = -FLT_MAX;
+    float corner = 0.0f;
+    for (int32 i = 0; i < count; ++i) {
+        separation = std::max(separation, b2Dot(polygon.m_normals[i], p - polygon.m_vertices[i]));
+        corner = std::max(corner, Reach(polygon.m_vertices[i]));
+    }
+    const float radii = circle.m_radius + polygon.m_radius;
+    const float reach = std::max(Reach(world), Reach(xfP.p) + corner);
+    if (separation <= 0.0f) return Compare(0.0f, radii, reach);
+    // The nearest edge is at least as far as the farthest face plane.
+    if (Compare(separation, radii, reach) == Answer::Apart) return Answer::Apart;
+    float nearest = FLT_MAX;
+    for (int32 i = 0; i < count; ++i) {
+        const b2Vec2 from = polygon.m_vertices[i];
+        const b2Vec2 edge = polygon.m_vertices[i + 1 < count ? i + 1 : 0] - from;
+        const float length2 = b2Dot(edge, edge);
+        if (!(length2 > FLT_EPSILON)) return Answer::Unsure;
+        const float along = std::clamp(b2Dot(p - from, edge) / length2, 0.0f, 1.0f);
+        nearest = std::min(nearest, b2Distance(p, from + along * edge));
+    }
+    return Compare(nearest, radii, reach);
+}
+
+Answer QuickOverlap(const b2Shape& a, const b2Shape& b, const b2Transform& xfA, const b2Transform& xfB) {
+    const b2Shape::Type ta = a.GetType();
+    const b2Shape::Type tb = b.GetType();
+    if (ta == b2Shape::e_circle && tb == b2Shape::e_circle) {
+        return CircleAndCircle(static_cast<const b2CircleShape&>(a), xfA, static_cast<const b2CircleShape&>(b), xfB);
+    }
+    if (ta == b2Shape::e_circle && tb == b2Shape::e_polygon) {
+        return CircleAndPolygon(static_cast<const b2CircleShape&>(a), xfA, static_cast<const b2PolygonShape&>(b), xfB);
+    }
+    if (ta == b2Shape::e_polygon && tb == b2Shape::e_circle) {
+        return CircleAndPolygon(static_cast<const b2CircleShape&>(b), xfB, static_cast<const b2PolygonShape&>(a), xfA);
+    }
+    return Answer::Unsure;
+}
+
+}  // namespace
+
+bool LibraryShapeOverlap(const b2Shape& a, int32 indexA, const b2Shape& b, int32 indexB, const b2Transform& xfA,
+                         const b2Transform& xfB) {
+    const OverlapTest test = LibraryTest();
+    if (!test) {
+        RequireLibraryShapeOverlap();  // throws
+    }
+    return test(&a, indexA, &b, indexB, xfA, xfB);
+}
+
+void RequireLibraryShapeOverlap() {
+    if (LibraryTest()) return;
+    const char* why = dlerror();
+    throw std::runtime_error(std::string("physics: Box2D's shape overlap test was not found (") +
+                             (why ? why : "no such symbol") + "); link Box2D as a shared library");
+}
+
+}  // namespace dw
+
+// Every overlap test, Box2D's own trigger contacts' included, comes here first: the library calls
+// it through the dynamic linker, where the executable's definition comes first.
+bool b2TestOverlap(const b2Shape* shapeA, int32 indexA, const b2Shape* shapeB, int32 indexB, const b2Transform& xfA,
+                   const b2Transform& xfB) {
+    switch (dw::QuickOverlap(*shapeA, *shapeB, xfA, xfB)) {
+        case dw::Answer::Apart: return false;
+        case dw::Answer::Touching: return true;
+        case dw::Answer::Unsure: break;
+    }
+    return dw::LibraryShapeOverlap(*shapeA, indexA, *shapeB, indexB, xfA, xfB);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <box2d/b2_collision.h>
+
+namespace dw {
+
+// Box2D asks b2TestOverlap whether a trigger touches a shape, for every trigger contact at every
+// step. The physics puts a quicker test of its own in front of the library's (ShapeOverlap.cpp):
+// circles against circles and boxes are answered from their distance where it is clear, and
+// anything within a hair of touching goes to the library, so every answer is the library's own.
+
+// The library's own test, past the quick one.
+bool LibraryShapeOverlap(const b2Shape& a, int32 indexA, const b2Shape& b, int32 indexB, const b2Transform& xfA,
+                         const b2Transform& xfB);
+
+// Throws when the library's test cannot be reached; a world checks this before its first step.
+void RequireLibraryShapeOverlap();
+
+}  // namespace dw
