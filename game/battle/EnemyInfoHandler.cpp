@@ -93,7 +93,7 @@ void EnemyInfoHandler::StartBattle() {
 }
 
 void EnemyInfoHandler::StartBattleProgress() {
-    GameManager* director = GameManager::Instance;
+    GameManager* director = GameManager::Instance();
     if (!director || director->isTargetSelected) return;  // one battle at a time
     director->isTargetSelected = true;
     Ref<EnemyInfoHandler> self = this;
@@ -119,7 +119,7 @@ void EnemyInfoHandler::StartBattleProgress() {
             circle->fillAmount = 0.0f;
             circle->color.w = 1.0f;
         });
-        if (GameManager* current = GameManager::Instance) current->ButtonStartBattle(*marker);
+        if (GameManager* current = GameManager::Instance()) current->ButtonStartBattle(*marker);
         if (marker->closeBattleMapEvent) marker->closeBattleMapEvent->Raise();
     });
 }

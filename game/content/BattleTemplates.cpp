@@ -294,7 +294,7 @@ BattleMapController& BuildBattleMap(Scene& scene, const ChapterTuning& tuning, c
     if (auto event = context.openBattleMapEvent) {
         map.Listen(*event, [setOpen] {
             setOpen(true);
-            if (GameManager* director = GameManager::Instance) {
+            if (GameManager* director = GameManager::Instance()) {
                 if (EnemyRaftController* raft = director->EnemyRaft()) raft->MapOpened();
             }
         });

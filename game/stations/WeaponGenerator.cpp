@@ -195,7 +195,7 @@ void WeaponGenerator::RestartAfterLevelUp() {
     }
     StartLevel();
     // A level-up is progress worth keeping at once, like a purchase.
-    if (GameManager* director = GameManager::Instance) director->Save();
+    if (GameManager* director = GameManager::Instance()) director->Save();
 }
 
 Sequence WeaponGenerator::ReceiveRecipeItemsProgress() {
