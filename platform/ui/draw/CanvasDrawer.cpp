@@ -101,7 +101,9 @@ void CanvasDrawer::Draw(Scene& scene, const glm::mat4& viewProjection) {
     });
     const std::vector<glm::vec2> shifts = PlaceWorldLabels(canvases, viewProjection, display);
     for (size_t i = 0; i < canvases.size(); ++i) {
-        DrawCanvas(*canvases[i], viewProjection, display, i < shifts.size() ? shifts[i] : glm::vec2(0.0f));
+        const glm::vec2 shift = i < shifts.size() ? shifts[i] : glm::vec2(0.0f);
+        if (canvases[i]->space == Canvas::Space::World) DrawLeader(*canvases[i], viewProjection, display, shift);
+        DrawCanvas(*canvases[i], viewProjection, display, shift);
     }
 
     // Handlers run now that no tree walk is in progress. A press goes to the topmost element
@@ -259,6 +261,19 @@ std::vector<glm::vec2> CanvasDrawer::PlaceWorldLabels(const std::vector<const Ca
         }
     }
     return shifts;
+}
+
+void CanvasDrawer::DrawLeader(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display, glm::vec2 shift) {
+    // A label moved a step or more from what it names keeps a line back to it.
+    if (glm::length(shift) < LeaderAfter * _uiScale) return;
+    const auto placed = std::find_if(_placed.begin(), _placed.end(), [&](const Placed& p) { return p.canvas == &canvas; });
+    glm::vec2 anchor;
+    if (placed == _placed.end() || !ProjectToScreen(viewProjection, canvas.gameObject().Position(), display, anchor)) return;
+    const glm::vec2 end = glm::clamp(anchor, placed->rect.min, placed->rect.max);
+    if (glm::length(end - anchor) < 1.0f) return;
+    ImDrawList& d = *ImGui::GetBackgroundDrawList();
+    d.AddLine(Im(anchor), Im(end), ToColour({0.08f, 0.12f, 0.16f, 0.7f}, 1.0f), 2.0f * _uiScale);
+    d.AddCircleFilled(Im(anchor), 3.0f * _uiScale, ToColour({0.08f, 0.12f, 0.16f, 0.8f}, 1.0f));
 }
 
 void CanvasDrawer::DrawCanvas(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display, glm::vec2 shift,
