@@ -51,7 +51,7 @@ protected:
     test::CommandResult Play(int frames, const std::string& script, const std::vector<std::string>& more = {}) {
         const auto file = scratch.Path() / "pad.txt";
         std::ofstream(file) << script;
-        std::vector<std::string> args = {"play", "--frames", std::to_string(frames), "--sample", "haptic",
+        std::vector<std::string> args = {"play", "--seed", "1", "--frames", std::to_string(frames), "--sample", "haptic",
                                          "--pad-script", file.string(), "--rumble-log", rumbleLog.string(),
                                          "--cue-log", cueLog.string(), "--data-dir", save.Path().string()};
         args.insert(args.end(), more.begin(), more.end());
@@ -206,8 +206,9 @@ TEST_F(GamepadTest, TheMatchScreensArePlayedWithThePadAlone) {
                                "1170 tap right\n1190 tap a\n1220 tap a\n";
     const auto file = scratch.Path() / "pad.txt";
     std::ofstream(file) << script;
-    const auto run = test::RunDriftwood({"match", "--frames", "1250", "--pad-script", file.string(), "--data-dir",
-                                         save.Path().string()},
+    // A fixed seed: the window draws one otherwise, and the scripted frames fit one game's timing.
+    const auto run = test::RunDriftwood({"match", "--seed", "1", "--frames", "1250", "--pad-script", file.string(),
+                                         "--data-dir", save.Path().string()},
                                         scratch.Path(), display->Environment());
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_EQ(Saved("match_count"), "2");
