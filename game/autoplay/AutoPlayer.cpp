@@ -12,7 +12,7 @@
 #include "game/start/DataManager.h"
 #include "game/start/GameManager.h"
 #include "game/stations/BattleTrigger.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIButton.h"
 
 #include "game/player/CrewController.h"
 #include "game/player/RandomPositionSelector.h"

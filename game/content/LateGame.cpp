@@ -21,7 +21,8 @@
 #include "platform/resources/TemplateRegistry.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "game/battle/TargetPointer.h"
 #include "game/content/BattleTemplates.h"
 #include "game/content/CrewTemplates.h"
-#include "game/content/FeedbackTemplates.h"
+#include "game/content/EffectTemplates.h"
 #include "game/content/FighterTemplates.h"
 #include "game/content/GeneratorTemplates.h"
 #include "game/content/ItemTemplates.h"
@@ -43,8 +43,11 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 
 #include <cmath>
 
@@ -137,7 +140,7 @@ RaftGame::~RaftGame() { End(); }
 
 void RaftGame::RegisterTemplates() {
     RegisterItemTemplates(_templates);
-    RegisterFeedbackTemplates(_templates);
+    RegisterUnlockParticleTemplate(_templates);
     RegisterPlayerTemplates(_templates, _playerTuning, _fighterTuning, _events.playerHealth);
 
     FighterContext fighters;

@@ -12,7 +12,8 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Animator.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 
 #include <spdlog/fmt/fmt.h>
 

@@ -5,7 +5,10 @@
 
 namespace dw {
 
-Component::~Component() = default;
+Component::~Component() {
+    // Its tasks outlive it until the runner collects them; tell the runner to look for them.
+    if (_sequenceCount > 0 && _gameObject) _gameObject->GetScene().Sequences().NoteOrphans();
+}
 
 Scene& Component::scene() const { return _gameObject->GetScene(); }
 

@@ -77,8 +77,10 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class SequenceRunner;
 
     GameObject* _gameObject = nullptr;
+    uint32_t _sequenceCount = 0;  // the scene's sequence list holds this many tasks it owns
     uint64_t _serial = 0;        // creation order in the scene, from 1
     size_t _class = 0;           // ComponentTypeNumber of its own class
     uint8_t _ticks = TickNone;

@@ -8,6 +8,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace dw {
 
 GameObject::GameObject(Scene& scene, std::string objectName, uint64_t id)
@@ -83,7 +87,11 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 
     std::unique_ptr<GameObject> self = _parent ? _parent->DetachChild(this) : _scene.DetachRoot(this);
     _parent = parent;
-    (parent ? parent->_children : _scene._roots).push_back(std::move(self));
+    if (parent) {
+        parent->_children.push_back(std::move(self));
+    } else {
+        _scene.AddRoot(std::move(self));
+    }
 
     if (worldPositionStays) {
         // Placement from the world pose kept above, the way LossyScale reads it; a matrix
@@ -109,8 +117,12 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
 }
 
 size_t GameObject::SiblingIndex() const {
-    if (!_parent) _scene.CompactRoots();
-    const auto& siblings = _parent ? _parent->_children : _scene._roots;
+    if (!_parent) {
+        _scene.CompactRoots();
+        const auto& roots = _scene._roots;
+        return _rootSlot < roots.size() && roots[_rootSlot].get() == this ? _rootSlot : 0;
+    }
+    const auto& siblings = _parent->_children;
     for (size_t i = 0; i < siblings.size(); ++i) {
         if (siblings[i].get() == this) return i;
     }
@@ -126,7 +138,79 @@ void GameObject::SetSiblingIndex(size_t index) {
     auto self = std::move(siblings[from]);
     siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(from));
     siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
+    if (!_parent) {
+        for (size_t i = std::min(from, index); i <= std::max(from, index); ++i) siblings[i]->_rootSlot = i;
+    }
 }
+
+namespace {
+
+#if defined(__SSE2__) && !defined(__FMA__)
+// glm's placement products four lanes at a time. Each lane does the very operations glm's scalar
+// code does, in its order and with no fused multiply-add, so the bits are the same (the sign of
+// a zero included); the compiler leaves glm's version as one float at a time.
+struct Columns {
+    __m128 c[4];
+};
+
+__m128 Lane(__m128 v, int lane) {
+    switch (lane) {
+        case 0: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
+        case 1: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
+        case 2: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+        default: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+    }
+}
+
+// Column b of a product a * B, as glm sums it: ((a0 b0 + a1 b1) + a2 b2) + a3 b3.
+__m128 Times(const Columns& a, __m128 b) {
+    __m128 sum = _mm_mul_ps(a.c[0], Lane(b, 0));
+    sum = _mm_add_ps(sum, _mm_mul_ps(a.c[1], Lane(b, 1)));
+    sum = _mm_add_ps(sum, _mm_mul_ps(a.c[2], Lane(b, 2)));
+    return _mm_add_ps(sum, _mm_mul_ps(a.c[3], Lane(b, 3)));
+}
+
+Columns Times(const Columns& a, const Columns& b) {
+    return {{Times(a, b.c[0]), Times(a, b.c[1]), Times(a, b.c[2]), Times(a, b.c[3])}};
+}
+
+Columns Load(const glm::mat4& m) {
+    return {{_mm_loadu_ps(&m[0][0]), _mm_loadu_ps(&m[1][0]), _mm_loadu_ps(&m[2][0]), _mm_loadu_ps(&m[3][0])}};
+}
+
+void Store(const Columns& m, glm::mat4& out) {
+    for (int i = 0; i < 4; ++i) _mm_storeu_ps(&out[i][0], m.c[i]);
+}
+
+// translate(I, p) * mat4_cast(q) * scale(I, s), then parent * that when there is a parent.
+void WorldMatrix(const glm::mat4* parent, const glm::vec3& p, const glm::quat& q, const glm::vec3& s,
+                 glm::mat4& out) {
+    const __m128 e0 = _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f);
+    const __m128 e1 = _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f);
+    const __m128 e2 = _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f);
+    const __m128 e3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+    // translate: the identity's last column plus its others times p.
+    __m128 t = _mm_add_ps(_mm_mul_ps(e0, _mm_set1_ps(p.x)), _mm_mul_ps(e1, _mm_set1_ps(p.y)));
+    t = _mm_add_ps(_mm_add_ps(t, _mm_mul_ps(e2, _mm_set1_ps(p.z))), e3);
+    const Columns translation{{e0, e1, e2, t}};
+    const glm::mat3 r = glm::mat3_cast(q);
+    const Columns rotation{{_mm_setr_ps(r[0][0], r[0][1], r[0][2], 0.0f), _mm_setr_ps(r[1][0], r[1][1], r[1][2], 0.0f),
+                            _mm_setr_ps(r[2][0], r[2][1], r[2][2], 0.0f), e3}};
+    const Columns scale{{_mm_mul_ps(e0, _mm_set1_ps(s.x)), _mm_mul_ps(e1, _mm_set1_ps(s.y)),
+                         _mm_mul_ps(e2, _mm_set1_ps(s.z)), e3}};
+    const Columns local = Times(Times(translation, rotation), scale);
+    Store(parent ? Times(Load(*parent), local) : local, out);
+}
+#else
+void WorldMatrix(const glm::mat4* parent, const glm::vec3& p, const glm::quat& q, const glm::vec3& s,
+                 glm::mat4& out) {
+    const glm::mat4 local =
+        glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(q) * glm::scale(glm::mat4(1.0f), s);
+    out = parent ? *parent * local : local;
+}
+#endif
+
+}  // namespace
 
 // The placement math is flattened: glm's vector and matrix products, left as calls, hand their
 // vectors over through the stack in two halves and read them back whole, a stalled load each
@@ -139,9 +223,7 @@ void GameObject::SetSiblingIndex(size_t index) {
     ++w.builds;
     // The same products in the same order as walking the chain each time, so the result is the
     // same to the bit.
-    const glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
-                            glm::scale(glm::mat4(1.0f), _localScale);
-    w.localToWorld = parent ? parent->localToWorld * local : local;
+    WorldMatrix(parent ? &parent->localToWorld : nullptr, _localPosition, _localRotation, _localScale, w.localToWorld);
     w.rotation = parent ? parent->rotation * _localRotation : _localRotation;
     w.lossyScale = parent ? parent->lossyScale * _localScale : _localScale;
     return w;

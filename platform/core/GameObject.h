@@ -176,6 +176,7 @@ private:
     bool _activeInHierarchy = true;  // _activeSelf here and in every parent, kept as they change
     bool _pendingDestroy = false;
     GameObject* _parent = nullptr;
+    size_t _rootSlot = 0;  // its index in the scene's root list, while it is a root
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};

@@ -5,6 +5,7 @@
 #include "platform/resources/TemplateRegistry.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 
 namespace dw {
@@ -54,7 +55,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
         // Made under an object that is going: it goes with it.
         if (parent->_pendingDestroy) Destroy(&ref);
     } else {
-        _roots.push_back(std::move(object));
+        AddRoot(std::move(object));
     }
     return ref;
 }
@@ -67,10 +68,21 @@ GameObject* Scene::Instantiate(const std::string& path, GameObject* parent) {
     }
     const auto slash = path.find_last_of('/');
     GameObject* root = nullptr;
+    // One captured pointer: the builder fits in std::function's own buffer, so a coin paid or
+    // an item made allocates no closure.
+    struct Making {
+        Scene& scene;
+        const std::string& path;
+        size_t slash;
+        GameObject* parent;
+        const TemplateBuilder& builder;
+        GameObject*& root;
+    } making{*this, path, slash, parent, *builder, root};
     try {
-        Build([&] {
-            root = &CreateObject(slash == std::string::npos ? path : path.substr(slash + 1), parent);
-            (*builder)(*root);
+        Build([m = &making] {
+            m->root = &m->scene.CreateObject(m->slash == std::string::npos ? m->path : m->path.substr(m->slash + 1),
+                                             m->parent);
+            m->builder(*m->root);
         });
     } catch (...) {
         // A half-built template never wakes; take it out again and let the caller see the error.
@@ -106,43 +118,41 @@ void Scene::Build(const std::function<void()>& f) {
     _pendingAwake.resize(first);
 }
 
-std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* object) {
-    CompactRoots();  // an erase before a gap would move it
-    // From the back: what moves under a parent was usually just made, so a load that builds
-    // a hundred thousand saved items stays linear.
-    auto it = std::find_if(_roots.rbegin(), _roots.rend(), [&](const auto& r) { return r.get() == object; });
-    if (it == _roots.rend()) return nullptr;
-    auto owned = std::move(*it);
-    _roots.erase(std::next(it).base());
-    return owned;
+void Scene::AddRoot(std::unique_ptr<GameObject> object) {
+    object->_rootSlot = _roots.size();
+    _roots.push_back(std::move(object));
 }
 
-std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* object) {
-    size_t slot = _rootHint;
-    if (slot >= _roots.size() || _roots[slot].get() != object) {
-        auto it = std::find_if(_roots.rbegin(), _roots.rend(), [&](const auto& r) { return r.get() == object; });
-        if (it == _roots.rend()) return nullptr;
-        slot = static_cast<size_t>(std::distance(it, _roots.rend())) - 1;
-    }
-    _rootHint = slot + 1;
+std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* object) {
+    const size_t slot = object->_rootSlot;
+    if (slot >= _roots.size() || _roots[slot].get() != object) return nullptr;
     _firstRootGap = std::min(_firstRootGap, slot);
     return std::move(_roots[slot]);
 }
 
 void Scene::CompactRoots() const {
-    if (_firstRootGap >= _roots.size()) return;
-    // From the first gap only: a root made lately and deleted costs what erasing it did.
-    const auto first = _roots.begin() + static_cast<std::ptrdiff_t>(_firstRootGap);
-    _roots.erase(std::remove(first, _roots.end(), nullptr), _roots.end());
+    if (_firstRootGap >= _roots.size()) {
+        _firstRootGap = NoRootGap;
+        return;
+    }
+    // From the first gap only: a root made lately and gone costs what erasing it did.
+    size_t kept = _firstRootGap;
+    for (size_t i = _firstRootGap; i < _roots.size(); ++i) {
+        if (!_roots[i]) continue;
+        _roots[i]->_rootSlot = kept;
+        if (i != kept) _roots[kept] = std::move(_roots[i]);
+        ++kept;
+    }
+    _roots.resize(kept);
     _firstRootGap = NoRootGap;
 }
 
 void Scene::OnComponentAdded(Component* component) {
     component->_serial = _nextComponentSerial++;
     _components.push_back(component);
-    for (const auto& index : _typeIndex) {
-        if (!index) continue;
-        if (void* cast = index->cast(_casts, component)) index->entries.push_back({component, cast});
+    for (size_t slot : IndexesOfClass(component)) {
+        TypeIndex& index = *_typeIndex[slot];
+        index.entries.push_back({component, index.cast(_casts, component)});
     }
     if (component->_ticks) JoinTickLists(component);
     if (_buildDepth > 0) {
@@ -203,16 +213,10 @@ void Scene::DeactivateObject(GameObject& object) {
 void Scene::Destroy(GameObject* object) {
     if (!object || object->_pendingDestroy) return;
     // Every marked object is queued, so a child moved out of a marked parent before the end of
-    // the frame still goes.
-    std::vector<GameObject*> stack{object};
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        if (o->_pendingDestroy) continue;  // marked earlier, and its subtree with it
-        o->_pendingDestroy = true;
-        _destroyQueue.emplace_back(o);
-        for (const auto& child : o->_children) stack.push_back(child.get());
-    }
+    // the frame still goes. Parents first, each one's children from the last.
+    object->_pendingDestroy = true;
+    _destroyQueue.emplace_back(object);
+    for (auto child = object->_children.rbegin(); child != object->_children.rend(); ++child) Destroy(child->get());
 }
 
 void Scene::Destroy(GameObject* object, double delaySeconds) {
@@ -233,6 +237,19 @@ bool Scene::IsBusy() const {
 size_t Scene::NextTypeSlot() {
     static std::atomic<size_t> next{0};
     return next++;
+}
+
+const std::vector<size_t>& Scene::IndexesOfClass(Component* component) {
+    const size_t componentClass = component->_class;
+    if (componentClass >= _indexesOfClass.size()) _indexesOfClass.resize(componentClass + 1);
+    ClassIndexes& of = _indexesOfClass[componentClass];
+    if (!of.known) {
+        of.known = true;
+        for (size_t slot = 0; slot < _typeIndex.size(); ++slot) {
+            if (_typeIndex[slot] && _typeIndex[slot]->cast(_casts, component)) of.slots.push_back(slot);
+        }
+    }
+    return of.slots;
 }
 
 void Scene::FillIndex(TypeIndex& index) const {
@@ -401,13 +418,52 @@ void Scene::DestroyNow(GameObject& object) {
 void Scene::EraseDeadComponents() {
     if (!_componentsDied) return;
     _componentsDied = false;
+    // The pass over every component finds what died; the other lists are walked only where a
+    // dead one can be: a crate's end then costs no walk of every tick list and type index.
+    constexpr size_t MaxClasses = 8;
+    std::array<Component*, MaxClasses> classes{};  // one dead component of each class seen
+    size_t classCount = 0;
+    bool manyClasses = false;
+    uint8_t ticks = TickNone;
+    size_t kept = 0;
+    for (Component* c : _components) {
+        if (!c->_destroyed) {
+            _components[kept++] = c;
+            continue;
+        }
+        ticks |= c->_tickLists;
+        const auto seenEnd = classes.begin() + static_cast<std::ptrdiff_t>(classCount);
+        if (std::find_if(classes.begin(), seenEnd, [c](const Component* o) { return o->_class == c->_class; }) !=
+            seenEnd) {
+            continue;
+        }
+        if (classCount < MaxClasses) {
+            classes[classCount++] = c;
+        } else {
+            manyClasses = true;
+        }
+    }
+    _components.resize(kept);
     auto dead = [](Component* c) { return c->_destroyed; };
-    std::erase_if(_components, dead);
-    std::erase_if(_updateList, dead);
-    std::erase_if(_fixedUpdateList, dead);
-    std::erase_if(_lateUpdateList, dead);
-    for (const auto& index : _typeIndex) {
-        if (index) std::erase_if(index->entries, [](const TypeIndex::Entry& e) { return e.component->_destroyed; });
+    if (ticks & TickUpdate) std::erase_if(_updateList, dead);
+    if (ticks & TickFixedUpdate) std::erase_if(_fixedUpdateList, dead);
+    if (ticks & TickLateUpdate) std::erase_if(_lateUpdateList, dead);
+    auto deadEntry = [](const TypeIndex::Entry& e) { return e.component->_destroyed; };
+    if (manyClasses) {
+        for (const auto& index : _typeIndex) {
+            if (index) std::erase_if(index->entries, deadEntry);
+        }
+    } else {
+        std::array<size_t, 4 * MaxClasses> cleaned{};
+        size_t cleanedCount = 0;
+        for (size_t k = 0; k < classCount; ++k) {
+            for (size_t slot : IndexesOfClass(classes[k])) {
+                const auto end = cleaned.begin() + static_cast<std::ptrdiff_t>(cleanedCount);
+                if (std::find(cleaned.begin(), end, slot) != end) continue;
+                if (cleanedCount < cleaned.size()) cleaned[cleanedCount++] = slot;
+                std::erase_if(_typeIndex[slot]->entries, deadEntry);
+            }
+        }
     }
     std::erase_if(_pendingStart, dead);
     std::erase_if(_pendingAwake, dead);
@@ -444,11 +500,15 @@ void Scene::FlushDestroys() {
             EraseDeadComponents();
             _objectCount -= CountObjects(*o);
             // Deleting the owner deletes the subtree.
-            auto owned = o->_parent ? o->_parent->DetachChild(o) : TakeRoot(o);
+            auto owned = o->_parent ? o->_parent->DetachChild(o) : DetachRoot(o);
             owned.reset();
         }
         CompactRoots();
+        // The list goes back for the next frame's marks, so they need no new allocation.
+        queue.clear();
+        if (_destroyQueue.empty()) _destroyQueue.swap(queue);
     }
+    CompactRoots();  // roots that moved under a parent this frame
 }
 
 void Scene::DeleteEverythingQuietly() {

@@ -145,17 +145,21 @@ private:
             index = std::make_unique<TypeIndex>();
             index->cast = [](ComponentCasts& casts, Component* c) -> void* { return casts.Cast<T>(c, c->_class); };
             FillIndex(*index);
+            _indexesOfClass.clear();  // a class may join the new index too
         }
         return *index;
     }
     void FillIndex(TypeIndex& index) const;
+    // The slots of the type indexes a component of this one's class belongs to.
+    const std::vector<size_t>& IndexesOfClass(Component* component);
     void JoinTickLists(Component* component);
     std::vector<Component*>& TickList(Tick tick);
 
+    void AddRoot(std::unique_ptr<GameObject> object);
+    // Takes a root out of its slot and leaves the slot empty, so a frame in which many roots
+    // leave (coins landing on a pile, a flush deleting crates) does not shift the list once per
+    // root; CompactRoots closes the gaps in one pass, keeping the order.
     std::unique_ptr<GameObject> DetachRoot(GameObject* object);
-    // Takes a root out of its slot and leaves the slot empty, so a flush that deletes many
-    // roots does not shift the list once per root; CompactRoots closes the gaps in one pass.
-    std::unique_ptr<GameObject> TakeRoot(GameObject* object);
     void CompactRoots() const;
     void OnComponentAdded(Component* component);
     void Awaken(Component* component);
@@ -182,10 +186,10 @@ private:
     TweenManager _tweens{_time};
     std::function<void()> _fixedStepHook;
 
-    mutable std::vector<std::unique_ptr<GameObject>> _roots;  // empty slots only inside a flush
+    // Empty slots only until the next CompactRoots: every reader of the list compacts it first.
+    mutable std::vector<std::unique_ptr<GameObject>> _roots;
     static constexpr size_t NoRootGap = static_cast<size_t>(-1);
     mutable size_t _firstRootGap = NoRootGap;
-    size_t _rootHint = 0;  // the slot after the root taken last: an unload takes them in order
     std::vector<Component*> _components;    // every live component, in creation order
     // Components that have asked for each per-frame hook at some time, in creation order; the
     // pass checks whether they still do.
@@ -193,6 +197,13 @@ private:
     std::vector<Component*> _fixedUpdateList;
     std::vector<Component*> _lateUpdateList;
     mutable std::vector<std::unique_ptr<TypeIndex>> _typeIndex;  // by TypeSlot; null: not asked for yet
+    // By component class, worked out for its first component: every component of a class is of
+    // the same types, so a coin made need not be tried against every index.
+    struct ClassIndexes {
+        bool known = false;
+        std::vector<size_t> slots;
+    };
+    mutable std::vector<ClassIndexes> _indexesOfClass;
     std::vector<Component*> _pendingAwake;  // added inside Build()
     std::vector<Component*> _pendingStart;
     std::vector<Component*> _startsDue;     // RunStarts' working list, kept to spare an allocation

@@ -124,6 +124,7 @@ SequenceHandle SequenceRunner::Start(Component* owner, Sequence sequence) {
     task->root.promise().task = task.get();
     SequenceTask& ref = *task;
     _tasks.push_back(std::move(task));
+    ++owner->_sequenceCount;
     Step(ref);
     const SequenceHandle handle{ref.id};
     if (_depth == 0) Collect();
@@ -132,14 +133,16 @@ SequenceHandle SequenceRunner::Start(Component* owner, Sequence sequence) {
 
 void SequenceRunner::Stop(SequenceHandle handle) {
     for (auto& task : _tasks) {
-        if (task->id == handle.id) task->stopped = true;
+        if (task->id == handle.id) task->stopped = _collectable = true;
     }
     if (_depth == 0) Collect();
 }
 
 void SequenceRunner::StopAll(const Component* owner) {
-    for (auto& task : _tasks) {
-        if (task->owner.Get() == owner || !task->owner) task->stopped = true;
+    if (!owner || owner->_sequenceCount > 0 || _orphans) {
+        for (auto& task : _tasks) {
+            if (task->owner.Get() == owner || !task->owner) task->stopped = _collectable = true;
+        }
     }
     if (_depth == 0) Collect();
 }
@@ -181,6 +184,7 @@ bool SequenceRunner::IsReady(SequenceTask& task) {
 
 void SequenceRunner::Step(SequenceTask& task) {
     auto* previous = std::exchange(_current, this);
+    _collectable = true;  // it may end, fail or stop others
     ++_depth;
     task.leaf.promise().waitKind = Sequence::WaitKind::None;
     task.leaf.resume();
@@ -216,15 +220,21 @@ void SequenceRunner::Resume() {
         Step(task);
     }
     --_depth;
+    _collectable = true;  // the walk may have stopped tasks
     Collect();
 }
 
 void SequenceRunner::Collect() {
     // Ended tasks leave the list first; their frames are freed after, so a destructor in a frame
     // that stops or starts sequences finds the list in order.
+    if (!_collectable) return;
+    _collectable = _orphans = false;  // every such task leaves below
     std::vector<std::unique_ptr<SequenceTask>> over;
     for (auto& task : _tasks) {
-        if (task->stopped || task->root.done() || !task->owner) over.push_back(std::move(task));
+        if (task->stopped || task->root.done() || !task->owner) {
+            if (Component* owner = task->owner.Get()) --owner->_sequenceCount;
+            over.push_back(std::move(task));
+        }
     }
     if (over.empty()) return;
     std::erase(_tasks, nullptr);

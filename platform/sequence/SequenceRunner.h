@@ -44,6 +44,8 @@ public:
 
     const Time& GetTime() const { return _time; }
     static SequenceRunner* Current() { return _current; }
+    // A component with tasks in the list was deleted: they are ended at the next collection.
+    void NoteOrphans() { _orphans = _collectable = true; }
     // True while a sequence runs or the runner walks its list; ending the scene waits for it.
     bool IsStepping() const { return _depth > 0; }
 
@@ -56,6 +58,13 @@ private:
     std::vector<std::unique_ptr<SequenceTask>> _tasks;
     uint64_t _nextId = 1;
     int _depth = 0;  // > 0 while a coroutine runs or Resume walks the list; frames are freed after
+    // The list may hold tasks whose owner is deleted. Without them, stopping the sequences of a
+    // component that owns none touches no task.
+    bool _orphans = false;
+    // A task may have ended, stopped or lost its owner since the last collection; without it,
+    // a collection has nothing to take. Destroying coins and crates stops their sequences one
+    // component at a time, so both checks spare a walk of every task per component.
+    bool _collectable = false;
     static thread_local SequenceRunner* _current;
 };
 

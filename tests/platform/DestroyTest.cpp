@@ -341,5 +341,68 @@ TEST_F(DestroyTest, DestroyedRootsLeaveTheOthersInTheirOrder) {
     }
 }
 
+// Roots leave their slot when they move under a parent and the list closes up later; in every
+// mix of moves, returns, reorders, deletions and new roots, the order is the one a list that
+// closes up at once would have, and each root knows its place.
+TEST_F(DestroyTest, RootsKeepTheirOrderWhileTheyMoveUnderParentsAndBack) {
+    struct Case {
+        const char* name;
+        // Steps: "a>b" a goes under b, "a<" a back to the roots, "a@0" a to place 0, "+x" a new
+        // root x, "-a" a destroyed, "." a frame, "?" the order read.
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"several leave before a read", {"b>a", "d>a", "e>c", "?", "b<", "?"}},
+        {"leave and come back unread", {"a>e", "c>e", "a<", "b>e", "c<", "?"}},
+        {"a new root behind a gap", {"b>a", "+x", "c>a", "+y", "?", "x@0", "?"}},
+        {"reordered with gaps", {"b>a", "e@1", "?", "d>a", "a@9", "?"}},
+        {"deleted over gaps", {"b>a", "d>c", "-e", ".", "?", "b<", "-a", "+z", ".", "?"}},
+        {"leaves during a frame", {"b>a", ".", "?", "d>a", "c>a", ".", "b<", "?"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemplateRegistry templates;
+        Scene stage{&templates};
+        std::map<std::string, GameObject*> objects;
+        std::vector<std::string> expected;  // the roots, in order
+        for (const char* n : {"a", "b", "c", "d", "e"}) {
+            objects[n] = &stage.CreateObject(n);
+            expected.push_back(n);
+        }
+        auto erase = [&](const std::string& n) { std::erase(expected, n); };
+        for (const std::string& step : c.steps) {
+            SCOPED_TRACE(step);
+            const std::string who = step.substr(0, 1);
+            if (step.size() == 3 && step[1] == '>') {
+                objects[who]->SetParent(objects[step.substr(2)]);
+                erase(who);
+            } else if (step.size() == 2 && step[1] == '<') {
+                objects[who]->SetParent(nullptr);
+                expected.push_back(who);
+            } else if (step.size() == 3 && step[1] == '@') {
+                objects[who]->SetSiblingIndex(static_cast<size_t>(step[2] - '0'));
+                erase(who);
+                const size_t at = std::min(static_cast<size_t>(step[2] - '0'), expected.size());
+                expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), who);
+            } else if (step[0] == '+') {
+                objects[step.substr(1)] = &stage.CreateObject(step.substr(1));
+                expected.push_back(step.substr(1));
+            } else if (step[0] == '-') {
+                stage.Destroy(objects[step.substr(1)]);
+                erase(step.substr(1));
+            } else if (step == ".") {
+                stage.Frame(FrameTime);
+            } else {
+                std::vector<std::string> order;
+                for (const auto& root : stage.Roots()) order.push_back(root->name);
+                EXPECT_EQ(order, expected);
+                for (size_t i = 0; i < expected.size(); ++i) {
+                    EXPECT_EQ(objects[expected[i]]->SiblingIndex(), i) << expected[i];
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace dw

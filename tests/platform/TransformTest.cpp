@@ -6,7 +6,13 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace dw {
 namespace {
@@ -201,6 +207,53 @@ TEST(Transform, KeptWorldPlacementFollowsEveryChangeAboveIt) {
         EXPECT_EQ(lid.WorldToLocal(), glm::inverse(FreshLocalToWorld(lid)));
         EXPECT_EQ(lid.Rotation(), FreshRotation(lid));
         EXPECT_EQ(lid.Position(), glm::vec3(FreshLocalToWorld(lid)[3]));
+    }
+}
+
+// The world placement is worked out without glm's products by the identity's ones and zeros;
+// it must still hold the very bits of the full product, the sign of every zero included (a
+// turn read back through atan2 tells -0 from +0, and a save keeps what it reads).
+TEST(Transform, WorldPlacementHasTheBitsOfTheFullProduct) {
+    const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -2.5f, 3.0f, 1e-30f, -1e-30f, 7.25e-20f};
+    const float turns[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -0.5f, 0.70710677f, 1e-20f};
+    std::mt19937 pick(7);
+    auto any = [&](const auto& from) { return from[pick() % std::size(from)]; };
+    auto anyPlacement = [&] {
+        return Placement{{any(values), any(values), any(values)},
+                         glm::quat(any(turns), any(turns), any(turns), any(turns)),
+                         {any(values), any(values), any(values)}};
+    };
+    auto sameBits = [](const glm::mat4& a, const glm::mat4& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+
+    Scene scene;
+    GameObject& parent = scene.CreateObject("parent");
+    GameObject& child = scene.CreateObject("child", &parent);
+    GameObject& root = scene.CreateObject("root");
+    const float inf = std::numeric_limits<float>::infinity();
+    // Named cases first, then a seeded sweep over the values above.
+    std::vector<std::pair<std::string, Placement>> cases = {
+        {"identity", {glm::vec3(0.0f), glm::quat(1, 0, 0, 0), glm::vec3(1.0f)}},
+        {"minus zero everywhere", {glm::vec3(-0.0f), glm::quat(-0.0f, -0.0f, -0.0f, -0.0f), glm::vec3(-0.0f)}},
+        {"half turn with minus zeros", {{-1, -0.0f, 2}, glm::quat(-0.0f, 0, -1, -0.0f), {-1, 1, -0.0f}}},
+        {"mirrored", {{-0.0f, -3, -0.0f}, AboutY(90), {-1, -1, -1}}},
+        {"an underflowing scale", {{1, 2, 3}, AboutX(30), {1e-30f, -1e-30f, 1}}},
+        {"an infinite position", {{inf, 0, 0}, AboutY(10), glm::vec3(1.0f)}},
+        {"an infinite scale", {glm::vec3(0.0f), glm::quat(1, 0, 0, 0), {-inf, 1, 1}}},
+    };
+    for (int i = 0; i < 4000; ++i) cases.push_back({"sweep " + std::to_string(i), anyPlacement()});
+    for (const auto& [name, placement] : cases) {
+        const Placement above = anyPlacement();
+        parent.SetLocalPosition(above.position);
+        parent.SetLocalRotation(above.rotation);
+        parent.SetLocalScale(above.scale);
+        for (GameObject* object : {&child, &root}) {
+            object->SetLocalPosition(placement.position);
+            object->SetLocalRotation(placement.rotation);
+            object->SetLocalScale(placement.scale);
+            if (!sameBits(object->LocalToWorld(), FreshLocalToWorld(*object))) {
+                ADD_FAILURE() << name << ", " << object->name << ": the world placement's bits differ";
+            }
+        }
     }
 }
 
