@@ -16,9 +16,6 @@ namespace dw {
 class DataManager;
 class GameObject;
 class OwnerController;
-class PublishingService;
-class StackController;
-class UIImage;
 class UIText;
 
 // What a station is once it has bought a tier. Each tier says the whole of it, not a step on

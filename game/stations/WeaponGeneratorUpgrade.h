@@ -11,12 +11,7 @@
 
 namespace dw {
 
-class GameObject;
 class OwnerController;
-class PublishingService;
-class StackController;
-class UIImage;
-class UIText;
 
 // The pad beside the weapon generator that sells its next level. It takes the player's gold one
 // coin per step; once the price is paid an interstitial advert is offered and, when it closes,
