@@ -100,7 +100,6 @@ void BuildRecipeCanvas(GameObject& root, WeaponGenerator& generator) {
 
 WeaponGeneratorUpgrade& BuildUpgradePoint(GameObject& root, const GeneratorTuning& tuning,
                                           const GeneratorContext& context) {
-    Scene& scene = root.GetScene();
     GameObject& pad = AddPart(root, "Upgrade", UpgradePadPosition);
     AddTrigger(pad, {1.4f, 1.4f});
     AddLook(pad, MeshShape::Box, {1.4f, 0.05f, 1.4f}, "WeaponUpgradePad", {0.93f, 0.86f, 0.66f}, {0.0f, 0.025f, 0.0f});
@@ -109,44 +108,24 @@ WeaponGeneratorUpgrade& BuildUpgradePoint(GameObject& root, const GeneratorTunin
 
     StackController& coins = AddStack(pad, "Coins", tuning.coinPile);
     upgrade.goldStack = &coins;
-    // A landed coin sinks into the pad: a price of hundreds would otherwise pile up a tower.
-    Scene* sceneRef = &scene;
-    upgrade.Listen(coins.onAddItem, [sceneRef, &coins](StackItem* coin) {
-        if (!coin) return;
-        coins.RemoveItem(coin);
-        coin->gameObject().SetActive(false);
-        sceneRef->Destroy(&coin->gameObject());
-    });
+    SinkLandedCoins(upgrade, coins);
 
-    GameObject& canvasObject = AddPart(pad, "Canvas", {0.0f, 0.6f, 0.0f});
-    canvasObject.AddComponent<Canvas>().space = Canvas::Space::World;
-    GameObject& ring = scene.CreateObject("Ring", &canvasObject);
-    Place(ring, {80.0f, 80.0f});
-    auto& ringImage = ring.AddComponent<UIImage>();
-    ringImage.color = {0.08f, 0.12f, 0.16f, 0.55f};
-    ringImage.fillMethod = UIImage::Fill::Radial;
-    GameObject& fill = scene.CreateObject("Fill", &canvasObject);
-    Place(fill, {72.0f, 72.0f});
-    auto& fillImage = fill.AddComponent<UIImage>();
-    fillImage.color = {0.55f, 0.35f, 0.9f, 0.9f};
-    fillImage.fillMethod = UIImage::Fill::Radial;
-    fillImage.fillAmount = 0.0f;
-    upgrade.fillImage = &fillImage;
-    GameObject& arrow = scene.CreateObject("UpgradeLabel", &canvasObject);
-    Place(arrow, {80.0f, 20.0f}, {0.0f, -50.0f});
-    auto& arrowText = arrow.AddComponent<UIText>();
-    arrowText.text = "UPGRADE";
-    arrowText.fontSize = 16.0f;
-    arrowText.bold = true;
-    GameObject& coin = scene.CreateObject("Coin", &canvasObject);
-    Place(coin, {22.0f, 22.0f}, {-22.0f, 0.0f});
-    coin.AddComponent<UIImage>().sprite = std::string(WeaponGenerator::IconPath) + "Gold";
-    GameObject& price = scene.CreateObject("Price", &canvasObject);
-    Place(price, {56.0f, 28.0f}, {12.0f, 0.0f});
-    auto& priceText = price.AddComponent<UIText>();
-    priceText.fontSize = 24.0f;
-    priceText.bold = true;
-    upgrade.amountText = &priceText;
+    PriceRingLook look;
+    look.ring = 80.0f;
+    look.fill = 72.0f;
+    look.fillColor = {0.55f, 0.35f, 0.9f, 0.9f};
+    look.caption = "UPGRADE";
+    look.captionSize = {80.0f, 20.0f};
+    look.captionOffset = {0.0f, -50.0f};
+    look.captionFont = 16.0f;
+    look.coinSize = {22.0f, 22.0f};
+    look.coinOffset = {-22.0f, 0.0f};
+    look.priceSize = {56.0f, 28.0f};
+    look.priceOffset = {12.0f, 0.0f};
+    look.priceFont = 24.0f;
+    const PriceRing ring = AddPriceRing(pad, look);
+    upgrade.fillImage = ring.fill;
+    upgrade.amountText = ring.price;
     return upgrade;
 }
 

@@ -233,38 +233,20 @@ void RegisterLateGameTemplates(TemplateRegistry& registry) {
         coinLayout.arcHeight = 0.9f;
         StackController& coins = AddStackObject(pad, "Coins", coinLayout);
         upgrade.goldStack = &coins;
-        // A landed coin sinks into the pad: a price of thousands would otherwise pile up a tower.
-        Scene* sceneRef = &scene;
-        upgrade.Listen(coins.onAddItem, [sceneRef, &coins](StackItem* coin) {
-            if (!coin) return;
-            coins.RemoveItem(coin);
-            coin->gameObject().SetActive(false);
-            sceneRef->Destroy(&coin->gameObject());
-        });
+        SinkLandedCoins(upgrade, coins);
 
-        GameObject& canvasObject = AddPart(pad, "Canvas", {0.0f, 0.6f, 0.0f});
-        canvasObject.AddComponent<Canvas>().space = Canvas::Space::World;
-        GameObject& ring = scene.CreateObject("Ring", &canvasObject);
-        Place(ring, {56.0f, 56.0f});
-        auto& ringImage = ring.AddComponent<UIImage>();
-        ringImage.color = {0.08f, 0.12f, 0.16f, 0.55f};
-        ringImage.fillMethod = UIImage::Fill::Radial;
-        GameObject& fill = scene.CreateObject("Fill", &canvasObject);
-        Place(fill, {50.0f, 50.0f});
-        auto& fillImage = fill.AddComponent<UIImage>();
-        fillImage.color = {0.3f, 0.75f, 0.4f, 0.9f};
-        fillImage.fillMethod = UIImage::Fill::Radial;
-        fillImage.fillAmount = 0.0f;
-        upgrade.fillImage = &fillImage;
-        GameObject& coin = scene.CreateObject("Coin", &canvasObject);
-        Place(coin, {16.0f, 16.0f}, {-17.0f, 0.0f});
-        coin.AddComponent<UIImage>().sprite = std::string(WeaponGenerator::IconPath) + "Gold";
-        GameObject& price = scene.CreateObject("Price", &canvasObject);
-        Place(price, {44.0f, 22.0f}, {9.0f, 0.0f});
-        auto& priceText = price.AddComponent<UIText>();
-        priceText.fontSize = 17.0f;
-        priceText.bold = true;
-        upgrade.amountText = &priceText;
+        PriceRingLook look;
+        look.ring = 56.0f;
+        look.fill = 50.0f;
+        look.fillColor = {0.3f, 0.75f, 0.4f, 0.9f};
+        look.coinSize = {16.0f, 16.0f};
+        look.coinOffset = {-17.0f, 0.0f};
+        look.priceSize = {44.0f, 22.0f};
+        look.priceOffset = {9.0f, 0.0f};
+        look.priceFont = 17.0f;
+        const PriceRing ring = AddPriceRing(pad, look);
+        upgrade.fillImage = ring.fill;
+        upgrade.amountText = ring.price;
 
         // Beside the pad, not on it: the station's tier stays shown once the last one is bought.
         GameObject& labelObject = AddPart(root, "Label", {0.0f, 0.6f, 0.0f});

@@ -128,19 +128,6 @@ void StationUpgrade::ShowAmount() {
     }
 }
 
-OwnerController* StationUpgrade::PlayerOf(GameObject& other) {
-    if (other.tag != "Player") return nullptr;
-    return other.GetComponent<OwnerController>();
-}
-
-void StationUpgrade::OnTriggerEnter(GameObject& other) {
-    if (OwnerController* player = PlayerOf(other)) _owner = player;
-}
-
-void StationUpgrade::OnTriggerExit(GameObject& other) {
-    if (PlayerOf(other)) _owner = nullptr;
-}
-
 void StationUpgrade::OnValidate(std::vector<std::string>& errors) const {
     const std::string& name = gameObject().name;
     if (!amountText) errors.push_back(fmt::format("StationUpgrade on \"{}\": amountText is not set", name));

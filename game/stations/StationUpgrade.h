@@ -2,7 +2,7 @@
 
 #include "game/start/SaveData.h"
 #include "game/start/StationUpgradeData.h"
-#include "platform/core/Component.h"
+#include "game/stations/CoinPad.h"
 #include "platform/core/Ref.h"
 #include "platform/sequence/Sequence.h"
 
@@ -16,9 +16,6 @@ namespace dw {
 class DataManager;
 class GameObject;
 class OwnerController;
-class PublishingService;
-class StackController;
-class UIImage;
 class UIText;
 
 // What a station is once it has bought a tier. Each tier says the whole of it, not a step on
@@ -36,31 +33,20 @@ struct UpgradeTier {
 // generator's upgrade pad: the record counts each coin at once, so a save in the middle of a
 // payment keeps what was paid; once the price is paid an interstitial advert is offered and,
 // when it closes, the station rises a tier, takes the tier's effect and the game is saved.
-class StationUpgrade : public Component {
+class StationUpgrade : public CoinPad {
 public:
-    static constexpr double PaySeconds = 0.5;  // s to pay the whole price, whatever its size
-
-    Ref<UIText> amountText;          // the gold still missing
     Ref<UIText> levelText;           // the station's tier: "L.2 UPGRADE", "L.6 MAX"
-    Ref<UIImage> fillImage;          // fraction of the price paid since Init, 0..1
-    Ref<StackController> goldStack;  // where paid coins fly; never saved
     Ref<GameObject> pad;             // hidden at the top tier
-    PublishingService* publishing = nullptr;
     std::shared_ptr<DataManager> dataManager;  // saves after a tier is bought
     std::vector<UpgradeTier> tiers;
     // Gives the station the effect of `level` tiers (0: as built). Called at Init and each rise.
     std::function<void(int level)> applyLevel;
     std::function<void(const StationUpgradeData&)> onRise;  // a tier was bought (the analytics hear it)
 
-    int upgradeCost = 0;  // gold missing when the payment started; sets the pace
-
     void Init(std::shared_ptr<StationUpgradeData> data);
 
-    void OnTriggerEnter(GameObject& other) override;
-    void OnTriggerExit(GameObject& other) override;
     void OnValidate(std::vector<std::string>& errors) const override;
 
-    OwnerController* Owner() const { return _owner.Get(); }
     const std::shared_ptr<StationUpgradeData>& Data() const { return _data; }
     bool AtTop() const { return !_data || _data->level >= static_cast<int>(tiers.size()); }
 
@@ -72,9 +58,7 @@ private:
     bool PayOneCoin(OwnerController& owner);  // false when the player had no coin
     void ShowAmount();
     void AskForLevelUp();
-    static OwnerController* PlayerOf(GameObject& other);
 
-    Ref<OwnerController> _owner;
     std::shared_ptr<StationUpgradeData> _data;
     SequenceHandle _receiveGold;
     bool _levelUpAsked = false;  // between the last coin and the advert's close

@@ -4,6 +4,7 @@
 #include "game/player/StackController.h"
 #include "game/player/StackItem.h"
 #include "game/start/DataManager.h"
+#include "game/stations/CoinPad.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -241,13 +242,8 @@ void UnlockPoint::OnBattleEnd() {
     if (Canvas* view = canvas.Get()) view->SetEnabled(true);
 }
 
-OwnerController* UnlockPoint::PlayerOf(GameObject& other) {
-    if (other.tag != "Player") return nullptr;
-    return other.GetComponent<OwnerController>();
-}
-
 void UnlockPoint::OnTriggerEnter(GameObject& other) {
-    OwnerController* player = PlayerOf(other);
+    OwnerController* player = CoinPad::PlayerOf(other);
     if (!player) return;
     _owner = player;
     if (ownerTriggerEvent) ownerTriggerEvent->Raise();
@@ -258,7 +254,7 @@ void UnlockPoint::OnTriggerEnter(GameObject& other) {
 }
 
 void UnlockPoint::OnTriggerExit(GameObject& other) {
-    if (!PlayerOf(other)) return;
+    if (!CoinPad::PlayerOf(other)) return;
     _owner = nullptr;
     ScaleBackgrounds(glm::vec3(RestScale));
 }

@@ -93,8 +93,6 @@ private:
     void OnAdvertClosed(bool success);
     void Unlock();
     void ScaleBackgrounds(glm::vec3 to);
-    // The player character behind a collider, when it is one.
-    static OwnerController* PlayerOf(GameObject& other);
 
     Ref<OwnerController> _owner;      // the player while it stands on the point
     float _targetFillAmount = 0.0f;   // where the fill image is heading, 0..1

@@ -79,19 +79,6 @@ void WeaponGeneratorUpgrade::ShowAmount() {
     }
 }
 
-OwnerController* WeaponGeneratorUpgrade::PlayerOf(GameObject& other) {
-    if (other.tag != "Player") return nullptr;
-    return other.GetComponent<OwnerController>();
-}
-
-void WeaponGeneratorUpgrade::OnTriggerEnter(GameObject& other) {
-    if (OwnerController* player = PlayerOf(other)) _owner = player;
-}
-
-void WeaponGeneratorUpgrade::OnTriggerExit(GameObject& other) {
-    if (PlayerOf(other)) _owner = nullptr;
-}
-
 void WeaponGeneratorUpgrade::OnValidate(std::vector<std::string>& errors) const {
     const std::string& name = gameObject().name;
     if (!amountText) errors.push_back(fmt::format("WeaponGeneratorUpgrade on \"{}\": amountText is not set", name));

@@ -137,14 +137,7 @@ protected:
         for (const auto& [name, cups] : others) {
             board.users.push_back(std::make_shared<BoardUser>(BoardUser{"fake1", 0, name, cups}));
         }
-        {
-            PrefsStore prefs(save.Path());
-            prefs.SetString(LeaderboardManager::LeaderboardKey, ToJsonText(board));
-            prefs.Save();
-        }
-        Start();
-        ASSERT_TRUE(RunUntil([&] { return Find<LobbyPage>() != nullptr; }, 1.0));
-        Frames(1);
+        ASSERT_TRUE(StartInLobbyWithBoard(board));
         panel = Find<LeaderboardPanel>();
         ASSERT_NE(panel, nullptr);
     }

@@ -27,14 +27,7 @@ protected:
                 BoardUser{self ? "self" : "fake1", rank, self ? "Me" : "Sailor" + std::to_string(rank), cups}));
         }
         StoreProfile(3, {}, {board.users[static_cast<size_t>(selfRank - 1)]->cup}, "Me");
-        {
-            PrefsStore prefs(save.Path());
-            prefs.SetString(LeaderboardManager::LeaderboardKey, ToJsonText(board));
-            prefs.Save();
-        }
-        Start();
-        ASSERT_TRUE(RunUntil([&] { return Find<LobbyPage>() != nullptr; }, 1.0));
-        Frames(1);
+        ASSERT_TRUE(StartInLobbyWithBoard(board));
         panel = Find<LeaderboardPanel>();
         back = Find<BackController>();
         ASSERT_NE(panel, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/content/MatchGame.h"
+#include "game/match/LeaderboardManager.h"
 #include "game/match/LobbyPage.h"
 #include "game/match/UserManager.h"
 #include "platform/core/GameObject.h"
@@ -75,6 +76,19 @@ protected:
         Press("AcceptButton");
         Press("SubmitButton");
         ASSERT_TRUE(RunUntil([&] { return Find<LobbyPage>() != nullptr; }, 1.0));
+    }
+    // A returning player's launch on a board stored before the start, run to its lobby's first
+    // frame; false when the lobby never came.
+    bool StartInLobbyWithBoard(const LeaderboardData& board) {
+        {
+            PrefsStore prefs(save.Path());
+            prefs.SetString(LeaderboardManager::LeaderboardKey, ToJsonText(board));
+            prefs.Save();
+        }
+        Start();
+        if (!RunUntil([&] { return Find<LobbyPage>() != nullptr; }, 1.0)) return false;
+        Frames(1);
+        return true;
     }
     const MatchProfile& Profile() { return game->Profile(); }
 

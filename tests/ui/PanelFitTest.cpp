@@ -20,9 +20,26 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace dw {
 namespace {
+
+// A window size the game allows and a UI size it offers.
+struct WindowCase {
+    glm::vec2 display;
+    int uiScale;
+};
+
+// The smallest window at the largest and the smallest UI size, then `between`, then a large
+// window at the largest UI size.
+std::vector<WindowCase> Windows(const std::vector<WindowCase>& between = {}) {
+    const glm::vec2 smallest{app::Window::MinimumWidth, app::Window::MinimumHeight};
+    std::vector<WindowCase> cases = {{smallest, WindowSettings::MaxUiScale}, {smallest, WindowSettings::MinUiScale}};
+    cases.insert(cases.end(), between.begin(), between.end());
+    cases.push_back({{1920.0f, 1080.0f}, WindowSettings::MaxUiScale});
+    return cases;
+}
 
 // The settings card fits below the "Paused" banner at every window size the game allows and
 // every UI size it offers, Close and Quit included.
@@ -32,16 +49,7 @@ TEST(PanelFitTest, TheSettingsFitEveryWindowAtEveryUiSize) {
     options.saveDirectory = save.Path();
     RaftGame game(options);
     game.Publishing().ShowSettings();
-    const struct {
-        glm::vec2 display;
-        int uiScale;
-    } cases[] = {
-        {{app::Window::MinimumWidth, app::Window::MinimumHeight}, WindowSettings::MaxUiScale},
-        {{app::Window::MinimumWidth, app::Window::MinimumHeight}, WindowSettings::MinUiScale},
-        {{1280.0f, 720.0f}, WindowSettings::MaxUiScale},
-        {{1920.0f, 1080.0f}, WindowSettings::MaxUiScale},
-    };
-    for (const auto& c : cases) {
+    for (const WindowCase& c : Windows({{{1280.0f, 720.0f}, WindowSettings::MaxUiScale}})) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.display.x)) + "x" + std::to_string(static_cast<int>(c.display.y)) +
                      " at " + std::to_string(c.uiScale) + "%");
         ImGuiContext* context = ImGui::CreateContext();
@@ -195,17 +203,8 @@ TEST(PanelFitTest, EveryScreenFitsEveryWindowAtEveryUiSize) {
     RaftGame game(options);
     game.Publishing().ShowRewarded([](bool) {});
     ASSERT_TRUE(game.Publishing().Current()) << "no advert to lay out";
-    const glm::vec2 smallest{app::Window::MinimumWidth, app::Window::MinimumHeight};
-    const struct {
-        glm::vec2 display;
-        int uiScale;
-    } cases[] = {
-        {smallest, WindowSettings::MaxUiScale},
-        {smallest, WindowSettings::MinUiScale},
-        {{1920.0f, 1080.0f}, WindowSettings::MaxUiScale},
-    };
     for (const Screen& screen : Screens(game)) {
-        for (const auto& c : cases) {
+        for (const WindowCase& c : Windows()) {
             SCOPED_TRACE(Named(screen.name, c.display, c.uiScale));
             const auto [min, max] = LaidOut(c.display, c.uiScale, screen.draw);
             EXPECT_GT(max.x - min.x, 0.0f) << "nothing drawn";
@@ -242,16 +241,7 @@ TEST(PanelFitTest, EveryScreenGrowsWithTheUiSize) {
 
 // The goal panel never grows out of the corner the HUD keeps clear of world labels for it.
 TEST(PanelFitTest, TheGoalPanelStaysInItsReservedCorner) {
-    const struct {
-        glm::vec2 display;
-        int uiScale;
-    } cases[] = {
-        {{app::Window::MinimumWidth, app::Window::MinimumHeight}, WindowSettings::MaxUiScale},
-        {{app::Window::MinimumWidth, app::Window::MinimumHeight}, WindowSettings::MinUiScale},
-        {{1280.0f, 720.0f}, 100},
-        {{1920.0f, 1080.0f}, WindowSettings::MaxUiScale},
-    };
-    for (const auto& c : cases) {
+    for (const WindowCase& c : Windows({{{1280.0f, 720.0f}, 100}})) {
         SCOPED_TRACE(Named("goal panel", c.display, c.uiScale));
         const auto [min, max] = LaidOut(c.display, c.uiScale, [](const app::WindowFonts& fonts) {
             return app::GoalPanel::Draw(LongGoal(), fonts);
