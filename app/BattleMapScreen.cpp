@@ -4,6 +4,7 @@
 #include "app/Hud.h"
 #include "app/WeaponIcons.h"
 #include "app/Window.h"
+#include "platform/ui/draw/IconCache.h"
 #include "platform/ui/draw/SpriteIcons.h"
 
 #include <imgui.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 namespace dw::app {
 namespace {
@@ -163,15 +165,27 @@ void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, 
     } else {
         underTheChart();
     }
-    d.AddRectFilledMultiColor(seaMin, seaMax, Rgba(40, 132, 190, 255, a), Rgba(30, 110, 176, 255, a),
-                              Rgba(20, 84, 150, 255, a), Rgba(28, 100, 164, 255, a));
-    for (int row = 0; row < 7; ++row) {
-        const float y = seaMin.y + (seaMax.y - seaMin.y) * (static_cast<float>(row) + 0.5f) / 7.0f;
-        for (int col = 0; col < 9; ++col) {
-            const float x = seaMin.x + (seaMax.x - seaMin.x) * (static_cast<float>(col) + (row % 2 ? 0.2f : 0.7f)) / 9.0f;
-            d.AddBezierQuadratic({x - 12 * scale, y}, {x, y - 5 * scale}, {x + 12 * scale, y}, Rgba(150, 210, 240, 70, a),
-                                 1.5f * scale);
+    const auto water = [&](ImDrawList& list, glm::vec2 from, glm::vec2 to) {
+        const ImVec2 waterMin{from.x, from.y}, waterMax{to.x, to.y};
+        list.AddRectFilledMultiColor(waterMin, waterMax, Rgba(40, 132, 190, 255, a), Rgba(30, 110, 176, 255, a),
+                                     Rgba(20, 84, 150, 255, a), Rgba(28, 100, 164, 255, a));
+        for (int row = 0; row < 7; ++row) {
+            const float y = waterMin.y + (waterMax.y - waterMin.y) * (static_cast<float>(row) + 0.5f) / 7.0f;
+            for (int col = 0; col < 9; ++col) {
+                const float x = waterMin.x + (waterMax.x - waterMin.x) * (static_cast<float>(col) + (row % 2 ? 0.2f : 0.7f)) / 9.0f;
+                list.AddBezierQuadratic({x - 12 * scale, y}, {x, y - 5 * scale}, {x + 12 * scale, y}, Rgba(150, 210, 240, 70, a),
+                                        1.5f * scale);
+            }
         }
+    };
+    // Fully shown, the water is one opaque picture, painted once for its size: its gradient and
+    // ripples are a few hundred thin triangles a frame otherwise, and a blended fill of nearly
+    // half the window over the stretched scene under it.
+    ui::IconCache* pictures = ui::IconCache::Current();
+    const std::string waterName = "BattleMap/Water/" + std::to_string(std::lround(scale * 256.0f));
+    const glm::vec2 waterMin{seaMin.x, seaMin.y}, waterMax{seaMax.x, seaMax.y};
+    if (a < 1.0f || !pictures || !pictures->DrawOpaquePicture(d, waterName, waterMin, waterMax, water)) {
+        water(d, waterMin, waterMax);
     }
     d.AddRect(seaMin, seaMax, Rgba(10, 40, 70, 200, a), 8.0f * scale, 0, 2.0f * scale);
     d.AddRect(min, max, Rgba(255, 214, 90, 170, a), rounding, 0, 2.5f * scale);

@@ -42,12 +42,15 @@ Answer Compare(float distance, float radii, float reach) {
     return Answer::Unsure;
 }
 
-float Reach(b2Vec2 v) { return std::max(std::abs(v.x), std::abs(v.y)); }
+// The larger of two, or whichever is not a number, so a NaN is never passed over.
+float Larger(float a, float b) { return b > a || std::isnan(b) ? b : a; }
+
+float Reach(b2Vec2 v) { return Larger(std::abs(v.x), std::abs(v.y)); }
 
 Answer CircleAndCircle(const b2CircleShape& a, const b2Transform& xfA, const b2CircleShape& b, const b2Transform& xfB) {
     const b2Vec2 pa = b2Mul(xfA, a.m_p);
     const b2Vec2 pb = b2Mul(xfB, b.m_p);
-    return Compare(b2Distance(pa, pb), a.m_radius + b.m_radius, std::max(Reach(pa), Reach(pb)));
+    return Compare(b2Distance(pa, pb), a.m_radius + b.m_radius, Larger(Reach(pa), Reach(pb)));
 }
 
 // A polygon's distance to a point is zero inside it, else the nearest of its edges.
@@ -59,11 +62,13 @@ Answer CircleAndPolygon(const b2CircleShape& circle, const b2Transform& xfC, con
     float separation = -FLT_MAX;
     float corner = 0.0f;
     for (int32 i = 0; i < count; ++i) {
-        separation = std::max(separation, b2Dot(polygon.m_normals[i], p - polygon.m_vertices[i]));
-        corner = std::max(corner, Reach(polygon.m_vertices[i]));
+        separation = Larger(separation, b2Dot(polygon.m_normals[i], p - polygon.m_vertices[i]));
+        corner = Larger(corner, Reach(polygon.m_vertices[i]));
     }
     const float radii = circle.m_radius + polygon.m_radius;
-    const float reach = std::max(Reach(world), Reach(xfP.p) + corner);
+    const float reach = Larger(Reach(world), Reach(xfP.p) + corner);
+    // A place or corner that is not a number, or infinitely far, is the library's to judge.
+    if (!std::isfinite(separation) || !std::isfinite(reach)) return Answer::Unsure;
     if (separation <= 0.0f) return Compare(0.0f, radii, reach);
     // The nearest edge is at least as far as the farthest face plane.
     if (Compare(separation, radii, reach) == Answer::Apart) return Answer::Apart;

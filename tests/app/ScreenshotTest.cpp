@@ -207,6 +207,13 @@ TEST_F(ScreenshotTest, TheBattleMapOpensAsASeaChartOverTheGame) {
     // The chart's open water covers the middle of the screen, where the raft's planks were.
     const size_t water = count(540, 300, 740, 400, [](int r, int g, int b) { return b > r + 80 && b > g + 20 && g > 70; });
     EXPECT_GT(water, 200u * 100u / 2) << "no sea chart in the middle of the screen";
+    // Away from the rafts it is water to its corners, in the stretches it covers whole as much as
+    // along its edges: the open chart's water is one picture, painted once.
+    const auto isWater = [](int r, int g, int b) { return b > r + 80 && b > g + 20 && g > 70; };
+    for (const auto& [x0, x1] : {std::pair{192, 380}, std::pair{960, 1088}}) {
+        EXPECT_GT(count(x0, 192, x1, 310, isWater), static_cast<size_t>((x1 - x0) * (310 - 192)) * 95 / 100)
+            << "the chart's open water between x " << x0 << " and " << x1 << " is not water";
+    }
     // Its title in the HUD's pale gold, above the rafts.
     const size_t title = count(540, 115, 740, 170, [](int r, int g, int b) {
         return r > 230 && g > 210 && g < 250 && b > 120 && b < 200;

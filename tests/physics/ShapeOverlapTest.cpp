@@ -83,6 +83,24 @@ TEST(ShapeOverlapTest, AnswersWhatTheLibraryAnswers) {
         EXPECT_EQ(Library(row.a, row.b), row.touching) << row.what << " (the library itself)";
         EXPECT_EQ(Quick(row.a, row.b), row.touching) << row.what;
     }
+
+    // Places that are not numbers or are infinitely far: whatever the library makes of them.
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    const struct {
+        std::string what;
+        Placed a, b;
+    } unreal[] = {
+        {"circle at no number", Circle(0.5f, {nan, 0}), Circle(0.5f, {0, 0})},
+        {"circle infinitely far", Circle(0.5f, {inf, 0}), Circle(0.5f, {0, 0})},
+        {"box at no number", Box({1, 1}, {nan, nan}), Circle(0.5f, {0, 0})},
+        {"box turned by no number", Box({1, 1}, {0, 0}, nan), Circle(0.5f, {0.2f, 0})},
+        {"circle at no number by a box", Circle(0.5f, {0, nan}), Box({1, 1}, {0, 0})},
+        {"box of no size", Box({nan, 1}, {0, 0}), Circle(0.5f, {0.2f, 0})},
+        {"circle infinitely far from a box", Circle(0.5f, {0, -inf}), Box({1, 1}, {0, 0})},
+        {"box infinitely far", Box({1, 1}, {inf, 0}), Circle(0.5f, {0, 0})},
+    };
+    for (const auto& row : unreal) EXPECT_EQ(Quick(row.a, row.b), Library(row.a, row.b)) << row.what;
 }
 
 TEST(ShapeOverlapTest, AgreesWithTheLibraryAroundTouching) {

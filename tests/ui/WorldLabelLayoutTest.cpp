@@ -9,13 +9,17 @@
 #include "game/player/StackController.h"
 #include "game/stations/BattleTrigger.h"
 #include "game/stations/FactoryController.h"
+#include "game/stations/StationUpgrade.h"
 #include "game/stations/StoreController.h"
 #include "game/stations/UnlockPoint.h"
 #include "game/stations/WeaponGeneratorUpgrade.h"
+#include "game/start/DataManager.h"
+#include "platform/prefs/PrefsStore.h"
 #include "platform/render/CameraRig.h"
+#include "platform/services/WindowSettings.h"
 #include "platform/render/FollowCamera.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIText.h"
 #include "platform/ui/draw/CanvasDrawer.h"
 #include "platform/ui/fonts/FontSet.h"
 #include "tests/support/RaftGameFixture.h"
@@ -59,10 +63,11 @@ protected:
 
     // The player stands at `where`; the labels are laid out as the window would lay them out in
     // the frame the camera has settled there. Returns what is wrong, one line each.
-    std::string LayOutAt(glm::vec3 where, const std::string& station) {
+    std::string LayOutAt(glm::vec3 where, const std::string& station, float uiScale = 1.0f) {
         OwnerController* player = game->GetScene().FindComponent<OwnerController>();
         player->gameObject().SetPosition(where);
-        Frames(1);  // the game's camera follow sees the player there
+        Frames(1);     // the game's camera follow sees the player there
+        Seconds(0.5);  // and the station's panels have faded in
         const CameraRig* rig = game->GetScene().FindComponent<CameraRig>();
         const CameraView view = rig ? rig->view : CameraView();
         gl::FollowCamera camera;
@@ -73,8 +78,9 @@ protected:
         const glm::mat4 viewProjection = camera.ViewProjection(Display.x / Display.y);
 
         std::vector<ui::CanvasDrawer::Rect> reserved;
-        for (const auto& [min, max] : app::Hud::Reserved(Display)) reserved.push_back({min, max});
+        for (const auto& [min, max] : app::Hud::Reserved(Display, uiScale)) reserved.push_back({min, max});
         drawer->SetReserved(reserved);
+        drawer->SetUiScale(uiScale);
         ImGui::NewFrame();
         drawer->Draw(game->GetScene(), viewProjection);
         ImGui::EndFrame();
@@ -92,13 +98,17 @@ protected:
             if (canvas->space != Canvas::Space::World || !canvas->IsActiveAndEnabled()) continue;
             const glm::vec3 d = canvas->gameObject().Position() - where;
             if (glm::length(glm::vec2(d.x, d.z)) > NearStation) continue;
-            bool words = false;
+            std::string words;
             std::vector<UIText*> texts;
             canvas->gameObject().GetComponentsInChildren(texts);
-            for (const UIText* t : texts) words = words || (t->IsActiveAndEnabled() && !t->text.empty());
+            for (const UIText* t : texts) {
+                if (t->IsActiveAndEnabled() && !t->text.empty()) words += " \"" + t->text + "\"";
+            }
             const auto& all = drawer->PlacedLabels();
             const bool laidOut = std::any_of(all.begin(), all.end(), [&](const auto& p) { return p.canvas == canvas; });
-            if (words && !laidOut) wrong << station << ": the label of " << canvas->gameObject().Parent()->name << " is off the screen\n";
+            if (!words.empty() && !laidOut) {
+                wrong << station << ": the label of " << canvas->gameObject().Parent()->name << words << " is off the screen\n";
+            }
         }
         const auto show = [](const ui::CanvasDrawer::Rect& r) {
             std::ostringstream s;
@@ -106,6 +116,18 @@ protected:
             return s.str();
         };
         if (labels.empty()) wrong << station << ": no label laid out\n";
+        // A "+N" pop over the player's head finds room among them, as the window draws it.
+        if (const auto head = gl::FollowCamera::Project(viewProjection, where + glm::vec3(0.0f, 2.3f, 0.0f), Display)) {
+            const ImVec2 extent = fonts->Bold()->CalcTextSizeA(30.0f, 1e6f, 0.0f, "+1250");
+            const ui::CanvasDrawer::Rect pop = drawer->FindRoom(
+                {*head - glm::vec2(extent.x * 0.5f, extent.y), *head + glm::vec2(extent.x * 0.5f + 2.0f, 2.0f)});
+            for (const auto& hud : reserved) {
+                if (pop.Overlaps(hud)) wrong << station << ": the pop " << show(pop) << " lies under the HUD\n";
+            }
+            for (const auto& label : labels) {
+                if (pop.Overlaps(label)) wrong << station << ": the pop " << show(pop) << " covers label " << show(label) << "\n";
+            }
+        }
         for (size_t i = 0; i < labels.size(); ++i) {
             const auto& a = labels[i];
             if (a.min.x < 0 || a.min.y < 0 || a.max.x > Display.x || a.max.y > Display.y) {
@@ -132,7 +154,26 @@ protected:
         for (auto* c : scene.FindComponents<CrewHRController>()) at.emplace_back("hiring " + c->gameObject().name, c->gameObject().Position());
         for (auto* c : scene.FindComponents<WeaponGeneratorUpgrade>()) at.emplace_back("upgrade point", c->gameObject().Position());
         for (auto* c : scene.FindComponents<BattleTrigger>()) at.emplace_back("battle trigger", c->gameObject().Position());
+        for (auto* c : scene.FindComponents<StationUpgrade>()) {
+            if (c->pad) at.emplace_back("upgrade pad of " + c->gameObject().Parent()->name, c->pad->Position());
+        }
         return at;
+    }
+
+    // Every store's queue of boats full, the boats at their places.
+    void FillQueues() {
+        const auto fill = [&] {
+            for (auto* store : game->GetScene().FindComponents<StoreController>()) {
+                const StackController* boats = store->clientStack.Get();
+                while (boats && static_cast<int>(boats->data->itemData.size()) < boats->itemLimit.Value()) {
+                    store->GenerateClient(store->CreateClientData());
+                }
+            }
+        };
+        fill();
+        Seconds(4);
+        fill();
+        Frames(1);
     }
 
     ImGuiContext* context = nullptr;
@@ -172,6 +213,55 @@ TEST_F(WorldLabelLayoutTest, NoLabelOverlapsAnotherOrTheHudAtAnyStation) {
     EXPECT_GE(stations.size(), 10u);
     std::string wrong;
     for (const auto& [name, at] : stations) wrong += LayOutAt(at, name);
+    EXPECT_TRUE(wrong.empty()) << wrong;
+}
+
+// A late game: every station built, the generator at its top level and an upgrade pad with its
+// price and tier beside every station; each store's queue full. Wherever the player stands, at
+// the smallest and the largest UI size, no world label overlaps another or lies under the HUD.
+TEST_F(WorldLabelLayoutTest, NoLabelOverlapsAnotherInALateGameAtAnyUiSize) {
+    {
+        PrefsStore prefs(save.Path());
+        prefs.SetInt(DataManager::LoginKey, 0);
+        prefs.SetInt(DataManager::PlayerLevelKey, 40);
+        prefs.SetInt(DataManager::PlayerGoldAmountKey, 100);
+        const std::string empty = R"("stack":{"itemData":[]})";
+        std::string factories;
+        const struct { int slot; const char* key; const char* type; } built[] = {
+            {2, "FishFactory", "Fish"}, {0, "FishFactory", "Fish"},   {4, "WoodFactory", "Wood"},
+            {7, "WoodFactory", "Wood"}, {9, "MetalFactory", "Metal"}, {10, "MetalFactory", "Metal"}};
+        for (const auto& f : built) {
+            if (!factories.empty()) factories += ",";
+            factories += R"({"slotID":)" + std::to_string(f.slot) + R"(,"key":")" + f.key + R"(",)" + empty +
+                         R"(,"itemData":{"type":")" + f.type + R"(","received":false,"collectableFromGround":false}})";
+        }
+        prefs.SetString(DataManager::FactoryDataKey, R"({"list":[)" + factories + "]}");
+        prefs.SetString(DataManager::StoreDataKey, R"({"list":[{"slotID":3,)" + empty + R"(,"clients":[]},{"slotID":1,)" +
+                                                       empty + R"(,"clients":[]}]})");
+        prefs.SetString(DataManager::HireDataKey, R"({"list":[{"slotID":5,"crews":[]}]})");
+        prefs.SetString(DataManager::WeaponGeneratorKey, R"({"list":[{"slotID":8,"level":2,"unlockGoldAmount":0,)"
+                                                         R"("generatedItemStack":{"itemData":[]},"receivedItemStacks":[]}]})");
+        prefs.SetString(DataManager::BattleTriggerKey, R"({"list":[{"slotID":6}]})");
+        prefs.SetString(DataManager::UnlockPointDataKey, R"({"list":[]})");
+        prefs.Save();
+    }
+    StartGame();
+    Frames(3);
+    ASSERT_NE(game->Late(), nullptr) << "the late game is on";
+    int pricesShown = 0;
+    for (const auto* upgrade : game->GetScene().FindComponents<StationUpgrade>()) {
+        pricesShown += upgrade->pad && upgrade->pad->ActiveInHierarchy() && upgrade->amountText &&
+                       !upgrade->amountText->text.empty() && upgrade->levelText && !upgrade->levelText->text.empty();
+    }
+    EXPECT_GE(pricesShown, 10) << "every station's upgrade pad shows its price and tier";
+    FillQueues();
+    const auto stations = Stations();
+    EXPECT_GE(stations.size(), 20u);
+    std::string wrong;
+    for (const int percent : {WindowSettings::MinUiScale, 100, WindowSettings::MaxUiScale}) {
+        const float uiScale = static_cast<float>(percent) / 100.0f;
+        for (const auto& [name, at] : stations) wrong += LayOutAt(at, name + " at " + std::to_string(percent) + " %", uiScale);
+    }
     EXPECT_TRUE(wrong.empty()) << wrong;
 }
 

@@ -3,8 +3,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UISlider.h"
+#include "platform/ui/UIText.h"
+#include "platform/ui/UITextInput.h"
 #include "platform/ui/draw/IconCache.h"
 #include "platform/ui/draw/SpriteIcons.h"
 #include "platform/ui/fonts/FontSet.h"
@@ -101,7 +106,9 @@ void CanvasDrawer::Draw(Scene& scene, const glm::mat4& viewProjection) {
     });
     const std::vector<glm::vec2> shifts = PlaceWorldLabels(canvases, viewProjection, display);
     for (size_t i = 0; i < canvases.size(); ++i) {
-        DrawCanvas(*canvases[i], viewProjection, display, i < shifts.size() ? shifts[i] : glm::vec2(0.0f));
+        const glm::vec2 shift = i < shifts.size() ? shifts[i] : glm::vec2(0.0f);
+        if (canvases[i]->space == Canvas::Space::World) DrawLeader(*canvases[i], viewProjection, display, shift);
+        DrawCanvas(*canvases[i], viewProjection, display, shift);
     }
 
     // Handlers run now that no tree walk is in progress. A press goes to the topmost element
@@ -168,11 +175,18 @@ std::vector<glm::vec2> CanvasDrawer::PlaceApart(const std::vector<Rect>& labels,
                                                 glm::vec2 display) {
     std::vector<glm::vec2> shifts(labels.size(), glm::vec2(0.0f));
     std::vector<Rect> taken = reserved;
+    const float left = ScreenMargin, right = display.x - ScreenMargin;
     const float top = ScreenMargin, bottom = display.y - ScreenMargin;
     for (size_t i = 0; i < labels.size(); ++i) {
         const Rect& own = labels[i];
         if (own.Empty()) continue;
-        const float dx = IntoRange(own.min.x, own.max.x, ScreenMargin, display.x - ScreenMargin);
+        const float dx = IntoRange(own.min.x, own.max.x, left, right);
+        const auto fits = [&](glm::vec2 by) {
+            const Rect at{own.min + by, own.max + by};
+            if (at.min.y < top - 0.01f || at.max.y > bottom + 0.01f) return false;
+            if (by.x != dx && (at.min.x < left - 0.01f || at.max.x > right + 0.01f)) return false;
+            return std::none_of(taken.begin(), taken.end(), [&](const Rect& t) { return at.Overlaps(t, LabelGap - 0.01f); });
+        };
         // Heights to try: where it is, on the screen, and just above or below each thing in the way.
         std::vector<float> tries{0.0f, IntoRange(own.min.y, own.max.y, top, bottom)};
         for (const Rect& t : taken) {
@@ -181,15 +195,35 @@ std::vector<glm::vec2> CanvasDrawer::PlaceApart(const std::vector<Rect>& labels,
             tries.push_back(t.max.y + LabelGap - own.min.y);
         }
         std::stable_sort(tries.begin(), tries.end(), [](float a, float b) { return std::abs(a) < std::abs(b); });
-        const auto fits = [&](float dy) {
-            const Rect at{own.min + glm::vec2(dx, dy), own.max + glm::vec2(dx, dy)};
-            if (at.min.y < top - 0.01f || at.max.y > bottom + 0.01f) return false;
-            return std::none_of(taken.begin(), taken.end(), [&](const Rect& t) { return at.Overlaps(t, LabelGap - 0.01f); });
-        };
-        const auto found = std::find_if(tries.begin(), tries.end(), fits);
-        // A crowd with no room anywhere keeps the label on the screen at least.
-        const float dy = found != tries.end() ? *found : IntoRange(own.min.y, own.max.y, top, bottom);
-        shifts[i] = {dx, dy};
+        const auto found = std::find_if(tries.begin(), tries.end(), [&](float dy) { return fits({dx, dy}); });
+        glm::vec2 by{dx, found != tries.end() ? *found : IntoRange(own.min.y, own.max.y, top, bottom)};
+        // A crowded column: a step aside beats a long way up or down (or no room at all), so the
+        // label stays by what it names. Each height above is tried beside everything in the way.
+        const float farUpOrDown = own.max.y - own.min.y + 2.0f * LabelGap;
+        if (found == tries.end() || std::abs(by.y) > farUpOrDown) {
+            std::vector<float> sides{dx};
+            for (const Rect& t : taken) {
+                sides.push_back(t.min.x - LabelGap - own.max.x);
+                sides.push_back(t.max.x + LabelGap - own.min.x);
+            }
+            std::vector<float> heights = tries;
+            for (const Rect& t : taken) {
+                heights.push_back(t.min.y - LabelGap - own.max.y);
+                heights.push_back(t.max.y + LabelGap - own.min.y);
+            }
+            float best = found != tries.end() ? glm::length(by - glm::vec2(0.0f, 0.0f)) : std::numeric_limits<float>::max();
+            for (const float sx : sides) {
+                for (const float sy : heights) {
+                    const glm::vec2 candidate{sx, sy};
+                    const float distance = glm::length(candidate);
+                    if (distance < best && fits(candidate)) {
+                        best = distance;
+                        by = candidate;
+                    }
+                }
+            }
+        }
+        shifts[i] = by;
         taken.push_back({own.min + shifts[i], own.max + shifts[i]});
     }
     return shifts;
@@ -232,6 +266,19 @@ std::vector<glm::vec2> CanvasDrawer::PlaceWorldLabels(const std::vector<const Ca
         }
     }
     return shifts;
+}
+
+void CanvasDrawer::DrawLeader(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display, glm::vec2 shift) {
+    // A label moved a step or more from what it names keeps a line back to it.
+    if (glm::length(shift) < LeaderAfter * _uiScale) return;
+    const auto placed = std::find_if(_placed.begin(), _placed.end(), [&](const Placed& p) { return p.canvas == &canvas; });
+    glm::vec2 anchor;
+    if (placed == _placed.end() || !ProjectToScreen(viewProjection, canvas.gameObject().Position(), display, anchor)) return;
+    const glm::vec2 end = glm::clamp(anchor, placed->rect.min, placed->rect.max);
+    if (glm::length(end - anchor) < 1.0f) return;
+    ImDrawList& d = *ImGui::GetBackgroundDrawList();
+    d.AddLine(Im(anchor), Im(end), ToColour({0.08f, 0.12f, 0.16f, 0.7f}, 1.0f), 2.0f * _uiScale);
+    d.AddCircleFilled(Im(anchor), 3.0f * _uiScale, ToColour({0.08f, 0.12f, 0.16f, 0.8f}, 1.0f));
 }
 
 void CanvasDrawer::DrawCanvas(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display, glm::vec2 shift,

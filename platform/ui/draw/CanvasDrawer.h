@@ -74,6 +74,7 @@ public:
     };
     static constexpr float LabelGap = 2.0f;     // px kept between two labels
     static constexpr float ScreenMargin = 4.0f;  // px kept from the window's edges
+    static constexpr float LeaderAfter = 24.0f;  // px a label moves before a line leads back to its object
 
     // The UI size setting: world labels and screen canvases not fitted to the window grow with
     // it (a fitted canvas already fills the window).
@@ -128,6 +129,7 @@ private:
         Ref<UITextInput> input;
     };
 
+    void DrawLeader(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display, glm::vec2 shift);
     void DrawCanvas(const Canvas& canvas, const glm::mat4& viewProjection, glm::vec2 display,
                     glm::vec2 shift = glm::vec2(0.0f), Rect* measured = nullptr);
     // Screen shifts for the world canvases, in their drawing order, so that no two overlap.

@@ -2,12 +2,14 @@
 
 #include "platform/ui/draw/SpriteIcons.h"
 
+#include <glm/common.hpp>
+
 #include <algorithm>
 #include <cmath>
 
 namespace dw::ui {
 
-IconCache::IconCache() : _pending(ImGui::GetDrawListSharedData()) {
+IconCache::IconCache() : _pending(ImGui::GetDrawListSharedData()), _opaquePending(ImGui::GetDrawListSharedData()) {
     GLint boundTexture = 0, boundFramebuffer = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundFramebuffer);
@@ -36,6 +38,8 @@ IconCache::IconCache() : _pending(ImGui::GetDrawListSharedData()) {
 IconCache::~IconCache() {
     glDeleteFramebuffers(1, &_framebuffer);
     glDeleteTextures(1, &_texture);
+    if (_opaque.framebuffer) glDeleteFramebuffers(1, &_opaque.framebuffer);
+    if (_opaque.texture) glDeleteTextures(1, &_opaque.texture);
 }
 
 // The shapes draw as the frame's own lists do: the same smoothing, the font's texture.
@@ -50,6 +54,78 @@ void IconCache::BeginPending() {
 void IconCache::ClearPending() {
     _pending._ResetForNewFrame();
     _pendingStarted = false;
+}
+
+void IconCache::ClearOpaquePending() {
+    _opaquePending._ResetForNewFrame();
+    _opaquePendingStarted = false;
+}
+
+bool IconCache::MakeOpaqueTarget(glm::ivec2 size) {
+    if (_opaque.texture && _opaque.size == size) return _opaque.framebuffer != 0;
+    GLint boundTexture = 0, boundFramebuffer = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundTexture);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundFramebuffer);
+    if (!_opaque.texture) glGenTextures(1, &_opaque.texture);
+    if (!_opaque.framebuffer) glGenFramebuffers(1, &_opaque.framebuffer);
+    glBindTexture(GL_TEXTURE_2D, _opaque.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    // Unsized and given as BGRA, the window's own order: software GL copies it on its fast path.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size.x, size.y, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glBindFramebuffer(GL_FRAMEBUFFER, _opaque.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _opaque.texture, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFramebuffer));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(boundTexture));
+    if (!complete) {
+        glDeleteFramebuffers(1, &_opaque.framebuffer);
+        _opaque.framebuffer = 0;
+    }
+    _opaque.size = size;
+    _opaque.name.clear();
+    _opaque.painted = false;
+    return complete;
+}
+
+bool IconCache::DrawOpaquePicture(ImDrawList& drawList, std::string_view name, glm::vec2 min, glm::vec2 max,
+                                  const Painter& paint) {
+    // Whole pixels only: every pixel of the picture is one the shapes would have filled.
+    if (min != glm::floor(min) || max != glm::floor(max) || !CanPaint()) return false;
+    // Painted where it is drawn, into a target of the display's size, so that its shapes fall on
+    // the very pixels they would on the screen.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const glm::ivec2 size(static_cast<int>(display.x), static_cast<int>(display.y));
+    if (min.x < 0.0f || min.y < 0.0f || max.x > static_cast<float>(size.x) || max.y > static_cast<float>(size.y) ||
+        min.x >= max.x || min.y >= max.y) {
+        return false;
+    }
+    if (!MakeOpaqueTarget(size)) return false;
+    const std::string key = std::string(name) + "@" + std::to_string(static_cast<int>(min.x)) + "," +
+                            std::to_string(static_cast<int>(min.y)) + "," + std::to_string(static_cast<int>(max.x)) + "," +
+                            std::to_string(static_cast<int>(max.y));
+    if (_opaque.name != key || !_opaque.painted) {
+        ClearOpaquePending();
+        _opaquePending.Flags = ImGui::GetBackgroundDrawList()->Flags;
+        _opaquePending.PushClipRect({0, 0}, display);
+        _opaquePending.PushTextureID(ImGui::GetIO().Fonts->TexID);
+        _opaquePendingStarted = true;
+        paint(_opaquePending, min, max);
+        _opaque.name = key;
+        _opaque.painted = true;
+    }
+    // Painted with y down into a target whose first row is the texture's last.
+    const glm::vec2 texture(size);
+    drawList.AddImage(OpaqueTexture(), {min.x, min.y}, {max.x, max.y}, {min.x / texture.x, 1.0f - min.y / texture.y},
+                      {max.x / texture.x, 1.0f - max.y / texture.y});
+    return true;
 }
 
 void IconCache::PrepareFrame() {

@@ -46,6 +46,19 @@ public:
     // edges fall on whole pixels. True when it did; else nothing was drawn.
     bool DrawRoundedBox(ImDrawList& drawList, glm::vec2 min, glm::vec2 max, ImU32 colour, float rounding);
     static constexpr int Padding = 2;  // px around a picture, for the soft edges of its shapes
+    // Draws what `paint` draws over [min, max) as one rectangle from a picture of its own, painted
+    // once per `name` and place (where it is drawn, so its pixels are the shapes' own) and drawn
+    // without blending, so that software GL drops whatever lies under it: for a large surface,
+    // such as a chart's water, that `paint` covers opaquely to its edges, within the display.
+    // The corners must be whole pixels. True when it did; else nothing was drawn.
+    bool DrawOpaquePicture(ImDrawList& drawList, std::string_view name, glm::vec2 min, glm::vec2 max, const Painter& paint);
+    // The opaque picture's shapes, when it is to be painted (in its own px, y down), as Pending's.
+    ImDrawList& OpaquePending() { return _opaquePending; }
+    bool HasOpaquePending() const { return _opaquePendingStarted && _opaquePending.VtxBuffer.Size > 0; }
+    void ClearOpaquePending();
+    GLuint OpaqueFramebuffer() const { return _opaque.framebuffer; }
+    glm::ivec2 OpaqueSize() const { return _opaque.size; }
+    ImTextureID OpaqueTexture() const { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(_opaque.texture)); }
     // The shapes of the pictures asked for since the last call, in atlas px (y down); empty when
     // none. Painting them is the renderer's, before the frame that uses them is drawn.
     ImDrawList& Pending() { return _pending; }
@@ -67,6 +80,8 @@ private:
     const Cell* Find(Key key, int width, int height, const std::function<void(glm::vec2 cellMin)>& paint);
     void AddQuad(ImDrawList& drawList, const Cell& cell, ImVec2 at) const;
     void BeginPending();
+    // Makes the opaque picture's texture `size` px; false when it cannot be drawn into.
+    bool MakeOpaqueTarget(glm::ivec2 size);
 
     GLuint _texture = 0;
     GLuint _framebuffer = 0;
@@ -75,6 +90,17 @@ private:
     bool _full = false;
     ImDrawList _pending;
     bool _pendingStarted = false;  // `_pending` is set up for this batch of pictures
+    // One opaque picture at a time: the one shown now, remade when it changes.
+    struct OpaquePicture {
+        GLuint texture = 0;
+        GLuint framebuffer = 0;
+        glm::ivec2 size{0};
+        std::string name;      // and place
+        bool painted = false;  // its shapes have been handed to the renderer
+    };
+    OpaquePicture _opaque;
+    ImDrawList _opaquePending;
+    bool _opaquePendingStarted = false;
 };
 
 }  // namespace dw::ui

@@ -31,6 +31,15 @@ out vec4 fragColour;
 void main() { fragColour = vColour * texture(uTexture, vUv.st); }
 )";
 
+// An opaque picture, copied as it is: software GL's fast path for a whole tile (which the
+// tinted UI shader does not take correctly there) and the same pixels, its tint being white.
+const char* const OpaqueFragmentSource = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTexture;
+out vec4 fragColour;
+void main() { fragColour = texture(uTexture, vUv.st); }
+)";
+
 std::uintptr_t TextureOf(const ImDrawCmd& command) { return reinterpret_cast<std::uintptr_t>(command.TextureId); }
 
 // Whether the next two triangles are one upright rectangle, as ImGui lays out glyphs and plain
@@ -50,7 +59,8 @@ PixelBox Intersect(const PixelBox& a, const PixelBox& b) {
 
 }  // namespace
 
-UiRenderer::UiRenderer() : _program("ui", VertexSource, FragmentSource) {
+UiRenderer::UiRenderer()
+    : _program("ui", VertexSource, FragmentSource), _opaqueProgram("ui opaque", VertexSource, OpaqueFragmentSource) {
     glGenVertexArrays(1, &_vertexArray);
     glGenBuffers(1, &_vertexBuffer);
     glGenBuffers(1, &_indexBuffer);
@@ -188,28 +198,38 @@ void UiRenderer::SetScissor(const std::optional<PixelBox>& scissor) {
 
 void UiRenderer::Draw(const ImDrawData& data) {
     if (_icons.HasPending()) PaintIcons();
+    if (_icons.HasOpaquePending()) PaintOpaquePicture();
     _stats = {};
     DrawLists(data, _stats);
 }
 
 void UiRenderer::PaintIcons() {
-    ImDrawList* list = &_icons.Pending();
+    PaintInto(_icons.Pending(), _icons.Framebuffer(), glm::ivec2(IconCache::AtlasSize));
+    _icons.ClearPending();
+}
+
+void UiRenderer::PaintOpaquePicture() {
+    PaintInto(_icons.OpaquePending(), _icons.OpaqueFramebuffer(), _icons.OpaqueSize());
+    _icons.ClearOpaquePending();
+}
+
+void UiRenderer::PaintInto(ImDrawList& list, GLuint framebuffer, glm::ivec2 size) {
+    ImDrawList* lists = &list;
     ImDrawData paint;
     paint.Valid = true;
-    paint.CmdLists = &list;
+    paint.CmdLists = &lists;
     paint.CmdListsCount = 1;
-    paint.TotalVtxCount = list->VtxBuffer.Size;
-    paint.TotalIdxCount = list->IdxBuffer.Size;
+    paint.TotalVtxCount = list.VtxBuffer.Size;
+    paint.TotalIdxCount = list.IdxBuffer.Size;
     paint.DisplayPos = {0.0f, 0.0f};
-    paint.DisplaySize = {static_cast<float>(IconCache::AtlasSize), static_cast<float>(IconCache::AtlasSize)};
+    paint.DisplaySize = {static_cast<float>(size.x), static_cast<float>(size.y)};
     paint.FramebufferScale = {1.0f, 1.0f};
     GLint boundFramebuffer = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &boundFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, _icons.Framebuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     Stats ignored;
     DrawLists(paint, ignored);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFramebuffer));
-    _icons.ClearPending();
 }
 
 void UiRenderer::DrawLists(const ImDrawData& data, Stats& stats) {
@@ -245,19 +265,22 @@ void UiRenderer::DrawLists(const ImDrawData& data, Stats& stats) {
     glBlendEquation(GL_FUNC_ADD);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     bool premultiplied = false;  // the icon pictures hold their colour already multiplied by coverage
+    bool blending = true;        // off for an opaque picture: software GL then drops what lies under it
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_PRIMITIVE_RESTART);
-    _program.Use();
     const float left = data.DisplayPos.x, right = data.DisplayPos.x + data.DisplaySize.x;
     const float top = data.DisplayPos.y, bottom = data.DisplayPos.y + data.DisplaySize.y;
     const glm::mat4 projection{{2.0f / (right - left), 0.0f, 0.0f, 0.0f},
                                {0.0f, 2.0f / (top - bottom), 0.0f, 0.0f},
                                {0.0f, 0.0f, -1.0f, 0.0f},
                                {(right + left) / (left - right), (top + bottom) / (bottom - top), 0.0f, 1.0f}};
-    _program.Set("uProjection", projection);
-    _program.Set("uTexture", 0);
+    for (const gl::ShaderProgram* program : {&_opaqueProgram, &_program}) {
+        program->Use();
+        program->Set("uProjection", projection);
+        program->Set("uTexture", 0);
+    }
     glActiveTexture(GL_TEXTURE0);
 
     _scissorOn = false;
@@ -270,6 +293,17 @@ void UiRenderer::DrawLists(const ImDrawData& data, Stats& stats) {
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(batch.texture));
             texture = batch.texture;
             textureBound = true;
+            const bool opaque = batch.texture == reinterpret_cast<std::uintptr_t>(_icons.OpaqueTexture());
+            if (opaque == blending) {
+                blending = !opaque;
+                if (blending) {
+                    glEnable(GL_BLEND);
+                    _program.Use();
+                } else {
+                    glDisable(GL_BLEND);
+                    _opaqueProgram.Use();
+                }
+            }
             const bool picture = batch.texture == reinterpret_cast<std::uintptr_t>(_icons.Texture());
             if (picture != premultiplied) {
                 premultiplied = picture;

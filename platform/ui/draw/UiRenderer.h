@@ -38,12 +38,16 @@ public:
 private:
     void UploadFonts();
     void PaintIcons();
+    void PaintOpaquePicture();
+    // Paints `list` (its own px, y down) into `framebuffer` of `size` px.
+    void PaintInto(ImDrawList& list, GLuint framebuffer, glm::ivec2 size);
     // Draws `data` into the bound framebuffer; `stats` counts what it took.
     void DrawLists(const ImDrawData& data, Stats& stats);
     void Gather(const ImDrawData& data, int framebufferHeight, PixelBox framebuffer, Stats& stats);
     void SetScissor(const std::optional<PixelBox>& scissor);
 
     gl::ShaderProgram _program;
+    gl::ShaderProgram _opaqueProgram;  // for the opaque picture, drawn without blending
     GLuint _vertexArray = 0;
     GLuint _vertexBuffer = 0;
     GLuint _indexBuffer = 0;
