@@ -425,8 +425,12 @@ void Scene::EraseDeadComponents() {
     size_t classCount = 0;
     bool manyClasses = false;
     uint8_t ticks = TickNone;
-    size_t kept = 0;
-    for (Component* c : _components) {
+    // What dies was mostly made lately: the live ones before the first dead one stay put.
+    const auto firstDead =
+        std::find_if(_components.begin(), _components.end(), [](Component* c) { return c->_destroyed; });
+    size_t kept = static_cast<size_t>(firstDead - _components.begin());
+    for (size_t i = kept; i < _components.size(); ++i) {
+        Component* c = _components[i];
         if (!c->_destroyed) {
             _components[kept++] = c;
             continue;
