@@ -9,7 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/FloatingJoystick.h"
 #include "platform/services/PublishingService.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIText.h"
 #include "platform/ui/draw/IconCache.h"
 #include "platform/ui/draw/SpriteIcons.h"
 

@@ -37,7 +37,7 @@
 #include "platform/render/gl/SceneRenderer.h"
 #include "platform/services/DataPaths.h"
 #include "platform/services/WindowSettings.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIText.h"
 #include "platform/ui/draw/CanvasDrawer.h"
 
 #include <imgui.h>

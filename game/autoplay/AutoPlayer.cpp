@@ -12,7 +12,7 @@
 #include "game/start/DataManager.h"
 #include "game/start/GameManager.h"
 #include "game/stations/BattleTrigger.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIButton.h"
 
 #include "game/player/CrewController.h"
 #include "game/player/RandomPositionSelector.h"
@@ -177,7 +177,7 @@ bool AutoPlayer::PickTarget(OwnerController& player, Target& out) {
     };
 
     // A battle running leads everything: the stations are paused meanwhile.
-    if (const GameManager* director = GameManager::Instance;
+    if (const GameManager* director = GameManager::Instance();
         director && (director->IsBattleRunning() || director->isTargetSelected)) {
         _lastBattleEnd = _scene.GetTime().time;
         PickFightTarget(player, *director, out);
@@ -371,7 +371,7 @@ float AutoPlayer::EnemyStrength(const EnemyRaftData& raft) const {
 }
 
 int AutoPlayer::WeakestRaft() const {
-    const BattleMapController* map = BattleMapController::Instance;
+    const BattleMapController* map = BattleMapController::Instance();
     if (!map || !map->dataManager) return -1;
     const ChapterStatus& status = *map->dataManager->chapterStatus;
     int weakest = -1;
@@ -390,7 +390,7 @@ int AutoPlayer::WeakestRaft() const {
 
 bool AutoPlayer::PickBattleTrigger(OwnerController& player, Target& out) {
     BattleTrigger* trigger = _scene.FindComponent<BattleTrigger>();
-    const BattleMapController* map = BattleMapController::Instance;
+    const BattleMapController* map = BattleMapController::Instance();
     if (!trigger || !map || !map->dataManager) return false;
     int armed = 0;
     for (BotCrewController* bot : _scene.FindComponents<BotCrewController>()) {
@@ -423,10 +423,10 @@ bool AutoPlayer::PickBattleTrigger(OwnerController& player, Target& out) {
 }
 
 void AutoPlayer::PickOnTheMap() {
-    BattleMapController* map = BattleMapController::Instance;
+    BattleMapController* map = BattleMapController::Instance();
     const auto* fader = map ? map->gameObject().GetComponent<BattleUIHandler>() : nullptr;
     if (!fader || !fader->IsMapEnabled()) return;
-    const GameManager* director = GameManager::Instance;
+    const GameManager* director = GameManager::Instance();
     if (director && director->isTargetSelected) return;  // the chosen marker is filling up
     const int raft = WeakestRaft();
     if (EnemyInfoHandler* marker = raft >= 0 ? map->Marker(raft) : nullptr) {

@@ -13,22 +13,23 @@
 
 namespace dw {
 
-BattleMapController* BattleMapController::Instance = nullptr;
-
 void BattleMapController::Awake() {
-    if (Instance && Instance != this) {
+    // One map a game: a second one in the same game goes.
+    auto& seat = Current<Seat<BattleMapController>>::Get();
+    if (seat.holder && seat.holder != this) {
         scene().Destroy(&gameObject());
         return;
     }
-    Instance = this;
+    seat.holder = this;
+    _seat = &seat;
 }
 
 void BattleMapController::OnDestroy() {
-    if (Instance == this) Instance = nullptr;
+    if (_seat && _seat->holder == this) _seat->holder = nullptr;
 }
 
 void BattleMapController::Start() {
-    if (Instance != this) return;
+    if (!_seat || _seat->holder != this) return;
     if (!dataManager) {
         Log::Error("BattleMapController on \"{}\" has no data manager; the map stays empty", gameObject().name);
         return;
@@ -117,10 +118,10 @@ void BattleMapController::SetShipAsDefeated(const EnemyRaftController& raft) {
         _currentChapterIndex = status.chapterNumber - 1;
         status.enemyRaftData.clear();
         status.enemyDefeatStatuses.assign(ChapterInfo::MaxEnemyInfoCount, false);
-        if (GameManager::Instance) GameManager::Instance->Save();
+        if (GameManager::Instance()) GameManager::Instance()->Save();
     }
     SetEnemyInfos();
-    if (GameManager::Instance) GameManager::Instance->Save();
+    if (GameManager::Instance()) GameManager::Instance()->Save();
 }
 
 void BattleMapController::SetMapActive(bool isActive) {

@@ -3,6 +3,7 @@
 #include "game/battle/ChapterInfo.h"
 #include "game/start/SaveData.h"
 #include "platform/core/Component.h"
+#include "platform/core/Current.h"
 #include "platform/core/Ref.h"
 #include "platform/tween/Tween.h"
 
@@ -27,8 +28,8 @@ public:
     static constexpr const char* MarkerPath = "Raft/DummyRaft";
     static constexpr double HideDelay = 0.5;  // s of unscaled time before the markers go
 
-    // The map of the running scene.
-    static BattleMapController* Instance;
+    // The current game's map.
+    static BattleMapController* Instance() { return Seat<BattleMapController>::Held(); }
 
     std::vector<Ref<GameObject>> enemyUnitSpawnPoints;  // the five marker places; marker i on point i
     std::vector<ChapterInfo> chapterInfos;              // entry k is chapter k + 1
@@ -70,6 +71,7 @@ private:
     int _currentChapterIndex = 0;
     std::vector<Ref<EnemyInfoHandler>> _dummyEnemies;
     std::vector<TweenHandle> _pendingHides;  // the markers' hiding after a close, still to come
+    Seat<BattleMapController>* _seat = nullptr;  // its game's, when it took it at the wake
 };
 
 }  // namespace dw

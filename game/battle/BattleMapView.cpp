@@ -4,8 +4,9 @@
 #include "game/battle/EnemyInfoHandler.h"
 #include "game/start/DataManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 
 namespace dw {
 

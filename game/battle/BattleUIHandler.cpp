@@ -3,7 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace dw {
 

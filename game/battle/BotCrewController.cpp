@@ -175,7 +175,7 @@ Sequence BotCrewController::SteerToObject(Ref<BotCrewController> bot, Ref<GameOb
 // --- fighting ---
 
 GameObject* BotCrewController::NearestEnemy() const {
-    const GameManager* director = GameManager::Instance;
+    const GameManager* director = GameManager::Instance();
     const EnemyRaftController* raft = director ? director->EnemyRaft() : nullptr;
     if (!raft || !raft->data) return nullptr;
     const glm::vec3 here = gameObject().Position();
@@ -197,7 +197,7 @@ GameObject* BotCrewController::NearestEnemy() const {
 Sequence BotCrewController::BattleProgress() {
     for (;;) {
         co_await Wait(BattleChooseInterval);
-        const GameManager* director = GameManager::Instance;
+        const GameManager* director = GameManager::Instance();
         const EnemyRaftController* raft = director ? director->EnemyRaft() : nullptr;
         if (!raft || !raft->data || raft->data->crewData.empty()) continue;
         GameObject* enemy = NearestEnemy();

@@ -65,7 +65,7 @@ Sequence CrewHRItem::JoinToBoatProgress() {
     // The battle map hears this too and recolours its markers for the larger crew.
     if (crewGenerateEvent) crewGenerateEvent->Raise();
     // The member is on the crew list and the paid offer gone from its platform: keep it now.
-    if (GameManager* director = GameManager::Instance) director->Save();
+    if (GameManager* director = GameManager::Instance()) director->Save();
     // The game neither waits for the advert nor cares how it ends: the hire is done.
     if (publishing) publishing->ShowInterstitial([] {}, -1, false);
     if (!member) co_return;  // the data store has named what stopped the member from being built

@@ -76,7 +76,7 @@ void EnemyCrewController::OnDeath() {
     _listenInput = false;
     StopAllSequences();
     // There is one enemy raft at a time: the director's, else the one that made this member.
-    EnemyRaftController* owner = GameManager::Instance ? GameManager::Instance->EnemyRaft() : nullptr;
+    EnemyRaftController* owner = GameManager::Instance() ? GameManager::Instance()->EnemyRaft() : nullptr;
     if (!owner) owner = raft.Get();
     if (owner) {
         owner->OnEnemyCrewDied(data);

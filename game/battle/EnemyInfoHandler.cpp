@@ -6,7 +6,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/services/PublishingService.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 
 #include <string>
 
@@ -92,7 +93,7 @@ void EnemyInfoHandler::StartBattle() {
 }
 
 void EnemyInfoHandler::StartBattleProgress() {
-    GameManager* director = GameManager::Instance;
+    GameManager* director = GameManager::Instance();
     if (!director || director->isTargetSelected) return;  // one battle at a time
     director->isTargetSelected = true;
     Ref<EnemyInfoHandler> self = this;
@@ -118,7 +119,7 @@ void EnemyInfoHandler::StartBattleProgress() {
             circle->fillAmount = 0.0f;
             circle->color.w = 1.0f;
         });
-        if (GameManager* current = GameManager::Instance) current->ButtonStartBattle(*marker);
+        if (GameManager* current = GameManager::Instance()) current->ButtonStartBattle(*marker);
         if (marker->closeBattleMapEvent) marker->closeBattleMapEvent->Raise();
     });
 }

@@ -69,7 +69,7 @@ void EnemyRaftController::OnEnemyCrewDied(const std::shared_ptr<EnemyCrewData>& 
     if (data->crewData.size() == before || !data->crewData.empty()) return;
     if (Collider* pickUp = treasureCollider.Get()) pickUp->SetEnabled(true);
     if (wholeCrewDied) wholeCrewDied->Raise();
-    if (BattleMapController* map = BattleMapController::Instance) {
+    if (BattleMapController* map = BattleMapController::Instance()) {
         map->SetShipAsDefeated(*this);
     } else {
         Log::Error("Enemy raft {} is beaten but there is no battle map to record it", index);

@@ -32,7 +32,10 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/resources/TemplateRegistry.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -291,7 +294,7 @@ BattleMapController& BuildBattleMap(Scene& scene, const ChapterTuning& tuning, c
     if (auto event = context.openBattleMapEvent) {
         map.Listen(*event, [setOpen] {
             setOpen(true);
-            if (GameManager* director = GameManager::Instance) {
+            if (GameManager* director = GameManager::Instance()) {
                 if (EnemyRaftController* raft = director->EnemyRaft()) raft->MapOpened();
             }
         });

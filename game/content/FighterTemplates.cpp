@@ -23,8 +23,9 @@
 #include "platform/render/Animator.h"
 #include "platform/resources/TemplateRegistry.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UISlider.h"
 
 #include <glm/gtc/constants.hpp>
 

@@ -4,7 +4,8 @@
 #include "game/match/ScoreboardManager.h"
 #include "game/match/TestMatch.h"
 #include "platform/core/Scene.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UIButton.h"
 
 namespace dw::MatchScenes {
 

@@ -25,7 +25,10 @@
 #include "platform/render/Material.h"
 #include "platform/resources/TemplateRegistry.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 
 #include <string>
 

@@ -21,7 +21,8 @@
 #include "platform/resources/TemplateRegistry.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,7 +125,7 @@ void LateGame::PlacePad(int slotID, const std::string& key) {
     if (PadIn(slotID)) return;
     auto kind = tuning->stations.find(key);
     if (kind == tuning->stations.end() || kind->second.tiers.empty()) return;
-    const GameManager* director = GameManager::Instance;
+    const GameManager* director = GameManager::Instance();
     if (!director || slotID < 0 || slotID >= static_cast<int>(director->slots.size())) return;
     GameObject* slot = director->slots[static_cast<size_t>(slotID)].Get();
     if (!slot) return;

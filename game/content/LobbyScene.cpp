@@ -8,6 +8,10 @@
 #include "game/match/MatchmakingPage.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UISlider.h"
+#include "platform/ui/UIText.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 
 namespace dw::MatchScenes {

@@ -6,6 +6,8 @@
 #include "game/match/UserManager.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UITextInput.h"
 
 namespace dw::MatchScenes {
 

@@ -19,6 +19,7 @@ MatchGame::MatchGame(MatchGameOptions options)
       _tuning(MatchTuning::Load(_options.dataDirectory)),
       _prefs(std::make_unique<PrefsStore>(_options.saveDirectory)),
       _links(std::make_unique<ExternalLinks>(_options.urlOpener, _options.openLinks)) {
+    MakeCurrent();
     Random::Seed(_options.seed);
     MatchScenes::RegisterTemplates(_templates);
     _scene = std::make_unique<Scene>(&_templates);
@@ -47,6 +48,7 @@ UserManager* MatchGame::Users() const { return _scene ? _scene->FindComponent<Us
 
 void MatchGame::Frame(float deltaSeconds) {
     if (!_scene) return;
+    MakeCurrent();
     _scene->Frame(deltaSeconds);
     _loader->Update();
 }
@@ -57,11 +59,14 @@ void MatchGame::RunSeconds(double seconds) {
 }
 
 void MatchGame::Pause(bool paused) {
-    if (_scene) _scene->SendApplicationPause(paused);
+    if (!_scene) return;
+    MakeCurrent();
+    _scene->SendApplicationPause(paused);
 }
 
 void MatchGame::End() {
     if (!_scene) return;
+    MakeCurrent();
     _scene->Unload();
     _loader.reset();
     _scene.reset();

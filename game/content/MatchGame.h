@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/content/GameState.h"
 #include "game/content/MatchScenes.h"
 #include "game/content/MatchTuning.h"
 #include "game/start/GameSettings.h"
@@ -23,7 +24,7 @@ class UserManager;
 struct MatchGameOptions {
     std::filesystem::path saveDirectory;                   // holds prefs.sqlite3 and device_id
     std::filesystem::path dataDirectory = DataDirectory();  // designer data
-    uint64_t seed = 1;                                     // the shared random generator's seed
+    uint64_t seed = 1;                                     // the game's random generator's seed
     bool openLinks = false;                                // start the desktop's URL opener for links
     std::string urlOpener = "xdg-open";
     std::function<bool(char32_t)> canDraw;                  // whether the screen draws a character
@@ -43,6 +44,10 @@ public:
     MatchGame(const MatchGame&) = delete;
     MatchGame& operator=(const MatchGame&) = delete;
 
+    // This game's random source answers to its single name from now on; every call below does
+    // it first.
+    void MakeCurrent() { _state.MakeCurrent(); }
+
     // One frame, then the scene loads that are due.
     void Frame(float deltaSeconds = FrameTime);
     void RunSeconds(double seconds);
@@ -61,6 +66,7 @@ public:
     const std::string& DeviceId() const { return _context.deviceId; }
 
 private:
+    GameState _state;  // outlives everything that may reach it
     MatchGameOptions _options;
     GameSettings _settings;
     MatchTuning _tuning;

@@ -5,6 +5,8 @@
 #include "platform/core/Scene.h"
 #include "platform/resources/TemplateRegistry.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 
 namespace dw::MatchScenes {
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/core/GameObject.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>

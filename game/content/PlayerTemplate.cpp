@@ -30,7 +30,7 @@
 #include "platform/render/Animator.h"
 #include "platform/resources/TemplateRegistry.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIText.h"
 
 #include <stdexcept>
 #include <string>

@@ -9,7 +9,7 @@
 #include "game/battle/TargetPointer.h"
 #include "game/content/BattleTemplates.h"
 #include "game/content/CrewTemplates.h"
-#include "game/content/FeedbackTemplates.h"
+#include "game/content/EffectTemplates.h"
 #include "game/content/FighterTemplates.h"
 #include "game/content/GeneratorTemplates.h"
 #include "game/content/ItemTemplates.h"
@@ -43,8 +43,11 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 
 #include <cmath>
 
@@ -100,6 +103,7 @@ RaftGame::RaftGame(RaftGameOptions options)
       _chapterTuning(ChapterTuning::Load(_options.dataDirectory)),
       _lateGameTuning(std::make_shared<LateGameTuning>(LateGameTuning::Load(_options.dataDirectory))),
       _analytics(_options.saveDirectory) {
+    MakeCurrent();
     // Everything that can be wrong with the designer data is found before the save is touched.
     UnlockPointHolder unlockPoints = UnlockPointHolder::Load(_options.dataDirectory, static_cast<int>(_layout.slots.size()));
     const auto samples = _options.samples.empty() && !_options.defaultSamplesFor.empty()
@@ -136,7 +140,7 @@ RaftGame::~RaftGame() { End(); }
 
 void RaftGame::RegisterTemplates() {
     RegisterItemTemplates(_templates);
-    RegisterFeedbackTemplates(_templates);
+    RegisterUnlockParticleTemplate(_templates);
     RegisterPlayerTemplates(_templates, _playerTuning, _fighterTuning, _events.playerHealth);
 
     FighterContext fighters;
@@ -190,7 +194,7 @@ void RaftGame::RegisterTemplates() {
     generators.generateItemEvent = _events.itemGenerated;
     generators.inBattleTrigger = _events.inBattleTrigger;
     generators.battleButtonEvent = _events.openBattleMap;
-    generators.isTargetSelected = [] { return GameManager::Instance && GameManager::Instance->isTargetSelected; };
+    generators.isTargetSelected = [] { return GameManager::Instance() && GameManager::Instance()->isTargetSelected; };
     RegisterGeneratorTemplates(_templates, _generatorTuning, generators);
     _dataManager->RegisterInitializer<WeaponGeneratorData>(
         "WeaponGenerator", [](GameObject& station, std::shared_ptr<WeaponGeneratorData> record) {
@@ -469,6 +473,8 @@ int RaftGame::StationCount() const {
 
 void RaftGame::Frame(float deltaSeconds, FrontEnd& front) {
     if (!_scene) return;
+    // 0. This game's random source, sounds and director answer to their single names.
+    MakeCurrent();
     // 1. The player's hands, then the autoplay demo's, into the scene.
     front.TakeInput();
     // 2. A game held (behind other windows, under its settings screen) only goes on sounding,
@@ -493,11 +499,14 @@ void RaftGame::RunSeconds(double seconds) {
 }
 
 void RaftGame::Pause(bool paused) {
-    if (_scene) _scene->SendApplicationPause(paused);
+    if (!_scene) return;
+    MakeCurrent();
+    _scene->SendApplicationPause(paused);
 }
 
 void RaftGame::End() {
     if (!_scene) return;
+    MakeCurrent();
     _scene->Unload();
     _scene.reset();
     _physics.reset();

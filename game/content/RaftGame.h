@@ -5,6 +5,7 @@
 #include "game/content/CrewTuning.h"
 #include "game/content/FighterTuning.h"
 #include "game/content/FrontEnd.h"
+#include "game/content/GameState.h"
 #include "game/content/GeneratorTuning.h"
 #include "game/content/LateGameTuning.h"
 #include "game/content/PlayerTuning.h"
@@ -45,7 +46,7 @@ class StackItem;
 struct RaftGameOptions {
     std::filesystem::path saveDirectory;                   // holds prefs.sqlite3 and analytics.jsonl
     std::filesystem::path dataDirectory = DataDirectory();  // designer data
-    uint64_t seed = 1;                                     // the shared random generator's seed
+    uint64_t seed = 1;                                     // the game's random generator's seed
     AdsMode ads = AdsMode::Shown;                          // how the publishing stand-in answers
     std::vector<std::string> samples;                      // A/B samples the player belongs to
     // When samples is empty: the data's default samples for this front end ("window" or
@@ -93,6 +94,11 @@ public:
     RaftGame(const RaftGame&) = delete;
     RaftGame& operator=(const RaftGame&) = delete;
 
+    // This game's random source, sound service and director answer to their single names from
+    // now on. Every call below does it first; a driver that reaches them between frames (two
+    // games taking turns) calls it itself.
+    void MakeCurrent() { _state.MakeCurrent(); }
+
     // One frame of the game, the front end's part at its points: every window and headless
     // frame is this one.
     void Frame(float deltaSeconds, FrontEnd& front);
@@ -136,6 +142,7 @@ private:
     BattleContext MakeBattleContext();
     void BuildFeedback();
 
+    GameState _state;  // outlives everything that may reach it
     RaftGameOptions _options;
     RaftLayout _layout;
     GameSettings _settings;

@@ -19,7 +19,8 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/resources/TemplateRegistry.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 
 namespace dw {
 

@@ -38,7 +38,7 @@ WorldBuilder::WorldBuilder(SavedRecords& records, const DesignerData& designer)
     : _records(records), _designer(designer) {}
 
 bool WorldBuilder::HasSlot(int slotID) const {
-    const GameManager* director = GameManager::Instance;
+    const GameManager* director = GameManager::Instance();
     return !director || (slotID >= 0 && slotID < static_cast<int>(director->slots.size()));
 }
 
@@ -73,7 +73,7 @@ GameObject* WorldBuilder::GetCrewSpawnPoint(int index) const {
 }
 
 GameObject* WorldBuilder::SlotFor(const std::string& what, int slotID) const {
-    const GameManager* director = GameManager::Instance;
+    const GameManager* director = GameManager::Instance();
     if (!director) {
         Log::Error("The {} in slot {} is not built: the scene has no GameManager holding the slots", what, slotID);
         return nullptr;

@@ -10,7 +10,7 @@ namespace dw {
 void ParticleController::PlayUnlockParticle(int slotID) { StartSequence(UnlockParticleProgress(slotID)); }
 
 Sequence ParticleController::UnlockParticleProgress(int slotID) {
-    GameManager* director = GameManager::Instance;
+    GameManager* director = GameManager::Instance();
     GameObject* slot = nullptr;
     if (director && slotID >= 0 && slotID < static_cast<int>(director->slots.size())) {
         slot = director->slots[static_cast<size_t>(slotID)].Get();

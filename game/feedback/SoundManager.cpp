@@ -19,7 +19,9 @@ namespace {
 
 constexpr int VariantDraws = 5;  // tries to avoid repeating the last variant of a key
 
-struct ServiceState {
+}  // namespace
+
+struct SoundService::State {
     std::unique_ptr<Scene> holderScene;        // the holder's own scene
     Ref<SoundParent> soundParent;
     std::vector<Ref<SoundController>> activeSounds;  // in the order they started
@@ -30,10 +32,17 @@ struct ServiceState {
     std::function<int(int)> draw;              // scripted by tests
 };
 
-ServiceState& State() {
-    static ServiceState state;
-    return state;
+SoundService::SoundService() : _state(std::make_unique<State>()) {}
+
+SoundService::~SoundService() {
+    // Sounds first, while the device they play on is still the current one.
+    _state->activeSounds.clear();
+    _state->holderScene.reset();
 }
+
+namespace {
+
+SoundService::State& State() { return Current<SoundService>::Get().Get(); }
 
 int DrawIndex(int count) {
     auto& s = State();
@@ -134,8 +143,8 @@ void SoundManager::Complete(const std::string& key, const SoundTemplate* sound, 
     Ref<SoundController> self = &controller;
     controller.Play(
         key,
-        [onFinished = std::move(onFinished)](SoundController* finished) {
-            std::erase_if(State().activeSounds,
+        [state = &s, onFinished = std::move(onFinished)](SoundController* finished) {
+            std::erase_if(state->activeSounds,
                           [finished](const Ref<SoundController>& active) { return !active || active.Get() == finished; });
             if (onFinished) onFinished(finished);
         },
@@ -149,9 +158,11 @@ void SoundManager::PlayMusic(const std::string& key) { PlayMusic(key, Created{})
 void SoundManager::PlayMusic(const std::string& key, Created created) {
     if (HasActive(key)) return;
     // Until the load completes the key counts as playing, and a stop or kill of it cancels the load.
-    State().loadingMusic.insert(key);
-    LoadResource(key, [key, created = std::move(created)](const SoundTemplate* sound) {
-        if (State().loadingMusic.erase(key) == 0) return;
+    auto& s = State();
+    s.loadingMusic.insert(key);
+    // The load completes in this service's own frame, whichever game is current by then.
+    LoadResource(key, [state = &s, key, created = std::move(created)](const SoundTemplate* sound) {
+        if (state->loadingMusic.erase(key) == 0) return;
         Complete(key, sound, {}, created, 0.0f);
     });
 }

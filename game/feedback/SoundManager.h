@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/feedback/SoundItem.h"
+#include "platform/core/Current.h"
 #include "platform/core/Ref.h"
 
 #include <cstdint>
@@ -18,9 +19,27 @@ class SoundBanks;
 class SoundController;
 class SoundParent;
 
-// The sound service: music and sound effects by key, from anywhere. On first use it makes one
-// holder ("SoundParent") in a small scene of its own, which no game scene ending can take down,
-// so music goes on across scenes. Whoever runs the frame loop calls Frame once per frame.
+// One game's sound service: its holder scene, the sounds playing, its banks and its generator.
+// Each game owns one (see Current); the stand-in serves tools and tests without a game. Its end
+// ends every sound it plays.
+class SoundService {
+public:
+    struct State;
+
+    SoundService();
+    ~SoundService();
+    SoundService(const SoundService&) = delete;
+    SoundService& operator=(const SoundService&) = delete;
+
+    State& Get() { return *_state; }
+
+private:
+    std::unique_ptr<State> _state;
+};
+
+// The current game's sound service: music and sound effects by key, from anywhere. On first use
+// it makes one holder ("SoundParent") in a small scene of its own, which no game scene ending can
+// take down, so music goes on across scenes. Whoever runs the frame loop calls Frame once per frame.
 class SoundManager {
 public:
     using Created = std::function<void(SoundController*)>;

@@ -13,7 +13,7 @@
 namespace dw {
 
 void StationPop::PopStationOnSlot(int slotID) {
-    GameManager* director = GameManager::Instance;
+    GameManager* director = GameManager::Instance();
     if (!director || slotID < 0 || slotID >= static_cast<int>(director->slots.size())) return;
     GameObject* slot = director->slots[static_cast<size_t>(slotID)].Get();
     // The station bought is the slot's newest child: it is built before the event is raised.

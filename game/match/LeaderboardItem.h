@@ -3,7 +3,7 @@
 #include "game/match/LeaderboardData.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIText.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/sequence/Sequence.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace dw {
 

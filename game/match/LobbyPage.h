@@ -4,7 +4,7 @@
 #include "game/match/ProfileRecords.h"
 #include "platform/core/Component.h"
 #include "platform/observable/Variable.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIText.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "platform/observable/Event.h"
 #include "platform/observable/Variable.h"
 
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIText.h"
 
 #include <functional>
 #include <memory>

@@ -5,6 +5,8 @@
 #include "game/match/UserManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UIText.h"
 
 namespace dw {
 

@@ -6,8 +6,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/sequence/Sequence.h"
 #include "platform/tween/Tween.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UISlider.h"
+#include "platform/ui/UIText.h"
 
 #include <map>
 #include <memory>

@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/CanvasGroup.h"
 
 #include <algorithm>
 #include <climits>

@@ -6,8 +6,8 @@
 #include "platform/core/Component.h"
 #include "platform/observable/Variable.h"
 #include "platform/sequence/Sequence.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UIText.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,8 @@
 #include "game/match/ProfileRecords.h"
 #include "platform/core/Component.h"
 #include "platform/observable/Event.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIText.h"
+#include "platform/ui/UITextInput.h"
 
 #include <functional>
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/UIText.h"
 
 #include <spdlog/fmt/fmt.h>
 #include <algorithm>

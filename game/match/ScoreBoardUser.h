@@ -2,7 +2,7 @@
 
 #include "game/match/ScoreBoardUserData.h"
 #include "platform/core/Component.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIText.h"
 
 #include <glm/vec3.hpp>
 

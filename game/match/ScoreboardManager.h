@@ -5,8 +5,8 @@
 #include "platform/core/Component.h"
 #include "platform/observable/Event.h"
 #include "platform/sequence/Sequence.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UIText.h"
 
 #include <glm/vec3.hpp>
 

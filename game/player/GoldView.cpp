@@ -2,7 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIText.h"
 
 namespace dw {
 

@@ -12,7 +12,6 @@
 
 namespace dw {
 
-GameManager* GameManager::Instance = nullptr;
 const int GameManager::SurfaceNoiseProperty = Material::PropertyToID("_SurfaceNoise");
 
 namespace {
@@ -20,7 +19,8 @@ constexpr float WaterOffsetDurationAtStart = 4.0f;  // s
 }
 
 void GameManager::Awake() {
-    Instance = this;
+    _seat = &Current<Seat<GameManager>>::Get();
+    _seat->holder = this;
     if (analytics) analytics->Initialize(&time());
 
     auto& application = scene().Application();
@@ -68,7 +68,7 @@ void GameManager::OnDestroy() {
     AbandonBattle();
     // The last chance to keep this run: a lock held elsewhere may be waited out a little longer.
     SaveWaiting(PrefsStore::ClosingLockWaitMs, true);
-    if (Instance == this) Instance = nullptr;
+    if (_seat && _seat->holder == this) _seat->holder = nullptr;
 }
 
 bool GameManager::Save() { return SaveWaiting(PrefsStore::PlayLockWaitMs, false); }

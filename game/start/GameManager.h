@@ -2,6 +2,7 @@
 
 #include "game/start/BattleOutcome.h"
 #include "platform/core/Component.h"
+#include "platform/core/Current.h"
 #include "platform/core/GameObject.h"
 #include "platform/observable/Event.h"
 #include "platform/observable/Variable.h"
@@ -37,8 +38,8 @@ struct StackItemData;
 // player to be home, then sinks it. Either way the crew goes back to farming.
 class GameManager : public Component {
 public:
-    // The director of the running scene; the last one to wake.
-    static GameManager* Instance;
+    // The current game's director: the last one to wake in it.
+    static GameManager* Instance() { return Seat<GameManager>::Held(); }
     // Numeric id of the sea material's "_SurfaceNoise" texture property.
     static const int SurfaceNoiseProperty;
 
@@ -151,6 +152,7 @@ private:
     std::string _reportedFailure;    // the save failure last logged, so a retry logs only news
     double _nextAutosave = 0;        // s of game time
     double _lastSaveAttempt = 0;     // s of game time
+    Seat<GameManager>* _seat = nullptr;  // its game's, taken at the wake
 };
 
 }  // namespace dw

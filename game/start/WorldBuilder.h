@@ -21,7 +21,7 @@ class WeaponGenerator;
 
 // Builds what stands in the raft's slots and crew places from the saved records: it is never
 // kept in the scene, but built at start-up and whenever something is bought or hired. Slots
-// come from the director (GameManager::Instance->slots). Defined in game/content, beside the
+// come from the director (GameManager::Instance()->slots). Defined in game/content, beside the
 // stations it builds.
 //
 // A record whose slot or crew place does not exist, or whose template is missing, is logged

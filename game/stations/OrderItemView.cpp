@@ -1,7 +1,8 @@
 #include "game/stations/OrderItemView.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 
 #include <string>
 

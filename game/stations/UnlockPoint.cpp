@@ -10,7 +10,8 @@
 #include "platform/render/VirtualCamera.h"
 #include "platform/services/PublishingService.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 
 #include <spdlog/fmt/fmt.h>
 

@@ -12,7 +12,8 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Animator.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 
 #include <spdlog/fmt/fmt.h>
 
@@ -194,7 +195,7 @@ void WeaponGenerator::RestartAfterLevelUp() {
     }
     StartLevel();
     // A level-up is progress worth keeping at once, like a purchase.
-    if (GameManager* director = GameManager::Instance) director->Save();
+    if (GameManager* director = GameManager::Instance()) director->Save();
 }
 
 Sequence WeaponGenerator::ReceiveRecipeItemsProgress() {

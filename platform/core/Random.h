@@ -1,25 +1,38 @@
 #pragma once
 
+#include "platform/core/Current.h"
+
 #include <cstdint>
 #include <random>
 
 namespace dw {
 
-// The one shared generator. Distributions are computed here rather than with <random>'s
+// A game's generator. Distributions are computed here rather than with <random>'s
 // distributions, whose results differ between standard libraries, so a seed replays exactly.
-class Random {
+class RandomSource {
 public:
-    static void Seed(uint64_t seed);
-    static uint64_t Next();
+    void Seed(uint64_t seed) { _engine.seed(seed); }
+    uint64_t Next() { return _engine(); }
     // Uniform in [min, max).
-    static int Range(int min, int max);
+    int Range(int min, int max);
     // Uniform in [min, max].
-    static float Range(float min, float max);
+    float Range(float min, float max);
     // Uniform in [0, 1).
-    static float Value();
+    float Value();
 
 private:
-    static std::mt19937_64& Engine();
+    std::mt19937_64 _engine{1};
+};
+
+// The current game's generator (see Current): each game draws from its own, in its own order.
+class Random {
+public:
+    static RandomSource& Source() { return Current<RandomSource>::Get(); }
+    static void Seed(uint64_t seed) { Source().Seed(seed); }
+    static uint64_t Next() { return Source().Next(); }
+    static int Range(int min, int max) { return Source().Range(min, max); }
+    static float Range(float min, float max) { return Source().Range(min, max); }
+    static float Value() { return Source().Value(); }
 };
 
 }  // namespace dw

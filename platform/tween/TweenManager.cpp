@@ -1,7 +1,7 @@
 #include "platform/tween/TweenManager.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 
 #include <algorithm>
 

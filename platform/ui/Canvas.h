@@ -23,14 +23,6 @@ public:
     bool drawnApart = false;
 };
 
-// Opacity and input of a whole canvas or panel.
-class CanvasGroup : public Component {
-public:
-    float alpha = 1.0f;          // 0..1
-    bool interactable = true;
-    bool blocksRaycasts = true;  // presses on it do not reach the game
-};
-
 // Children of this element are drawn only inside its rectangle (a scrolling list's viewport).
 class RectMask : public Component {};
 

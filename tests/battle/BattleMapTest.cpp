@@ -1,7 +1,7 @@
 #include "game/content/ChapterTuning.h"
 #include "platform/physics/Collider.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIText.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/DataFileEdits.h"
 #include "tests/support/SqliteReader.h"

@@ -7,7 +7,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UISlider.h"
 #include "tests/support/BattleFixture.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "platform/input/FloatingJoystick.h"
 #include "platform/json/DataFile.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIText.h"
 #include "tests/support/PlayerFixture.h"
 #include "tests/support/StationFixture.h"
 #include "tests/support/TempDir.h"

@@ -7,7 +7,8 @@
 #include "platform/core/Scene.h"
 #include "platform/resources/TemplateRegistry.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UISlider.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@ protected:
     // Builds a store on the first empty slot and raises its unlock, as a full payment at an
     // unlock point does, and gives the store.
     GameObject* BuyStore() {
-        const auto& slots = GameManager::Instance->slots;
+        const auto& slots = GameManager::Instance()->slots;
         for (size_t i = 0; i < slots.size(); ++i) {
             if (!slots[i] || !slots[i]->Children().empty()) continue;
             Data().CreateData("Store", static_cast<int>(i));

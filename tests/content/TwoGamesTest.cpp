@@ -1,5 +1,10 @@
+#include "game/battle/BattleMapController.h"
 #include "game/content/RaftGame.h"
+#include "game/feedback/SoundController.h"
+#include "game/feedback/SoundManager.h"
+#include "game/start/GameManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/json/DataFile.h"
 #include "platform/render/MeshRenderer.h"
@@ -9,9 +14,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace dw {
 namespace {
@@ -64,6 +71,77 @@ TEST(TwoGamesTest, EachGameHasItsOwnMaterials) {
     EXPECT_NE(greenSea, redSea);
     EXPECT_EQ(greenSea->color, glm::vec4(0.0f, 1.0f, 0.0f, 1.0f));
     EXPECT_EQ(redSea->color, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));
+}
+
+// Two games taking turns in one process (a test's, a tool's) each read as they do alone: the
+// same random draws, their own sounds and no one else's, their own director and battle map.
+TEST(TwoGamesTest, GamesTakingTurnsShareNoRandomSoundOrDirector) {
+    constexpr int Frames = 60;
+    const struct {
+        const char* what;
+        std::function<std::string(RaftGame&)> read;  // of the current game
+    } owned[] = {
+        {"the next random draws",
+         [](RaftGame&) {
+             std::string draws;
+             for (int i = 0; i < 3; ++i) draws += std::to_string(Random::Next()) + " ";
+             return draws;
+         }},
+        {"the sounds playing",
+         [](RaftGame&) {
+             std::string keys;
+             for (const SoundController* sound : SoundManager::ActiveSounds()) keys += sound->key + " ";
+             return keys;
+         }},
+        {"the director",
+         [](RaftGame& game) {
+             return std::string(GameManager::Instance() == game.Director() && game.Director() ? "its own" : "another");
+         }},
+        {"the battle map",
+         [](RaftGame& game) {
+             return std::string(BattleMapController::Instance() == game.BattleMap() && game.BattleMap() ? "its own" : "another");
+         }},
+    };
+    // One game hears sound, the other does not; their seeds differ.
+    const struct {
+        uint64_t seed;
+        std::vector<std::string> samples;
+    } kinds[] = {{1, {"haptic"}}, {2, {}}};
+    auto start = [&](size_t kind, const test::TempDir& save) {
+        RaftGameOptions options;
+        options.saveDirectory = save.Path();
+        options.seed = kinds[kind].seed;
+        options.samples = kinds[kind].samples;
+        return std::make_unique<RaftGame>(options);
+    };
+    auto readAll = [&](RaftGame& game) {
+        game.MakeCurrent();
+        std::vector<std::string> read;
+        for (const auto& row : owned) read.push_back(row.read(game));
+        return read;
+    };
+
+    std::vector<std::string> alone[2];
+    for (size_t kind = 0; kind < 2; ++kind) {
+        test::TempDir save;
+        auto game = start(kind, save);
+        for (int i = 0; i < Frames; ++i) game->Frame();
+        alone[kind] = readAll(*game);
+    }
+    ASSERT_EQ(alone[0][1], "sea_music ") << "the game that hears sound plays the sea";
+    EXPECT_EQ(alone[1][1], "") << "a game gone takes its sounds with it";
+
+    test::TempDir saves[2];
+    std::unique_ptr<RaftGame> games[2] = {start(0, saves[0]), start(1, saves[1])};
+    for (int i = 0; i < Frames; ++i) {
+        for (auto& game : games) game->Frame();
+    }
+    for (size_t kind = 0; kind < 2; ++kind) {
+        const auto together = readAll(*games[kind]);
+        for (size_t row = 0; row < std::size(owned); ++row) {
+            EXPECT_EQ(together[row], alone[kind][row]) << owned[row].what << " of the game of seed " << kinds[kind].seed;
+        }
+    }
 }
 
 }  // namespace

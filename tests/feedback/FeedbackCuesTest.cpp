@@ -132,7 +132,7 @@ TEST_F(FeedbackCuesTest, AnUnlockedSlotGetsItsParticleOneUnitAboveIt) {
     const auto bursts = unlockBursts();
     ASSERT_EQ(bursts.size(), 1u);
     EXPECT_TRUE(bursts[0]->IsEmitting());
-    const glm::vec3 slot = GameManager::Instance->slots[static_cast<size_t>(*unlocked)]->Position();
+    const glm::vec3 slot = GameManager::Instance()->slots[static_cast<size_t>(*unlocked)]->Position();
     const glm::vec3 at = bursts[0]->gameObject().Position();
     EXPECT_NEAR(at.x, slot.x, 1e-4f);
     EXPECT_NEAR(at.y, slot.y + 1.0f, 1e-4f);

@@ -7,6 +7,7 @@
 #include "game/match/LeaderboardManager.h"
 #include "platform/json/JsonRecord.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/ui/UIText.h"
 #include "tests/support/MatchGameFixture.h"
 
 #include <vector>

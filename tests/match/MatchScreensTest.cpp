@@ -5,6 +5,7 @@
 #include "game/match/LoginManager.h"
 #include "game/match/MatchRewardPanel.h"
 #include "game/match/MatchmakingPage.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "tests/support/MatchGameFixture.h"
 

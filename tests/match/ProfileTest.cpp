@@ -2,6 +2,7 @@
 #include "game/match/MatchmakingPage.h"
 #include "game/match/NameInputPanel.h"
 #include "platform/services/DeviceIdentifier.h"
+#include "platform/ui/UITextInput.h"
 #include "tests/support/MatchGameFixture.h"
 #include "tests/support/SqliteReader.h"
 

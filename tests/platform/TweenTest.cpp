@@ -4,7 +4,7 @@
 #include "platform/tween/Easing.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenManager.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>

@@ -1,7 +1,7 @@
 #include "game/content/PlayerTemplate.h"
 #include "game/player/GoldView.h"
 #include "game/player/MaxSign.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIText.h"
 #include "tests/support/PlayerFixture.h"
 
 #include <gtest/gtest.h>

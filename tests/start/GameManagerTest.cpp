@@ -28,7 +28,7 @@ protected:
 TEST_F(GameManagerTest, FirstStartLaysTheTenInitialCoinsOnTheFloor) {
     auto game = Start();
     ASSERT_NE(game->GroundStack(), nullptr);
-    EXPECT_EQ(GameManager::Instance, game->Director());
+    EXPECT_EQ(GameManager::Instance(), game->Director());
     EXPECT_EQ(game->GroundStack()->data, game->Data().groundGoldStack);
     EXPECT_EQ(game->GroundStack()->items.size(), 10u);
     for (const auto& item : game->GroundStack()->items) {

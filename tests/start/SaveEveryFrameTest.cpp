@@ -73,7 +73,7 @@ TEST_P(SaveEveryFrameTest, EachSaveAndLoadKeepsEveryCoinThePlayerOwns) {
                 RaftGame loaded(options);
                 ASSERT_EQ(test::OwnedGold(loaded, false), owned) << "the game started on the save at " << now << " s";
             }  // its end saves the same state; the running game's next save replaces it
-            GameManager::Instance = game->Director();
+            game->MakeCurrent();
         }
     }
     EXPECT_GE(game->Data().playerLevel->Value(), 2) << "the opening went on while it was saved every frame";

@@ -5,7 +5,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UIButton.h"
 #include "tests/support/StationFixture.h"
 
 #include <gtest/gtest.h>

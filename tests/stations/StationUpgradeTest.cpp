@@ -134,7 +134,7 @@ TEST(StationUpgradeTest, PaymentSavedAtEveryFrameKeepsTheGoldOnce) {
                 ASSERT_NE(again, nullptr);
                 EXPECT_GE(again->Data()->level, pad.Data()->level) << "a tier bought is never lost";
             }
-            GameManager::Instance = game->Director();
+            game->MakeCurrent();
         }
     }
     EXPECT_EQ(pad.Data()->level, 1) << "the first tier was bought";
@@ -173,7 +173,6 @@ TEST_P(StationUpgradeEffectTest, TwoTiersBoughtChangeTheStationAndComeBackAtTheN
         EXPECT_EQ(pad->Data()->unlockGoldAmount, tiers[2].price) << "the third tier's price is asked next";
         c.check(game, tiers[1]);
     }
-    GameManager::Instance = nullptr;
     RaftGame again(options);
     again.RunSeconds(1.5);
     const StationUpgrade* pad = again.Late() ? again.Late()->PadIn(c.slot) : nullptr;

@@ -11,7 +11,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/json/DataFile.h"
 #include "platform/json/JsonRecord.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 #include "tests/support/StationFixture.h"
 
 #include <gtest/gtest.h>

@@ -19,7 +19,8 @@
 #include "platform/resources/TemplateRegistry.h"
 #include "platform/services/PublishingService.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIText.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "platform/json/DataFile.h"
 #include "platform/render/Animator.h"
 #include "platform/services/PublishingService.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIText.h"
 #include "tests/support/StationFixture.h"
 #include "tests/support/CaseName.h"
 

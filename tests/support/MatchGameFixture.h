@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIButton.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIText.h"
 #include "platform/ui/draw/CanvasDrawer.h"
 #include "platform/ui/fonts/FontSet.h"
 #include "tests/support/RaftGameFixture.h"

@@ -19,7 +19,7 @@
 #include "platform/services/WindowSettings.h"
 #include "platform/render/FollowCamera.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/UIElements.h"
+#include "platform/ui/UIText.h"
 #include "platform/ui/draw/CanvasDrawer.h"
 #include "platform/ui/fonts/FontSet.h"
 #include "tests/support/RaftGameFixture.h"
