@@ -265,6 +265,34 @@ TEST_F(WorldLabelLayoutTest, NoLabelOverlapsAnotherInALateGameAtAnyUiSize) {
     EXPECT_TRUE(wrong.empty()) << wrong;
 }
 
+// A label whose column is full, or free only far up or down, steps aside to the nearest free
+// place: on the screen, clear of every other label, and no further than the way round them.
+TEST(PlaceApartTest, ALabelInAFullColumnStepsAsideToTheNearestFreePlace) {
+    using Rect = ui::CanvasDrawer::Rect;
+    constexpr glm::vec2 Screen{400.0f, 200.0f};
+    const auto row = [](float y) { return Rect{{150.0f, y}, {250.0f, y + 36.0f}}; };
+    const struct {
+        const char* what;
+        std::vector<Rect> labels;  // the last is the one that must find room
+        float farthest;            // px it may move at most
+    } cases[] = {
+        {"a full column", {row(4), row(42), row(80), row(118), row(156), row(80)}, 102.0f},
+        {"a column free only at its foot", {row(4), row(42), row(80), row(118), row(4)}, 102.0f},
+        {"a column at the screen's edge", {{{4, 4}, {104, 40}}, {{4, 42}, {104, 78}}, {{4, 80}, {104, 116}},
+                                          {{4, 118}, {104, 154}}, {{4, 156}, {104, 192}}, {{4, 80}, {104, 116}}}, 102.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<glm::vec2> shifts = ui::CanvasDrawer::PlaceApart(c.labels, {}, Screen);
+        std::vector<Rect> placed;
+        for (size_t i = 0; i < c.labels.size(); ++i) placed.push_back({c.labels[i].min + shifts[i], c.labels[i].max + shifts[i]});
+        const Rect& last = placed.back();
+        EXPECT_LE(glm::length(shifts.back()), c.farthest);
+        EXPECT_TRUE(last.min.x >= 0 && last.min.y >= 0 && last.max.x <= Screen.x && last.max.y <= Screen.y);
+        for (size_t i = 0; i + 1 < placed.size(); ++i) EXPECT_FALSE(last.Overlaps(placed[i])) << "on label " << i;
+    }
+}
+
 // A button's caption reads on its plate: at least the 4.5 contrast ratio of body text.
 TEST(ButtonInkTest, EveryCaptionReadsOnItsPlate) {
     const struct {
