@@ -13,7 +13,7 @@
 #include "platform/input/FloatingJoystick.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/prefs/PrefsStore.h"
+#include "tests/support/LateRaftSave.h"
 #include "tests/support/RaftGameFixture.h"
 
 #include <gtest/gtest.h>
@@ -29,33 +29,6 @@ namespace dw {
 namespace {
 
 constexpr float ItemHalfSide = 0.2f;  // m, half the width of a coin or good lying on a pile
-
-// Every station the raft offers, built, on the gold and level of a late game.
-void WriteEveryStation(const std::filesystem::path& dir) {
-    PrefsStore prefs(dir);
-    prefs.SetInt(DataManager::LoginKey, 0);
-    prefs.SetInt(DataManager::PlayerLevelKey, 40);
-    prefs.SetInt(DataManager::PlayerGoldAmountKey, 100);
-    const std::string empty = R"("stack":{"itemData":[]})";
-    std::string factories;
-    const struct { int slot; const char* key; const char* type; } built[] = {
-        {2, "FishFactory", "Fish"}, {0, "FishFactory", "Fish"},   {4, "WoodFactory", "Wood"},
-        {7, "WoodFactory", "Wood"}, {9, "MetalFactory", "Metal"}, {10, "MetalFactory", "Metal"}};
-    for (const auto& f : built) {
-        if (!factories.empty()) factories += ",";
-        factories += R"({"slotID":)" + std::to_string(f.slot) + R"(,"key":")" + f.key + R"(",)" + empty +
-                     R"(,"itemData":{"type":")" + f.type + R"(","received":false,"collectableFromGround":false}})";
-    }
-    prefs.SetString(DataManager::FactoryDataKey, R"({"list":[)" + factories + "]}");
-    prefs.SetString(DataManager::StoreDataKey, R"({"list":[{"slotID":3,)" + empty + R"(,"clients":[]},{"slotID":1,)" + empty +
-                                                   R"(,"clients":[]}]})");
-    prefs.SetString(DataManager::HireDataKey, R"({"list":[{"slotID":5,"crews":[]}]})");
-    prefs.SetString(DataManager::WeaponGeneratorKey, R"({"list":[{"slotID":8,"level":2,"unlockGoldAmount":0,)"
-                                                     R"("generatedItemStack":{"itemData":[]},"receivedItemStacks":[]}]})");
-    prefs.SetString(DataManager::BattleTriggerKey, R"({"list":[{"slotID":6}]})");
-    prefs.SetString(DataManager::UnlockPointDataKey, R"({"list":[]})");
-    prefs.Save();
-}
 
 // A patch of deck, in world x and z.
 struct Ground {
@@ -159,7 +132,7 @@ protected:
 // piles share ground, so coins paid to one never land on another and no pad is stood on by
 // mistake.
 TEST_F(StationGroundTest, NoTwoStationsPadsOrPilesShareGround) {
-    WriteEveryStation(save.Path());
+    test::WriteEveryStation(save.Path());
     StartGame();
     Frames(3);
     Scene& scene = game->GetScene();
@@ -214,7 +187,7 @@ TEST_F(StationGroundTest, NoTwoStationsPadsOrPilesShareGround) {
 
 // The player, running at a shed from any side it can be come at, is stopped outside its walls.
 TEST_F(StationGroundTest, ThePlayerIsStoppedOutsideEveryShed) {
-    WriteEveryStation(save.Path());
+    test::WriteEveryStation(save.Path());
     StartGame();
     Frames(3);
     const float radius = BodyRadius();
@@ -250,7 +223,7 @@ TEST_F(StationGroundTest, EveryFactoryTradesWithAPlayerComingFromTheDeck) {
         SCOPED_TRACE("Slot" + std::to_string(slot));
         game.reset();
         test::TempDir dir;
-        WriteEveryStation(dir.Path());
+        test::WriteEveryStation(dir.Path());
         RaftGameOptions options;
         options.saveDirectory = dir.Path();
         game = std::make_unique<RaftGame>(options);
@@ -282,7 +255,7 @@ TEST_F(StationGroundTest, EveryFactoryTradesWithAPlayerComingFromTheDeck) {
 // The way round the sheds, which the crew and the autoplay steer by: from the middle of the
 // deck to the lane behind every shed, and back out to the deck past its far side.
 TEST_F(StationGroundTest, TheWayRoundLeadsBehindEveryShedAndBack) {
-    WriteEveryStation(save.Path());
+    test::WriteEveryStation(save.Path());
     StartGame();
     Frames(3);
     auto& stick = *game->GetScene().FindComponent<FloatingJoystick>();

@@ -13,8 +13,6 @@
 #include "game/stations/StoreController.h"
 #include "game/stations/UnlockPoint.h"
 #include "game/stations/WeaponGeneratorUpgrade.h"
-#include "game/start/DataManager.h"
-#include "platform/prefs/PrefsStore.h"
 #include "platform/render/CameraRig.h"
 #include "platform/services/WindowSettings.h"
 #include "platform/render/FollowCamera.h"
@@ -22,6 +20,7 @@
 #include "platform/ui/UIText.h"
 #include "platform/ui/draw/CanvasDrawer.h"
 #include "platform/ui/fonts/FontSet.h"
+#include "tests/support/LateRaftSave.h"
 #include "tests/support/RaftGameFixture.h"
 
 #include <imgui.h>
@@ -220,31 +219,7 @@ TEST_F(WorldLabelLayoutTest, NoLabelOverlapsAnotherOrTheHudAtAnyStation) {
 // price and tier beside every station; each store's queue full. Wherever the player stands, at
 // the smallest and the largest UI size, no world label overlaps another or lies under the HUD.
 TEST_F(WorldLabelLayoutTest, NoLabelOverlapsAnotherInALateGameAtAnyUiSize) {
-    {
-        PrefsStore prefs(save.Path());
-        prefs.SetInt(DataManager::LoginKey, 0);
-        prefs.SetInt(DataManager::PlayerLevelKey, 40);
-        prefs.SetInt(DataManager::PlayerGoldAmountKey, 100);
-        const std::string empty = R"("stack":{"itemData":[]})";
-        std::string factories;
-        const struct { int slot; const char* key; const char* type; } built[] = {
-            {2, "FishFactory", "Fish"}, {0, "FishFactory", "Fish"},   {4, "WoodFactory", "Wood"},
-            {7, "WoodFactory", "Wood"}, {9, "MetalFactory", "Metal"}, {10, "MetalFactory", "Metal"}};
-        for (const auto& f : built) {
-            if (!factories.empty()) factories += ",";
-            factories += R"({"slotID":)" + std::to_string(f.slot) + R"(,"key":")" + f.key + R"(",)" + empty +
-                         R"(,"itemData":{"type":")" + f.type + R"(","received":false,"collectableFromGround":false}})";
-        }
-        prefs.SetString(DataManager::FactoryDataKey, R"({"list":[)" + factories + "]}");
-        prefs.SetString(DataManager::StoreDataKey, R"({"list":[{"slotID":3,)" + empty + R"(,"clients":[]},{"slotID":1,)" +
-                                                       empty + R"(,"clients":[]}]})");
-        prefs.SetString(DataManager::HireDataKey, R"({"list":[{"slotID":5,"crews":[]}]})");
-        prefs.SetString(DataManager::WeaponGeneratorKey, R"({"list":[{"slotID":8,"level":2,"unlockGoldAmount":0,)"
-                                                         R"("generatedItemStack":{"itemData":[]},"receivedItemStacks":[]}]})");
-        prefs.SetString(DataManager::BattleTriggerKey, R"({"list":[{"slotID":6}]})");
-        prefs.SetString(DataManager::UnlockPointDataKey, R"({"list":[]})");
-        prefs.Save();
-    }
+    test::WriteEveryStation(save.Path());
     StartGame();
     Frames(3);
     ASSERT_NE(game->Late(), nullptr) << "the late game is on";
