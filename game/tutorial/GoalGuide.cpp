@@ -81,7 +81,7 @@ Goal CurrentGoal(const Scene& scene) {
         const int gold = player && player->gold ? player->gold->Value() : 0;
         if (next->data->rewarded) {
             goal.text = "Stand on the " + name + " point to open it";
-        } else if (gold < missing && !scene.FindComponents<StoreController>().empty()) {
+        } else if (gold < missing && scene.FindComponent<StoreController>()) {
             // Too poor for it: the way to gold, as the guide arrow shows it.
             const StackController* bag = player && player->crewController ? player->crewController->bagStack.Get() : nullptr;
             const std::string more = std::to_string(missing - gold) + " more gold for the " + name;
