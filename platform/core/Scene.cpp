@@ -301,19 +301,34 @@ void Scene::RunTick(Tick tick) {
     // at its place in creation order, and ticks in this pass if that place is still ahead.
     std::vector<Component*>& list = TickList(tick);
     const uint64_t end = _nextComponentSerial;
-    uint64_t last = 0;  // serial of the last component looked at
+    uint64_t last = 0;     // serial of the last component looked at
+    bool quit = false;     // one in the list no longer asks for this hook
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
         if (c->_serial <= last) continue;  // moved up by one that joined behind us
         if (c->_serial >= end) break;
         last = c->_serial;
-        if (!(c->_ticks & tick) || c->_destroyed || !c->_started || !c->IsActiveAndEnabled()) continue;
+        if (!(c->_ticks & tick)) {
+            quit = true;
+            continue;
+        }
+        if (c->_destroyed || !c->_started || !c->_enabled || !c->_gameObject->ActiveInHierarchy()) continue;
         switch (tick) {
             case TickUpdate: c->Update(); break;
             case TickFixedUpdate: c->FixedUpdate(); break;
             case TickLateUpdate: c->LateUpdate(); break;
             default: break;
         }
+    }
+    // Those that stopped asking leave the list after the pass, so an idle pile costs no look each
+    // frame; asking again puts one back at its place in creation order, and the calls keep their
+    // order. A component that asked again during the pass stays.
+    if (quit) {
+        std::erase_if(list, [tick](Component* c) {
+            if (c->_ticks & tick) return false;
+            c->_tickLists = static_cast<uint8_t>(c->_tickLists & ~tick);
+            return true;
+        });
     }
 }
 

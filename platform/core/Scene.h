@@ -191,8 +191,8 @@ private:
     static constexpr size_t NoRootGap = static_cast<size_t>(-1);
     mutable size_t _firstRootGap = NoRootGap;
     std::vector<Component*> _components;    // every live component, in creation order
-    // Components that have asked for each per-frame hook at some time, in creation order; the
-    // pass checks whether they still do.
+    // Components that ask for each per-frame hook, in creation order; one that stops asking
+    // leaves at the end of the next pass over its list.
     std::vector<Component*> _updateList;
     std::vector<Component*> _fixedUpdateList;
     std::vector<Component*> _lateUpdateList;
