@@ -181,10 +181,22 @@ void Scene::NotifyEnabled(Component& component, bool enabled) {
     }
 }
 
+Scene::ComponentList::ComponentList(Scene& scene, GameObject& object) : _scene(scene) {
+    if (!scene._spareLists.empty()) {
+        _list = std::move(scene._spareLists.back());
+        scene._spareLists.pop_back();
+    }
+    CollectComponents(object, _list);
+}
+
+Scene::ComponentList::~ComponentList() {
+    _list.clear();
+    _scene._spareLists.push_back(std::move(_list));
+}
+
 void Scene::WakeObject(GameObject& object) {
-    std::vector<Component*> components;
-    CollectComponents(object, components);
-    for (Component* c : components) {
+    ComponentList components(*this, object);
+    for (Component* c : *components) {
         if (c->_destroyed || !c->gameObject().ActiveInHierarchy()) continue;
         if (c->_awoken) {
             if (c->_enabled) NotifyEnabled(*c, true);
@@ -201,9 +213,8 @@ void Scene::WakeObject(GameObject& object) {
 
 void Scene::DeactivateObject(GameObject& object) {
     // As an engine does it: a deactivated object's sequences end; a disabled component's go on.
-    std::vector<Component*> components;
-    CollectComponents(object, components);
-    for (Component* c : components) {
+    ComponentList components(*this, object);
+    for (Component* c : *components) {
         if (c->_destroyed || !c->_awoken) continue;
         NotifyEnabled(*c, false);
         _sequences.StopAll(c);
@@ -386,17 +397,20 @@ void Scene::Frame(float deltaSeconds) {
 }
 
 void Scene::QueueDueDestroys() {
-    if (_delayedDestroys.empty()) return;
-    std::vector<DelayedDestroy> pending;
-    pending.swap(_delayedDestroys);
-    for (auto& d : pending) {
+    // In place and in order: marking an object runs no hook, so nothing adds to the list
+    // while it is walked.
+    size_t kept = 0;
+    for (size_t i = 0; i < _delayedDestroys.size(); ++i) {
+        DelayedDestroy& d = _delayedDestroys[i];
         if (!d.object) continue;
         if (_time.time + Time::Epsilon >= d.at) {
             Destroy(d.object.Get());
         } else {
-            _delayedDestroys.push_back(d);
+            if (i != kept) _delayedDestroys[kept] = std::move(d);
+            ++kept;
         }
     }
+    _delayedDestroys.resize(kept);
 }
 
 void Scene::SendApplicationPause(bool paused) {
@@ -418,12 +432,11 @@ void Scene::Retire(Component* component) {
 void Scene::DestroyNow(GameObject& object) {
     // The whole subtree is disabled first, then destroyed, so no OnDestroy finds a neighbour
     // still enabled.
-    std::vector<Component*> components;
-    CollectComponents(object, components);
-    for (Component* c : components) {
+    ComponentList components(*this, object);
+    for (Component* c : *components) {
         if (!c->_destroyed && c->_awoken) NotifyEnabled(*c, false);
     }
-    for (Component* c : components) {
+    for (Component* c : *components) {
         if (c->_destroyed) continue;
         if (c->_awoken) c->OnDestroy();
         Retire(c);

@@ -170,6 +170,23 @@ private:
     void QueueDueDestroys();
     void FlushDestroys();
     void DestroyNow(GameObject& object);
+    // A list of a subtree's components for one pass over it. A hook in the pass may start
+    // another (a disable that hides another object), so each pass takes its own list; the
+    // lists are kept for the next passes, so a coin's end allocates none.
+    class ComponentList {
+    public:
+        ComponentList(Scene& scene, GameObject& object);
+        ComponentList(const ComponentList&) = delete;
+        ComponentList& operator=(const ComponentList&) = delete;
+        ~ComponentList();
+        std::vector<Component*>& operator*() { return _list; }
+        std::vector<Component*>* operator->() { return &_list; }
+
+    private:
+        Scene& _scene;
+        std::vector<Component*> _list;
+    };
+    std::vector<std::vector<Component*>> _spareLists;
     void Retire(Component* component);
     void EraseDeadComponents();
     void DeleteEverythingQuietly();
