@@ -502,16 +502,15 @@ void Scene::FlushDestroys() {
             // What joined the object since its hooks ran (a component added, a child moved in
             // by another OnDestroy) goes through them now; anything added even later is retired
             // without hooks, so no live component is left pointing into a deleted object.
-            std::vector<Component*> late;
-            CollectComponents(*o, late);
-            if (std::any_of(late.begin(), late.end(), [](const Component* c) { return !c->_destroyed; })) {
+            ComponentList late(*this, *o);
+            if (std::any_of(late->begin(), late->end(), [](const Component* c) { return !c->_destroyed; })) {
                 // Hooks run: they see the roots whole.
                 CompactRoots();
                 DestroyNow(*o);
-                late.clear();
-                CollectComponents(*o, late);
+                late->clear();
+                CollectComponents(*o, *late);
             }
-            for (Component* c : late) {
+            for (Component* c : *late) {
                 if (!c->_destroyed) Retire(c);
             }
             EraseDeadComponents();
