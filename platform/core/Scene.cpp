@@ -182,10 +182,22 @@ void Scene::NotifyEnabled(Component& component, bool enabled) {
     }
 }
 
+Scene::ComponentList::ComponentList(Scene& scene, GameObject& object) : _scene(scene) {
+    if (!scene._spareLists.empty()) {
+        _list = std::move(scene._spareLists.back());
+        scene._spareLists.pop_back();
+    }
+    CollectComponents(object, _list);
+}
+
+Scene::ComponentList::~ComponentList() {
+    _list.clear();
+    _scene._spareLists.push_back(std::move(_list));
+}
+
 void Scene::WakeObject(GameObject& object) {
-    std::vector<Component*> components;
-    CollectComponents(object, components);
-    for (Component* c : components) {
+    ComponentList components(*this, object);
+    for (Component* c : *components) {
         if (c->_destroyed || !c->gameObject().ActiveInHierarchy()) continue;
         if (c->_awoken) {
             if (c->_enabled) NotifyEnabled(*c, true);
@@ -202,9 +214,8 @@ void Scene::WakeObject(GameObject& object) {
 
 void Scene::DeactivateObject(GameObject& object) {
     // As an engine does it: a deactivated object's sequences end; a disabled component's go on.
-    std::vector<Component*> components;
-    CollectComponents(object, components);
-    for (Component* c : components) {
+    ComponentList components(*this, object);
+    for (Component* c : *components) {
         if (c->_destroyed || !c->_awoken) continue;
         NotifyEnabled(*c, false);
         _sequences.StopAll(c);
@@ -302,19 +313,34 @@ void Scene::RunTick(Tick tick) {
     // at its place in creation order, and ticks in this pass if that place is still ahead.
     std::vector<Component*>& list = TickList(tick);
     const uint64_t end = _nextComponentSerial;
-    uint64_t last = 0;  // serial of the last component looked at
+    uint64_t last = 0;     // serial of the last component looked at
+    bool quit = false;     // one in the list no longer asks for this hook
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
         if (c->_serial <= last) continue;  // moved up by one that joined behind us
         if (c->_serial >= end) break;
         last = c->_serial;
-        if (!(c->_ticks & tick) || c->_destroyed || !c->_started || !c->IsActiveAndEnabled()) continue;
+        if (!(c->_ticks & tick)) {
+            quit = true;
+            continue;
+        }
+        if (c->_destroyed || !c->_started || !c->_enabled || !c->_gameObject->ActiveInHierarchy()) continue;
         switch (tick) {
             case TickUpdate: c->Update(); break;
             case TickFixedUpdate: c->FixedUpdate(); break;
             case TickLateUpdate: c->LateUpdate(); break;
             default: break;
         }
+    }
+    // Those that stopped asking leave the list after the pass, so an idle pile costs no look each
+    // frame; asking again puts one back at its place in creation order, and the calls keep their
+    // order. A component that asked again during the pass stays.
+    if (quit) {
+        std::erase_if(list, [tick](Component* c) {
+            if (c->_ticks & tick) return false;
+            c->_tickLists = static_cast<uint8_t>(c->_tickLists & ~tick);
+            return true;
+        });
     }
 }
 
@@ -372,17 +398,20 @@ void Scene::Frame(float deltaSeconds) {
 }
 
 void Scene::QueueDueDestroys() {
-    if (_delayedDestroys.empty()) return;
-    std::vector<DelayedDestroy> pending;
-    pending.swap(_delayedDestroys);
-    for (auto& d : pending) {
+    // In place and in order: marking an object runs no hook, so nothing adds to the list
+    // while it is walked.
+    size_t kept = 0;
+    for (size_t i = 0; i < _delayedDestroys.size(); ++i) {
+        DelayedDestroy& d = _delayedDestroys[i];
         if (!d.object) continue;
         if (_time.time + Time::Epsilon >= d.at) {
             Destroy(d.object.Get());
         } else {
-            _delayedDestroys.push_back(d);
+            if (i != kept) _delayedDestroys[kept] = std::move(d);
+            ++kept;
         }
     }
+    _delayedDestroys.resize(kept);
 }
 
 void Scene::SendApplicationPause(bool paused) {
@@ -405,12 +434,11 @@ void Scene::Retire(Component* component) {
 void Scene::DestroyNow(GameObject& object) {
     // The whole subtree is disabled first, then destroyed, so no OnDestroy finds a neighbour
     // still enabled.
-    std::vector<Component*> components;
-    CollectComponents(object, components);
-    for (Component* c : components) {
+    ComponentList components(*this, object);
+    for (Component* c : *components) {
         if (!c->_destroyed && c->_awoken) NotifyEnabled(*c, false);
     }
-    for (Component* c : components) {
+    for (Component* c : *components) {
         if (c->_destroyed) continue;
         if (c->_awoken) c->OnDestroy();
         Retire(c);

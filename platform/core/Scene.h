@@ -170,6 +170,23 @@ private:
     void QueueDueDestroys();
     void FlushDestroys();
     void DestroyNow(GameObject& object);
+    // A list of a subtree's components for one pass over it. A hook in the pass may start
+    // another (a disable that hides another object), so each pass takes its own list; the
+    // lists are kept for the next passes, so a coin's end allocates none.
+    class ComponentList {
+    public:
+        ComponentList(Scene& scene, GameObject& object);
+        ComponentList(const ComponentList&) = delete;
+        ComponentList& operator=(const ComponentList&) = delete;
+        ~ComponentList();
+        std::vector<Component*>& operator*() { return _list; }
+        std::vector<Component*>* operator->() { return &_list; }
+
+    private:
+        Scene& _scene;
+        std::vector<Component*> _list;
+    };
+    std::vector<std::vector<Component*>> _spareLists;
     void Retire(Component* component);
     void EraseDeadComponents();
     // Deletes the objects FlushDestroys has finished with, in the order they were queued.
@@ -193,8 +210,8 @@ private:
     static constexpr size_t NoRootGap = static_cast<size_t>(-1);
     mutable size_t _firstRootGap = NoRootGap;
     std::vector<Component*> _components;    // every live component, in creation order
-    // Components that have asked for each per-frame hook at some time, in creation order; the
-    // pass checks whether they still do.
+    // Components that ask for each per-frame hook, in creation order; one that stops asking
+    // leaves at the end of the next pass over its list.
     std::vector<Component*> _updateList;
     std::vector<Component*> _fixedUpdateList;
     std::vector<Component*> _lateUpdateList;
