@@ -261,6 +261,8 @@ struct PhysicsWorld::Impl final : b2ContactListener {
 
         b2FixtureDef fixtureDef;
         fixtureDef.isSensor = c.isTrigger;
+        fixtureDef.filter.categoryBits = c.kinds;
+        if (c.isTrigger) fixtureDef.filter.maskBits = c.meets;
         // Still in the broad phase, so queries find it and the other shapes pair as they would.
         if (c.isQueryOnly) fixtureDef.filter.maskBits = 0;
         fixtureDef.friction = 0.0f;  // characters slide along walls
