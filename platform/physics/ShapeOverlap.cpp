@@ -54,21 +54,29 @@ Answer CircleAndCircle(const b2CircleShape& a, const b2Transform& xfA, const b2C
 }
 
 // A polygon's distance to a point is zero inside it, else the nearest of its edges.
-Answer CircleAndPolygon(const b2CircleShape& circle, const b2Transform& xfC, const b2PolygonShape& polygon,
-                        const b2Transform& xfP) {
+inline Answer CircleAndPolygon(const b2CircleShape& circle, const b2Transform& xfC, const b2PolygonShape& polygon,
+                               const b2Transform& xfP) {
     const b2Vec2 world = b2Mul(xfC, circle.m_p);
     const b2Vec2 p = b2MulT(xfP, world);
     const int32 count = polygon.m_count;
     float separation = -FLT_MAX;
     float corner = 0.0f;
+    // Zero while every face distance and corner is a number; anything times zero that is not
+    // (a NaN or an infinity) leaves it NaN. The maxima below may pass such values over.
+    float unreal = 0.0f;
     for (int32 i = 0; i < count; ++i) {
-        separation = Larger(separation, b2Dot(polygon.m_normals[i], p - polygon.m_vertices[i]));
-        corner = Larger(corner, Reach(polygon.m_vertices[i]));
+        const b2Vec2 v = polygon.m_vertices[i];
+        const float face = b2Dot(polygon.m_normals[i], p - v);
+        const float reach = std::max(std::abs(v.x), std::abs(v.y));
+        unreal += face * 0.0f + reach * 0.0f;
+        separation = std::max(separation, face);
+        corner = std::max(corner, reach);
     }
-    const float radii = circle.m_radius + polygon.m_radius;
-    const float reach = Larger(Reach(world), Reach(xfP.p) + corner);
+    const float reach = std::max(std::max(std::abs(world.x), std::abs(world.y)),
+                                 std::max(std::abs(xfP.p.x), std::abs(xfP.p.y)) + corner);
     // A place or corner that is not a number, or infinitely far, is the library's to judge.
-    if (!std::isfinite(separation) || !std::isfinite(reach)) return Answer::Unsure;
+    if (unreal != 0.0f || !std::isfinite(reach)) return Answer::Unsure;
+    const float radii = circle.m_radius + polygon.m_radius;
     if (separation <= 0.0f) return Compare(0.0f, radii, reach);
     // The nearest edge is at least as far as the farthest face plane.
     if (Compare(separation, radii, reach) == Answer::Apart) return Answer::Apart;
