@@ -386,6 +386,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : _impl(std::make_shared<Impl>()), _scene(scene) {
     RequireLibraryShapeOverlap();
+    RequireLibraryTimeOfImpact();
     Worlds().emplace_back(&scene, this);
     std::weak_ptr<Impl> impl = _impl;
     scene.SetFixedStepHook([impl] {
