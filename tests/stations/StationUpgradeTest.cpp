@@ -147,8 +147,8 @@ TEST(StationUpgradeTest, PaymentSavedAtEveryFrameKeepsTheGoldOnce) {
 TEST(StationUpgradeTest, APaymentBrokenOffGoesOnWhenThePlayerComesBack) {
     struct Case {
         const char* name;
-        int lacking;        // coins the counter lacks for the tier at the start
-        int leaveAfter;    // frames on the pad before stepping off
+        int lacking;     // coins the counter lacks for the tier at the start
+        int leaveAfter;  // frames on the pad before stepping off
     };
     const Case cases[] = {
         {"stepped off halfway", 0, 10},
