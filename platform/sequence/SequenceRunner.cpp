@@ -182,14 +182,7 @@ size_t SequenceRunner::RunningCount() const {
     }));
 }
 
-bool SequenceRunner::IsReady(SequenceTask& task) {
-    switch (task.waitKind) {
-        case Sequence::WaitKind::None: return true;
-        case Sequence::WaitKind::Seconds: return _time.time + Time::Epsilon >= task.waitUntil;
-        case Sequence::WaitKind::Realtime: return _time.unscaledTime + Time::Epsilon >= task.waitUntil;
-        case Sequence::WaitKind::NextFrame: return _time.frameCount > task.waitFrame;
-        case Sequence::WaitKind::Until: break;
-    }
+bool SequenceRunner::ConditionHolds(SequenceTask& task) {
     const auto& promise = task.leaf.promise();
     if (!promise.condition) return true;
     // The condition runs outside the coroutine, so its error is caught here.

@@ -59,7 +59,17 @@ public:
     bool IsStepping() const { return _depth > 0; }
 
 private:
-    bool IsReady(SequenceTask& task);
+    bool IsReady(SequenceTask& task) {
+        switch (task.waitKind) {
+            case Sequence::WaitKind::None: return true;
+            case Sequence::WaitKind::Seconds: return _time.time + Time::Epsilon >= task.waitUntil;
+            case Sequence::WaitKind::Realtime: return _time.unscaledTime + Time::Epsilon >= task.waitUntil;
+            case Sequence::WaitKind::NextFrame: return _time.frameCount > task.waitFrame;
+            case Sequence::WaitKind::Until: break;
+        }
+        return ConditionHolds(task);
+    }
+    bool ConditionHolds(SequenceTask& task);
     void Step(SequenceTask& task);
     void Collect();
 
