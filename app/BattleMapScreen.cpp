@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace dw::app {
@@ -110,6 +111,9 @@ void Route(ImDrawList& d, ImVec2 a, ImVec2 b, float scale, float alpha) {
 
 }  // namespace
 
+BattleMapScreen::BattleMapScreen() = default;
+BattleMapScreen::~BattleMapScreen() = default;
+
 void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, const std::function<void(int)>& onPick,
                            const std::function<void()>& onClose) {
     _covered.reset();
@@ -157,144 +161,188 @@ void BattleMapScreen::Draw(const BattleMapView& view, const WindowFonts& fonts, 
         d.AddRectFilled({min.x, min.y + 6 * scale}, {max.x, max.y + 6 * scale}, Rgba(0, 0, 0, 90, a), rounding);
         d.AddRectFilled(min, max, Rgba(22, 38, 56, 255, a), rounding);  // opaque: the HUD under it never shows through
     };
-    // Fully shown, the chart's water hides what lies under it; while it fades in, all of it shows.
-    if (a >= 1.0f) {
-        AroundHole(d, seaMin, seaMax, display, underTheChart);
-        const ImVec2 density = ImGui::GetIO().DisplayFramebufferScale;
-        _covered = glm::vec4(seaMin.x * density.x, seaMin.y * density.y, seaMax.x * density.x, seaMax.y * density.y);
-    } else {
-        underTheChart();
+    auto place = [&](ImVec2 p) { return ImVec2{seaMin.x + (seaMax.x - seaMin.x) * p.x, seaMin.y + (seaMax.y - seaMin.y) * p.y}; };
+    const float r = MarkerRadius * scale;
+    const float closeR = 22.0f * scale;
+    const ImVec2 closeC{max.x - pad - closeR, min.y + pad + closeR};
+
+    // What can be pressed, laid out first: how the chart is drawn follows from it.
+    struct Press {
+        bool pressed = false;
+        bool hovered = false;
+        bool focused = false;  // shows the keys' focus ring
+        ImVec2 min{}, max{};
+    };
+    const auto lay = [](Press& press) {
+        press.focused = HasVisibleFocus();
+        press.min = ImGui::GetItemRectMin();
+        press.max = ImGui::GetItemRectMax();
+    };
+    const size_t markers = std::min(view.markers.size(), MarkerPlaces.size());
+    std::array<Press, MarkerPlaces.size()> rafts{};
+    for (size_t i = 0; i < markers; ++i) {
+        const ImVec2 c = place(MarkerPlaces[i]);
+        ImGui::SetCursorScreenPos({c.x - r, c.y - r});
+        ImGui::PushID(static_cast<int>(i));
+        Press& press = rafts[i];
+        press.pressed = ImGui::InvisibleButton("raft", {r * 2, r * 2});
+        press.hovered = (ImGui::IsItemHovered() || HasVisibleFocus()) && !view.markers[i].defeated && view.interactable;
+        lay(press);
+        ImGui::PopID();
+        if (press.hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     }
-    const auto water = [&](ImDrawList& list, glm::vec2 from, glm::vec2 to) {
-        const ImVec2 waterMin{from.x, from.y}, waterMax{to.x, to.y};
-        list.AddRectFilledMultiColor(waterMin, waterMax, Rgba(40, 132, 190, 255, a), Rgba(30, 110, 176, 255, a),
+    ImGui::SetCursorScreenPos({closeC.x - closeR, closeC.y - closeR});
+    Press close;
+    close.pressed = ImGui::InvisibleButton("close", {closeR * 2, closeR * 2});
+    close.hovered = ImGui::IsItemHovered() || HasVisibleFocus();
+    lay(close);
+
+    const auto water = [&](ImDrawList& list) {
+        list.AddRectFilledMultiColor(seaMin, seaMax, Rgba(40, 132, 190, 255, a), Rgba(30, 110, 176, 255, a),
                                      Rgba(20, 84, 150, 255, a), Rgba(28, 100, 164, 255, a));
         for (int row = 0; row < 7; ++row) {
-            const float y = waterMin.y + (waterMax.y - waterMin.y) * (static_cast<float>(row) + 0.5f) / 7.0f;
+            const float y = seaMin.y + (seaMax.y - seaMin.y) * (static_cast<float>(row) + 0.5f) / 7.0f;
             for (int col = 0; col < 9; ++col) {
-                const float x = waterMin.x + (waterMax.x - waterMin.x) * (static_cast<float>(col) + (row % 2 ? 0.2f : 0.7f)) / 9.0f;
+                const float x = seaMin.x + (seaMax.x - seaMin.x) * (static_cast<float>(col) + (row % 2 ? 0.2f : 0.7f)) / 9.0f;
                 list.AddBezierQuadratic({x - 12 * scale, y}, {x, y - 5 * scale}, {x + 12 * scale, y}, Rgba(150, 210, 240, 70, a),
                                         1.5f * scale);
             }
         }
     };
-    // Fully shown, the water is one opaque picture, painted once for its size: its gradient and
-    // ripples are a few hundred thin triangles a frame otherwise, and a blended fill of nearly
-    // half the window over the stretched scene under it.
-    ui::IconCache* pictures = ui::IconCache::Current();
-    const std::string waterName = "BattleMap/Water/" + std::to_string(std::lround(scale * 256.0f));
-    const glm::vec2 waterMin{seaMin.x, seaMin.y}, waterMax{seaMax.x, seaMax.y};
-    if (a < 1.0f || !pictures || !pictures->DrawOpaquePicture(d, waterName, waterMin, waterMax, water)) {
-        water(d, waterMin, waterMax);
+    // Everything on the chart's panel, inside its gold frame, in the order it is drawn.
+    const auto chart = [&](ImDrawList& list) {
+        water(list);
+        list.AddRect(seaMin, seaMax, Rgba(10, 40, 70, 200, a), 8.0f * scale, 0, 2.0f * scale);
+
+        const std::string title = "Chapter " + std::to_string(view.chapterNumber);
+        CentredText(list, fonts.bold, TitleSize * scale, {(min.x + max.x) * 0.5f, min.y + pad + 24.0f * scale},
+                    Rgba(255, 236, 160, 255, a), title, a);
+        if (view.interactable) {
+            CentredText(list, fonts.regular, LabelSize * 0.9f * scale, {(min.x + max.x) * 0.5f, seaMax.y - 20.0f * scale},
+                        Rgba(225, 240, 250, 220, a), "Pick a raft to fight", a);
+        }
+
+        // The route from home through every raft, then home with the crew count.
+        ImVec2 last = place(OwnPlace);
+        for (size_t i = 0; i < markers; ++i) {
+            const ImVec2 next = place(MarkerPlaces[i]);
+            Route(list, last, next, scale, a);
+            last = next;
+        }
+        const ImVec2 home = place(OwnPlace);
+        list.AddCircleFilled(home, MarkerRadius * 0.95f * scale, Rgba(22, 38, 56, 200, a));
+        list.AddCircle(home, MarkerRadius * 0.95f * scale, Rgba(120, 220, 140, 230, a), 0, 3.0f * scale);
+        RaftIcon(list, {home.x, home.y + 4 * scale}, 62.0f * scale, Rgba(250, 246, 236, 255, a), a);
+        ui::DrawSpriteIcon(list, "OrderIcons/CrewHR", {home.x - 30 * scale, home.y + 22 * scale},
+                           {home.x - 6 * scale, home.y + 46 * scale}, glm::vec4(1, 1, 1, a));
+        CentredText(list, fonts.bold, CountSize * 0.8f * scale, {home.x + 14 * scale, home.y + 34 * scale},
+                    Rgba(255, 255, 255, 255, a), view.crewText, a);
+        CentredText(list, fonts.bold, LabelSize * 0.8f * scale, {home.x, home.y + MarkerRadius * scale + 18 * scale},
+                    Rgba(200, 240, 210, 255, a), "Your raft", a);
+
+        for (size_t i = 0; i < markers; ++i) {
+            const BattleMapMarkerView& marker = view.markers[i];
+            const ImVec2 c = place(MarkerPlaces[i]);
+            const bool hovered = rafts[i].hovered;
+            if (rafts[i].focused) DrawFocusRing(list, rafts[i].min, rafts[i].max, r, -6.0f * scale);
+
+            const float grow = hovered ? 1.06f : 1.0f;
+            const float rr = r * grow;
+            list.AddCircleFilled({c.x, c.y + 4 * scale}, rr, Rgba(0, 0, 0, 80, a));
+            list.AddCircleFilled(c, rr, marker.defeated ? Rgba(60, 70, 80, 230, a) : hovered ? Rgba(40, 66, 92, 240, a) : Rgba(22, 38, 56, 230, a));
+            // The chosen raft's circle fills before the battle starts.
+            if (marker.fill > 0.0f) {
+                const float fill = std::clamp(marker.fill, 0.0f, 1.0f);
+                const float start = -1.5707963f;
+                list.PathArcTo(c, rr - 4 * scale, start, start + 6.2831853f * fill, 48);
+                list.PathStroke(Rgba(255, 214, 90, 255, a * marker.fillAlpha), 0, 7.0f * scale);
+            }
+            const ImU32 ring = marker.defeated ? Rgba(120, 130, 140, 200, a)
+                             : marker.rewarded ? Rgba(250, 190, 40, 255, a)
+                                               : Rgba(255, 214, 90, hovered ? 255 : 170, a);
+            list.AddCircle(c, rr, ring, 0, 2.5f * scale);
+
+            const float iconAlpha = marker.defeated ? 0.45f * a : a;
+            RaftIcon(list, {c.x, c.y - 6 * scale}, 54.0f * scale * grow,
+                     marker.defeated ? Rgba(150, 150, 150, 255, iconAlpha) : Rgba(40, 40, 46, 255, iconAlpha), iconAlpha);
+
+            if (marker.defeated) {
+                Cross(list, c, r * 0.5f, a);
+            } else {
+                // Enemy count, coloured against the player's side, under the raft.
+                const ImVec2 countAt{c.x + 10 * scale, c.y + 26 * scale};
+                ui::DrawSpriteIcon(list, "OrderIcons/CrewHR", {countAt.x - 36 * scale, countAt.y - 12 * scale},
+                                   {countAt.x - 12 * scale, countAt.y + 12 * scale}, glm::vec4(0.85f, 0.3f, 0.25f, a));
+                CentredText(list, fonts.bold, CountSize * scale, countAt, Colour(marker.enemyColor, a), marker.enemyText, a);
+                if (marker.rewarded) AdvertBadge(list, {c.x + rr * 0.72f, c.y - rr * 0.72f}, 18.0f * scale, a);
+                // What the crew carries, above the raft: a count alone hides armoured swordsmen.
+                DrawCrewWeapons(list, fonts.bold, marker.weapons, {c.x, c.y - rr - 16 * scale}, scale, a);
+            }
+
+            // The treasure: a coin and its count below the marker; a beaten raft has none to show.
+            const ImVec2 goldAt{c.x, c.y + rr + 20 * scale};
+            if (!marker.goldText.empty()) {
+                const std::string& gold = marker.goldText;
+                const ImVec2 extent = fonts.bold->CalcTextSizeA(LabelSize * scale, 1e6f, 0.0f, gold.c_str(), gold.c_str() + gold.size());
+                const float pillW = extent.x + 44 * scale, pillH = 30 * scale;
+                const ImVec2 pillMin{goldAt.x - pillW * 0.5f, goldAt.y - pillH * 0.5f};
+                list.AddRectFilled(pillMin, {pillMin.x + pillW, pillMin.y + pillH}, Rgba(22, 38, 56, marker.defeated ? 140 : 220, a),
+                                   pillH * 0.5f);
+                ui::DrawSpriteIcon(list, "OrderIcons/Gold", {pillMin.x + 4 * scale, pillMin.y + 3 * scale},
+                                   {pillMin.x + 4 * scale + pillH - 6 * scale, pillMin.y + pillH - 3 * scale},
+                                   glm::vec4(1, 1, 1, marker.defeated ? 0.5f * a : a));
+                CentredText(list, fonts.bold, LabelSize * scale, {pillMin.x + 30 * scale + extent.x * 0.5f, goldAt.y},
+                            marker.defeated ? Rgba(180, 180, 170, 255, a) : Rgba(255, 236, 160, 255, a), gold, a);
+            }
+        }
+
+        // Close: the HUD's round button, at the chart's top right.
+        if (close.focused) DrawFocusRing(list, close.min, close.max, closeR, -5.0f * scale);
+        list.AddCircleFilled({closeC.x, closeC.y + 2}, closeR, Rgba(0, 0, 0, 90, a));
+        list.AddCircleFilled(closeC, closeR, close.hovered ? Rgba(200, 70, 50, 255, a) : Rgba(170, 52, 40, 240, a));
+        const float k = closeR * 0.42f;
+        list.AddLine({closeC.x - k, closeC.y - k}, {closeC.x + k, closeC.y + k}, Rgba(255, 245, 230, 255, a), 3.5f * scale);
+        list.AddLine({closeC.x + k, closeC.y - k}, {closeC.x - k, closeC.y + k}, Rgba(255, 245, 230, 255, a), 3.5f * scale);
+    };
+
+    if (a >= 1.0f) {
+        // Fully shown, the panel inside its frame and rounded corners is opaque and hides what
+        // lies under it. Whatever of the chart stands still there is one picture, painted again
+        // only when a raft, a count or a hover changes: drawn shape by shape, its hundreds of
+        // small blended triangles keep every tile they touch off software GL's fast path.
+        const float inset = std::ceil(8.0f * scale + 2.0f);
+        const ImVec2 solidMin{std::ceil(min.x) + inset, std::ceil(min.y) + inset};
+        const ImVec2 solidMax{std::floor(max.x) - inset, std::floor(max.y) - inset};
+        AroundHole(d, solidMin, solidMax, display, underTheChart);
+        const ImVec2 density = ImGui::GetIO().DisplayFramebufferScale;
+        _covered = glm::vec4(solidMin.x * density.x, solidMin.y * density.y, solidMax.x * density.x, solidMax.y * density.y);
+        const auto panel = [&](ImDrawList& list) {
+            list.AddRectFilled(solidMin, solidMax, Rgba(22, 38, 56, 255, a));
+            chart(list);
+        };
+        ui::IconCache* pictures = ui::IconCache::Current();
+        bool pictured = false;
+        if (pictures) {
+            if (!_shapes) _shapes = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+            _shapes->_ResetForNewFrame();
+            _shapes->Flags = d.Flags;
+            _shapes->PushClipRect({0, 0}, display);
+            _shapes->PushTextureID(ImGui::GetIO().Fonts->TexID);
+            panel(*_shapes);
+            pictured = pictures->DrawOpaqueShapes(d, {solidMin.x, solidMin.y}, {solidMax.x, solidMax.y}, *_shapes);
+        }
+        if (!pictured) panel(d);
+    } else {
+        // While it fades in, all of it shows through.
+        underTheChart();
+        chart(d);
     }
-    d.AddRect(seaMin, seaMax, Rgba(10, 40, 70, 200, a), 8.0f * scale, 0, 2.0f * scale);
     d.AddRect(min, max, Rgba(255, 214, 90, 170, a), rounding, 0, 2.5f * scale);
 
-    const std::string title = "Chapter " + std::to_string(view.chapterNumber);
-    CentredText(d, fonts.bold, TitleSize * scale, {(min.x + max.x) * 0.5f, min.y + pad + 24.0f * scale},
-                Rgba(255, 236, 160, 255, a), title, a);
-
-    if (view.interactable) {
-        CentredText(d, fonts.regular, LabelSize * 0.9f * scale, {(min.x + max.x) * 0.5f, seaMax.y - 20.0f * scale},
-                    Rgba(225, 240, 250, 220, a), "Pick a raft to fight", a);
+    for (size_t i = 0; i < markers; ++i) {
+        if (rafts[i].pressed && view.interactable && !view.markers[i].defeated && onPick) onPick(view.markers[i].index);
     }
-
-    auto place = [&](ImVec2 p) { return ImVec2{seaMin.x + (seaMax.x - seaMin.x) * p.x, seaMin.y + (seaMax.y - seaMin.y) * p.y}; };
-
-    // The route from home through every raft, then home with the crew count.
-    ImVec2 last = place(OwnPlace);
-    for (size_t i = 0; i < view.markers.size() && i < MarkerPlaces.size(); ++i) {
-        const ImVec2 next = place(MarkerPlaces[i]);
-        Route(d, last, next, scale, a);
-        last = next;
-    }
-    const ImVec2 home = place(OwnPlace);
-    d.AddCircleFilled(home, MarkerRadius * 0.95f * scale, Rgba(22, 38, 56, 200, a));
-    d.AddCircle(home, MarkerRadius * 0.95f * scale, Rgba(120, 220, 140, 230, a), 0, 3.0f * scale);
-    RaftIcon(d, {home.x, home.y + 4 * scale}, 62.0f * scale, Rgba(250, 246, 236, 255, a), a);
-    ui::DrawSpriteIcon(d, "OrderIcons/CrewHR", {home.x - 30 * scale, home.y + 22 * scale}, {home.x - 6 * scale, home.y + 46 * scale},
-                   glm::vec4(1, 1, 1, a));
-    CentredText(d, fonts.bold, CountSize * 0.8f * scale, {home.x + 14 * scale, home.y + 34 * scale}, Rgba(255, 255, 255, 255, a),
-                view.crewText, a);
-    CentredText(d, fonts.bold, LabelSize * 0.8f * scale, {home.x, home.y + MarkerRadius * scale + 18 * scale},
-                Rgba(200, 240, 210, 255, a), "Your raft", a);
-
-    for (size_t i = 0; i < view.markers.size() && i < MarkerPlaces.size(); ++i) {
-        const BattleMapMarkerView& marker = view.markers[i];
-        const ImVec2 c = place(MarkerPlaces[i]);
-        const float r = MarkerRadius * scale;
-        ImGui::SetCursorScreenPos({c.x - r, c.y - r});
-        ImGui::PushID(static_cast<int>(i));
-        const bool pressed = ImGui::InvisibleButton("raft", {r * 2, r * 2});
-        const bool hovered = (ImGui::IsItemHovered() || HasVisibleFocus()) && !marker.defeated && view.interactable;
-        FocusRing(r, -6.0f * scale);
-        ImGui::PopID();
-        if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
-
-        const float grow = hovered ? 1.06f : 1.0f;
-        const float rr = r * grow;
-        d.AddCircleFilled({c.x, c.y + 4 * scale}, rr, Rgba(0, 0, 0, 80, a));
-        d.AddCircleFilled(c, rr, marker.defeated ? Rgba(60, 70, 80, 230, a) : hovered ? Rgba(40, 66, 92, 240, a) : Rgba(22, 38, 56, 230, a));
-        // The chosen raft's circle fills before the battle starts.
-        if (marker.fill > 0.0f) {
-            const float fill = std::clamp(marker.fill, 0.0f, 1.0f);
-            const float start = -1.5707963f;
-            d.PathArcTo(c, rr - 4 * scale, start, start + 6.2831853f * fill, 48);
-            d.PathStroke(Rgba(255, 214, 90, 255, a * marker.fillAlpha), 0, 7.0f * scale);
-        }
-        const ImU32 ring = marker.defeated ? Rgba(120, 130, 140, 200, a)
-                         : marker.rewarded ? Rgba(250, 190, 40, 255, a)
-                                           : Rgba(255, 214, 90, hovered ? 255 : 170, a);
-        d.AddCircle(c, rr, ring, 0, 2.5f * scale);
-
-        const float iconAlpha = marker.defeated ? 0.45f * a : a;
-        RaftIcon(d, {c.x, c.y - 6 * scale}, 54.0f * scale * grow,
-                 marker.defeated ? Rgba(150, 150, 150, 255, iconAlpha) : Rgba(40, 40, 46, 255, iconAlpha), iconAlpha);
-
-        if (marker.defeated) {
-            Cross(d, c, r * 0.5f, a);
-        } else {
-            // Enemy count, coloured against the player's side, under the raft.
-            const ImVec2 countAt{c.x + 10 * scale, c.y + 26 * scale};
-            ui::DrawSpriteIcon(d, "OrderIcons/CrewHR", {countAt.x - 36 * scale, countAt.y - 12 * scale},
-                           {countAt.x - 12 * scale, countAt.y + 12 * scale}, glm::vec4(0.85f, 0.3f, 0.25f, a));
-            CentredText(d, fonts.bold, CountSize * scale, countAt, Colour(marker.enemyColor, a), marker.enemyText, a);
-            if (marker.rewarded) AdvertBadge(d, {c.x + rr * 0.72f, c.y - rr * 0.72f}, 18.0f * scale, a);
-            // What the crew carries, above the raft: a count alone hides armoured swordsmen.
-            DrawCrewWeapons(d, fonts.bold, marker.weapons, {c.x, c.y - rr - 16 * scale}, scale, a);
-        }
-
-        // The treasure: a coin and its count below the marker; a beaten raft has none to show.
-        const ImVec2 goldAt{c.x, c.y + rr + 20 * scale};
-        if (!marker.goldText.empty()) {
-            const std::string& gold = marker.goldText;
-            const ImVec2 extent = fonts.bold->CalcTextSizeA(LabelSize * scale, 1e6f, 0.0f, gold.c_str(), gold.c_str() + gold.size());
-            const float pillW = extent.x + 44 * scale, pillH = 30 * scale;
-            const ImVec2 pillMin{goldAt.x - pillW * 0.5f, goldAt.y - pillH * 0.5f};
-            d.AddRectFilled(pillMin, {pillMin.x + pillW, pillMin.y + pillH}, Rgba(22, 38, 56, marker.defeated ? 140 : 220, a), pillH * 0.5f);
-            ui::DrawSpriteIcon(d, "OrderIcons/Gold", {pillMin.x + 4 * scale, pillMin.y + 3 * scale},
-                           {pillMin.x + 4 * scale + pillH - 6 * scale, pillMin.y + pillH - 3 * scale},
-                           glm::vec4(1, 1, 1, marker.defeated ? 0.5f * a : a));
-            CentredText(d, fonts.bold, LabelSize * scale, {pillMin.x + 30 * scale + extent.x * 0.5f, goldAt.y},
-                        marker.defeated ? Rgba(180, 180, 170, 255, a) : Rgba(255, 236, 160, 255, a), gold, a);
-        }
-
-        if (pressed && view.interactable && !marker.defeated && onPick) onPick(marker.index);
-    }
-
-    // Close: the HUD's round button, at the chart's top right.
-    const float closeR = 22.0f * scale;
-    const ImVec2 closeC{max.x - pad - closeR, min.y + pad + closeR};
-    ImGui::SetCursorScreenPos({closeC.x - closeR, closeC.y - closeR});
-    const bool closePressed = ImGui::InvisibleButton("close", {closeR * 2, closeR * 2});
-    const bool closeHovered = ImGui::IsItemHovered() || HasVisibleFocus();
-    FocusRing(closeR, -5.0f * scale);
-    d.AddCircleFilled({closeC.x, closeC.y + 2}, closeR, Rgba(0, 0, 0, 90, a));
-    d.AddCircleFilled(closeC, closeR, closeHovered ? Rgba(200, 70, 50, 255, a) : Rgba(170, 52, 40, 240, a));
-    const float k = closeR * 0.42f;
-    d.AddLine({closeC.x - k, closeC.y - k}, {closeC.x + k, closeC.y + k}, Rgba(255, 245, 230, 255, a), 3.5f * scale);
-    d.AddLine({closeC.x + k, closeC.y - k}, {closeC.x - k, closeC.y + k}, Rgba(255, 245, 230, 255, a), 3.5f * scale);
-    if (closePressed && view.interactable && onClose) onClose();
+    if (close.pressed && view.interactable && onClose) onClose();
 
     ImGui::End();
     ImGui::PopStyleVar(2);

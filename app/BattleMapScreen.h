@@ -5,7 +5,10 @@
 #include <glm/vec4.hpp>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+struct ImDrawList;
 
 namespace dw::app {
 
@@ -17,15 +20,18 @@ struct WindowFonts;
 // badge. A tap on an open raft calls `onPick` with its index; the close button `onClose`.
 class BattleMapScreen {
 public:
+    BattleMapScreen();
+    ~BattleMapScreen();
     void Draw(const BattleMapView& view, const WindowFonts& fonts, const std::function<void(int)>& onPick,
               const std::function<void()>& onClose);
-    // The chart's water as the last Draw laid it out, in drawable px (x0, y0, x1, y1), when it was
-    // fully shown: it hides whatever lies under it.
+    // The chart's opaque panel as the last Draw laid it out, in drawable px (x0, y0, x1, y1), when
+    // it was fully shown: it hides whatever lies under it.
     const std::optional<glm::vec4>& Covered() const { return _covered; }
     // The whole chart, frame included, as the last Draw laid it out, in px (x0, y0, x1, y1).
     const std::optional<glm::vec4>& Chart() const { return _chart; }
 
 private:
+    std::unique_ptr<ImDrawList> _shapes;  // the fully shown chart's, before they become its picture
     std::optional<glm::vec4> _covered;
     std::optional<glm::vec4> _chart;
 };

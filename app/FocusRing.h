@@ -9,11 +9,14 @@ inline bool HasVisibleFocus() { return ImGui::IsItemFocused() && ImGui::GetIO().
 
 // A ring around the item just laid out while it has the focus: a drawn button (an invisible
 // one under our own picture) shows where Enter or A would press, as ImGui's own buttons do.
+// The ring itself, around an item laid out over [min, max].
+inline void DrawFocusRing(ImDrawList& list, ImVec2 min, ImVec2 max, float rounding, float inset = -4.0f) {
+    list.AddRect({min.x + inset, min.y + inset}, {max.x - inset, max.y - inset}, ImGui::GetColorU32(ImGuiCol_NavHighlight),
+                 rounding, 0, 3.0f);
+}
 inline void FocusRing(float rounding, float inset = -4.0f) {
     if (!HasVisibleFocus()) return;
-    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-    ImGui::GetWindowDrawList()->AddRect({min.x + inset, min.y + inset}, {max.x - inset, max.y - inset},
-                                        ImGui::GetColorU32(ImGuiCol_NavHighlight), rounding, 0, 3.0f);
+    DrawFocusRing(*ImGui::GetWindowDrawList(), ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), rounding, inset);
 }
 
 }  // namespace dw::app

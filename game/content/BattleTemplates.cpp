@@ -15,6 +15,7 @@
 #include "game/content/FighterTuning.h"
 #include "game/content/Look.h"
 #include "game/content/PlayerTemplate.h"
+#include "game/content/ShapeKinds.h"
 #include "game/content/StackLayout.h"
 #include "game/content/TemplateParts.h"
 #include "game/player/GridController.h"
@@ -85,6 +86,7 @@ void BuildEnemyCrew(GameObject& root, const ChapterTuning& tuning, const BattleC
     auto& collider = root.AddComponent<Collider>();
     collider.shape = Collider::Shape::Circle;
     collider.radius = look.bodyRadius;
+    collider.kinds = ShapeKind::EnemyCrew;
 
     root.AddComponent<Animator>();
     AddLook(root, MeshShape::Capsule, {0.5f, 1.4f, 0.5f}, "EnemyCrew", look.color, {0.0f, 0.7f, 0.0f});
@@ -141,7 +143,8 @@ void BuildEnemyRaft(GameObject& root, const ChapterTuning& tuning, const BattleC
     deck.tag = EnemyCrewController::DeckTag;
     AddLook(deck, MeshShape::Box, layout.deckSize, "EnemyPlanks", layout.color, {0.0f, -layout.deckSize.y / 2, 0.0f})
         .castShadows = false;
-    AddTrigger(deck, {layout.deckSize.x, layout.deckSize.z});
+    // Its own crew asks whether they stand on it; boarders do not.
+    AddTrigger(deck, {layout.deckSize.x, layout.deckSize.z}).meets = ShapeKind::EnemyCrew;
 
     // Rails on three sides; the side toward the player's raft (+x) stays open for boarding.
     const float halfX = layout.deckSize.x / 2, halfZ = layout.deckSize.z / 2;

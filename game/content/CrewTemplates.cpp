@@ -1,5 +1,6 @@
 #include "game/content/CrewTemplates.h"
 
+#include "game/content/ShapeKinds.h"
 #include "game/content/TemplateParts.h"
 
 #include "game/content/BattleListeners.h"
@@ -122,6 +123,7 @@ void BuildPlatform(GameObject& root, const HireTuning& tuning, const CrewContext
     trigger.shape = Collider::Shape::Box;
     trigger.size = {TriggerSide, TriggerSide};
     trigger.isTrigger = true;
+    trigger.meets = ShapeKind::Owner;  // the player hires; bots walking past are nobody's business
 
     GameObject& deck = AddPart(root, "Deck", {0.0f, 0.0f, 0.0f});
     AddLook(deck, MeshShape::Box, {PlatformSide, 0.12f, PlatformSide}, "CrewHRDeck", {0.3f, 0.34f, 0.42f},
@@ -170,6 +172,7 @@ void BuildBot(GameObject& root, const CrewTuning& tuning, const CrewContext& con
     auto& collider = root.AddComponent<Collider>();
     collider.shape = Collider::Shape::Circle;
     collider.radius = tuning.bot.bodyRadius;
+    collider.kinds = ShapeKind::Crew;
 
     root.AddComponent<Animator>();
     AddCrewLook(root, tuning.hire.crewColor);

@@ -1,5 +1,6 @@
 #include "game/content/GeneratorTemplates.h"
 
+#include "game/content/ShapeKinds.h"
 #include "game/content/TemplateParts.h"
 
 #include "game/content/BattleListeners.h"
@@ -101,7 +102,7 @@ void BuildRecipeCanvas(GameObject& root, WeaponGenerator& generator) {
 WeaponGeneratorUpgrade& BuildUpgradePoint(GameObject& root, const GeneratorTuning& tuning,
                                           const GeneratorContext& context) {
     GameObject& pad = AddPart(root, "Upgrade", UpgradePadPosition);
-    AddTrigger(pad, {1.4f, 1.4f});
+    AddTrigger(pad, {1.4f, 1.4f}).meets = ShapeKind::Owner;  // only the player pays
     AddLook(pad, MeshShape::Box, {1.4f, 0.05f, 1.4f}, "WeaponUpgradePad", {0.93f, 0.86f, 0.66f}, {0.0f, 0.025f, 0.0f});
     auto& upgrade = pad.AddComponent<WeaponGeneratorUpgrade>();
     upgrade.publishing = context.publishing;
@@ -141,7 +142,7 @@ void RegisterWeaponGenerator(TemplateRegistry& registry, const GeneratorTuning& 
 
     registry.Register("WeaponGenerator", [tuning, context, prizes, recipes, generateInterval, level1,
                                           level2](GameObject& root) {
-        AddTrigger(root, {3.2f, 2.4f}, {0.0f, 0.0f, 0.3f});
+        AddTrigger(root, {3.2f, 2.4f}, {0.0f, 0.0f, 0.3f}).meets = ShapeKind::Crews;
         auto& generator = root.AddComponent<WeaponGenerator>();
         generator.generateInterval = generateInterval;
         generator.collectItemFrequency = FloatReference(tuning.collectItemFrequency);
@@ -216,6 +217,7 @@ void RegisterBattleTrigger(TemplateRegistry& registry, const GeneratorContext& c
         trigger.inBattleTrigger = context.inBattleTrigger;
         trigger.isTargetSelected = context.isTargetSelected;
         trigger.triggerCollider = &AddTrigger(root, {2.6f, 2.6f});
+        trigger.triggerCollider->meets = ShapeKind::Owner;  // only the player starts a battle
 
         // A red battle floor with crossed swords; its material is its own so its colour can fade.
         GameObject& floor = AddPart(root, "BattleArea", {0.0f, 0.0f, 0.0f});

@@ -3,6 +3,7 @@
 #include "game/battle/BattleMapController.h"
 #include "game/battle/CrewHRController.h"
 #include "game/content/Look.h"
+#include "game/content/ShapeKinds.h"
 #include "game/content/StackLayout.h"
 #include "game/content/TemplateParts.h"
 #include "game/player/StackController.h"
@@ -221,7 +222,7 @@ std::function<void(int)> LateGame::EffectFor(GameObject& slot, const std::string
 void RegisterLateGameTemplates(TemplateRegistry& registry) {
     registry.Register(LateGame::PadTemplate, [](GameObject& root) {
         Scene& scene = root.GetScene();
-        AddTrigger(root, {1.2f, 1.2f});
+        AddTrigger(root, {1.2f, 1.2f}).meets = ShapeKind::Owner;  // only the player pays
         auto& upgrade = root.AddComponent<StationUpgrade>();
 
         GameObject& pad = AddPart(root, "Pad", glm::vec3(0.0f));

@@ -4,6 +4,7 @@
 #include "game/battle/DeathController.h"
 #include "game/content/FighterTemplates.h"
 #include "game/content/FighterTuning.h"
+#include "game/content/ShapeKinds.h"
 #include "game/content/StackLayout.h"
 
 #include "game/content/Look.h"
@@ -72,6 +73,7 @@ void BuildPlayer(GameObject& root, const PlayerTuning& tuning, const FighterTuni
     auto& collider = root.AddComponent<Collider>();
     collider.shape = Collider::Shape::Circle;
     collider.radius = tuning.bodyRadius;
+    collider.kinds = ShapeKind::Owner;
 
     auto& animator = root.AddComponent<Animator>();
     AddLook(root, MeshShape::Capsule, {0.6f, 1.6f, 0.6f}, "Player", {0.95f, 0.55f, 0.2f}, {0.0f, 0.8f, 0.0f});
@@ -118,6 +120,7 @@ void BuildTrashBin(GameObject& root, const PlayerTuning& tuning) {
     trigger.shape = Collider::Shape::Circle;
     trigger.radius = tuning.trashTriggerRadius;
     trigger.isTrigger = true;
+    trigger.meets = ShapeKind::Crews;  // its ItemReceiver takes goods from anyone of the crew
 
     GameObject& stackObject = scene.CreateObject("TrashStack", &root);
     StackController& stack = AddStack(stackObject, tuning.trashStack);
@@ -189,6 +192,7 @@ FreeStackController& AddFreeGoldPile(StackController& pile, float triggerRadius)
     trigger.shape = Collider::Shape::Circle;
     trigger.radius = triggerRadius;
     trigger.isTrigger = true;
+    trigger.meets = ShapeKind::Owner;  // only the player picks gold up
     auto& free = object.AddComponent<FreeStackController>();
     free.stack = &pile;
     return free;

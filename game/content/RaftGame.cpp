@@ -15,6 +15,7 @@
 #include "game/content/ItemTemplates.h"
 #include "game/content/Look.h"
 #include "game/content/PlayerTemplate.h"
+#include "game/content/ShapeKinds.h"
 #include "game/content/StackLayout.h"
 #include "game/content/StationTemplates.h"
 #include "game/content/TemplateParts.h"
@@ -353,6 +354,7 @@ void RaftGame::BuildRaft(GameObject& raft) {
     deckSpace.shape = Collider::Shape::Box;
     deckSpace.size = {_layout.deckSize.x, _layout.deckSize.z};
     deckSpace.isTrigger = true;
+    deckSpace.meets = ShapeKind::Owner;  // only the player asks whether it stands on the raft
 
     // Rails along the four edges keep everyone on the deck.
     const float halfX = _layout.deckSize.x / 2, halfZ = _layout.deckSize.z / 2;

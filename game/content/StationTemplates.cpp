@@ -1,5 +1,6 @@
 #include "game/content/StationTemplates.h"
 
+#include "game/content/ShapeKinds.h"
 #include "game/content/TemplateParts.h"
 
 #include "game/content/BattleListeners.h"
@@ -180,7 +181,7 @@ void RegisterFactory(TemplateRegistry& registry, const FactoryTuning& tuning, co
         }
         // Three metres deep: the slots in a row stand three metres apart, and one factory's ground
         // reaching into the next would hand goods over at both.
-        AddTrigger(root, {3.6f, 3.0f}, {0.4f, 0.0f, 0.0f});
+        AddTrigger(root, {3.6f, 3.0f}, {0.4f, 0.0f, 0.0f}).meets = ShapeKind::Crews;
 
         // A shed in the colour of its goods, a darker roof, and a door the goods come out of.
         GameObject& shed = AddPart(root, "Shed", {-0.4f, 0.0f, 0.0f});
@@ -276,7 +277,7 @@ void RegisterStore(TemplateRegistry& registry, const StationTuning& tuning, cons
         if (const GameObject* slot = root.Parent(); slot && slot->Position().x < 0.0f) {
             root.SetLocalRotation(glm::angleAxis(glm::pi<float>(), Up));
         }
-        AddTrigger(root, {3.4f, 3.8f}, {0.3f, 0.0f, 0.0f});
+        AddTrigger(root, {3.4f, 3.8f}, {0.3f, 0.0f, 0.0f}).meets = ShapeKind::Crews;
 
         GameObject& desk = AddPart(root, "DeskMesh", {1.3f, 0.0f, 0.0f});
         AddLook(desk, MeshShape::Box, {0.8f, 0.9f, 2.6f}, "StoreDesk", {0.45f, 0.28f, 0.15f}, {0.0f, 0.45f, 0.0f});

@@ -1,5 +1,6 @@
 #include "game/content/UnlockPointTemplate.h"
 
+#include "game/content/ShapeKinds.h"
 #include "game/content/TemplateParts.h"
 
 #include "game/content/BattleListeners.h"
@@ -138,6 +139,7 @@ void RegisterUnlockPointTemplate(TemplateRegistry& registry, const UnlockTuning&
         trigger.shape = Collider::Shape::Box;
         trigger.size = {TriggerSide, TriggerSide};
         trigger.isTrigger = true;
+        trigger.meets = ShapeKind::Owner;  // only the player pays
 
         GameObject& border = Background(scene, root, "Border", PadSide + 0.15f, 0.03f, {0.36f, 0.24f, 0.12f});
         GameObject& pad = Background(scene, root, "Background", PadSide, 0.05f, {0.93f, 0.86f, 0.66f});

@@ -13,6 +13,7 @@
 #include <glm/mat3x3.hpp>
 
 #include <algorithm>
+#include <cstring>
 
 namespace dw {
 
@@ -28,6 +29,11 @@ glm::quat LookRotation(const glm::vec3& forward) {
     right = glm::normalize(right);
     const glm::vec3 up = glm::cross(n, right);
     return glm::quat_cast(glm::mat3(right, up, n));
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 }  // namespace
@@ -65,10 +71,7 @@ void MovementController::FixedUpdate() {
         facing = {toTarget.x, toTarget.z};
     }
     const float k = std::clamp(static_cast<float>(Time::FixedDeltaTime) * RotateSpeed(), 0.0f, 1.0f);
-    const glm::vec3 current = object.Forward();
-    const glm::vec3 forward = current + (glm::vec3(facing.x, 0.0f, facing.y) - current) * k;
-    // A zero way only shortens the vector, so the member keeps facing where it did.
-    if (glm::dot(forward, forward) > MinForward * MinForward) object.SetRotation(LookRotation(forward));
+    Turn(object, facing, k);
 
     Rigidbody* body = _rigidbody.Get();
     if (!body) return;
@@ -78,6 +81,41 @@ void MovementController::FixedUpdate() {
     glm::vec3 u = velocity + direction * MovementSpeed();
     if (glm::dot(u, u) > MaxSpeed * MaxSpeed) u = glm::normalize(u) * MaxSpeed;
     body->SetVelocity({u.x, velocity.y, u.z});
+}
+
+void MovementController::Turn(GameObject& object, glm::vec2 facing, float k) {
+    // A member standing still turns to where it already faces, step after step: the same
+    // rotation, facing and ease give the same new rotation, and setting it again under the same
+    // parent rotation leaves the same local bits, so that step is spared.
+    const glm::quat world = object.Rotation();
+    const GameObject* parent = object.Parent();
+    const glm::quat above = parent ? parent->Rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    TurnMemo& m = _lastTurn;
+    if (m.valid && SameBits(m.world, world) && SameBits(m.facing, facing) && SameBits(m.k, k)) {
+        if (!m.turned) return;
+        if (m.parent == parent && SameBits(m.above, above) && SameBits(m.local, object.LocalRotation())) return;
+        object.SetRotation(m.look);
+        m.parent = parent;
+        m.above = above;
+        m.local = object.LocalRotation();
+        return;
+    }
+    const glm::vec3 current = object.Forward();
+    const glm::vec3 forward = current + (glm::vec3(facing.x, 0.0f, facing.y) - current) * k;
+    m = {};
+    m.world = world;
+    m.facing = facing;
+    m.k = k;
+    // A zero way only shortens the vector, so the member keeps facing where it did.
+    m.turned = glm::dot(forward, forward) > MinForward * MinForward;
+    if (m.turned) {
+        m.look = LookRotation(forward);
+        object.SetRotation(m.look);
+        m.parent = parent;
+        m.above = above;
+        m.local = object.LocalRotation();
+    }
+    m.valid = true;
 }
 
 void MovementController::OnValidate(std::vector<std::string>& errors) const {

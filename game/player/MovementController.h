@@ -3,6 +3,9 @@
 #include "platform/core/Component.h"
 #include "platform/observable/Variable.h"
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +43,21 @@ private:
     Ref<Component> _input;             // the IInput component on this object
     const IInput* _inputAsIInput = nullptr;  // the same, as found in Awake; read while _input lives
     Ref<GameObject> _focusTarget;
+
+    void Turn(GameObject& object, glm::vec2 facing, float k);
+    // The last turn worked out: what it read and what it set.
+    struct TurnMemo {
+        bool valid = false;
+        glm::quat world{1.0f, 0.0f, 0.0f, 0.0f};  // the world rotation it started from
+        glm::vec2 facing{0.0f};
+        float k = 0.0f;
+        bool turned = false;                       // it set a rotation
+        glm::quat look{1.0f, 0.0f, 0.0f, 0.0f};    // the world rotation set
+        const GameObject* parent = nullptr;        // the parent then, and its rotation
+        glm::quat above{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::quat local{1.0f, 0.0f, 0.0f, 0.0f};   // the local rotation it left
+    };
+    TurnMemo _lastTurn;
 };
 
 }  // namespace dw

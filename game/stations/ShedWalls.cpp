@@ -42,6 +42,40 @@ bool Crosses(glm::vec2 a, glm::vec2 b, glm::vec2 half, float pad, float& enter) 
     return true;
 }
 
+// A way as the quick look below sees it, worked out once for all the sheds.
+struct Way {
+    glm::vec3 here, goal;
+    bool finite;  // else every shed takes the full test
+    float size;   // of the coordinates, for the margin
+};
+
+Way LookAt(glm::vec3 here, glm::vec3 goal) {
+    const bool finite = std::isfinite(here.x) && std::isfinite(here.y) && std::isfinite(here.z) &&
+                        std::isfinite(goal.x) && std::isfinite(goal.y) && std::isfinite(goal.z);
+    return {here, goal, finite, std::abs(here.x) + std::abs(here.z) + std::abs(goal.x) + std::abs(goal.z)};
+}
+
+// Whether the way surely passes clear of the box grown by `pad`, by a quick look in the walls'
+// space with the height left out. Its rounding differs from Local's by far less than the
+// margin, so a way it clears is one Crosses would clear too; any other takes the full test.
+bool ClearOf(const Collider& box, const Way& way, float pad) {
+    if (!way.finite) return false;
+    const glm::mat4& toBox = box.gameObject().WorldToLocal();
+    // A tilted shed's walls depend on the height too.
+    if (toBox[1][0] != 0.0f || toBox[1][2] != 0.0f) return false;
+    const float dx = toBox[3][0] - box.center.x, dz = toBox[3][2] - box.center.z;
+    const float margin =
+        0.01f + 1e-4f * (way.size + std::abs(toBox[3][0]) + std::abs(toBox[3][2]) + std::abs(box.center.x) +
+                         std::abs(box.center.z));
+    const float reachX = box.size.x * 0.5f + pad + margin, reachZ = box.size.y * 0.5f + pad + margin;
+    const float ax = toBox[0][0] * way.here.x + toBox[2][0] * way.here.z + dx;
+    const float bx = toBox[0][0] * way.goal.x + toBox[2][0] * way.goal.z + dx;
+    if ((ax < -reachX && bx < -reachX) || (ax > reachX && bx > reachX)) return true;
+    const float az = toBox[0][2] * way.here.x + toBox[2][2] * way.here.z + dz;
+    const float bz = toBox[0][2] * way.goal.x + toBox[2][2] * way.goal.z + dz;
+    return (az < -reachZ && bz < -reachZ) || (az > reachZ && bz > reachZ);
+}
+
 }  // namespace
 
 void ShedWalls::Start() {
@@ -62,14 +96,23 @@ void ShedWalls::Start() {
 }
 
 glm::vec3 ShedWalls::WayRound(const Scene& scene, glm::vec3 here, glm::vec3 goal, float radius) {
+    return FindWayRound(scene, here, goal, radius, true);
+}
+
+glm::vec3 ShedWalls::WayRoundTestingEveryShed(const Scene& scene, glm::vec3 here, glm::vec3 goal, float radius) {
+    return FindWayRound(scene, here, goal, radius, false);
+}
+
+glm::vec3 ShedWalls::FindWayRound(const Scene& scene, glm::vec3 here, glm::vec3 goal, float radius, bool quickLook) {
     const float touch = radius * 0.9f;  // a way this close only brushes a wall and slides on
     const float clear = radius + 0.3f;  // the corners it heads for keep this far off the walls
     const Collider* first = nullptr;
     const Collider* deck = nullptr;
     float firstEnter = 2.0f;
+    const Way way = LookAt(here, goal);
     scene.ForEachComponent<ShedWalls>([&](const ShedWalls& shed) {
         const Collider* box = shed.walls.Get();
-        if (!box || !shed.gameObject().ActiveInHierarchy()) return;
+        if (!box || !shed.gameObject().ActiveInHierarchy() || (quickLook && ClearOf(*box, way, touch))) return;
         float enter = 0.0f;
         if (Crosses(Local(*box, here), Local(*box, goal), box->size * 0.5f, touch, enter) && enter < firstEnter) {
             first = box;

@@ -24,8 +24,13 @@ public:
     // or the corner of the first shed in the way that it can see and that leads on best. Sheds
     // stand apart on the deck, so corner by corner it gets round every one.
     static glm::vec3 WayRound(const Scene& scene, glm::vec3 here, glm::vec3 goal, float radius);
+    // The same with every shed tested in full: WayRound first passes over the sheds plainly far
+    // off the way, and must always agree with this.
+    static glm::vec3 WayRoundTestingEveryShed(const Scene& scene, glm::vec3 here, glm::vec3 goal, float radius);
 
 private:
+    static glm::vec3 FindWayRound(const Scene& scene, glm::vec3 here, glm::vec3 goal, float radius, bool quickLook);
+
     Ref<Collider> _deck;  // the deck it stands on: a corner off it is no way round
 };
 

@@ -6,8 +6,8 @@
 namespace dw {
 
 Component::~Component() {
-    // Its tasks outlive it until the runner collects them; tell the runner to look for them.
-    if (_sequenceCount > 0 && _gameObject) _gameObject->GetScene().Sequences().NoteOrphans();
+    // Its tasks outlive it until the runner collects them; the runner lets go of it now.
+    if (_sequenceCount > 0 && _gameObject) _gameObject->GetScene().Sequences().Orphan(this);
 }
 
 Scene& Component::scene() const { return _gameObject->GetScene(); }

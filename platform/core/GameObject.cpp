@@ -7,6 +7,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -201,6 +203,26 @@ void WorldMatrix(const glm::mat4* parent, const glm::vec3& p, const glm::quat& q
     const Columns local = Times(Times(translation, rotation), scale);
     Store(parent ? Times(Load(*parent), local) : local, out);
 }
+
+// The last column of WorldMatrix alone. With a finite position and a rotation whose matrix is
+// finite, the rotation and scale columns add only zeros of either sign to the translation
+// column, and a sum ending in +0 reads -0 as +0 just as that column already has it: so the
+// local placement's last column is the translation column, to the bit, whatever the scale.
+// False, with nothing written, when that does not hold.
+bool WorldPosition(const glm::mat4* parent, const glm::vec3& p, const glm::quat& q, glm::mat4& out) {
+    constexpr float Largest = std::numeric_limits<float>::max();
+    constexpr float Turn = 1e18f;  // below it every product in mat3_cast stays finite
+    if (!(std::abs(p.x) <= Largest && std::abs(p.y) <= Largest && std::abs(p.z) <= Largest)) return false;
+    if (!(std::abs(q.x) < Turn && std::abs(q.y) < Turn && std::abs(q.z) < Turn && std::abs(q.w) < Turn)) return false;
+    const __m128 e0 = _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f);
+    const __m128 e1 = _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f);
+    const __m128 e2 = _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f);
+    const __m128 e3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+    __m128 t = _mm_add_ps(_mm_mul_ps(e0, _mm_set1_ps(p.x)), _mm_mul_ps(e1, _mm_set1_ps(p.y)));
+    t = _mm_add_ps(_mm_add_ps(t, _mm_mul_ps(e2, _mm_set1_ps(p.z))), e3);
+    _mm_storeu_ps(&out[3][0], parent ? Times(Load(*parent), t) : t);
+    return true;
+}
 #else
 void WorldMatrix(const glm::mat4* parent, const glm::vec3& p, const glm::quat& q, const glm::vec3& s,
                  glm::mat4& out) {
@@ -208,6 +230,9 @@ void WorldMatrix(const glm::mat4* parent, const glm::vec3& p, const glm::quat& q
         glm::translate(glm::mat4(1.0f), p) * glm::mat4_cast(q) * glm::scale(glm::mat4(1.0f), s);
     out = parent ? *parent * local : local;
 }
+
+// Elsewhere the compiler may fuse the products, so the whole matrix is always worked out.
+bool WorldPosition(const glm::mat4*, const glm::vec3&, const glm::quat&, glm::mat4&) { return false; }
 #endif
 
 }  // namespace
@@ -215,7 +240,8 @@ void WorldMatrix(const glm::mat4* parent, const glm::vec3& p, const glm::quat& q
 // The placement math is flattened: glm's vector and matrix products, left as calls, hand their
 // vectors over through the stack in two halves and read them back whole, a stalled load each
 // time. Inlined they are the same operations in the same order, so the same bits.
-[[gnu::flatten]] const GameObject::WorldPlacement& GameObject::BuildWorld() const {
+[[gnu::flatten]] const GameObject::WorldPlacement& GameObject::BuildPlacement() const {
+    // The parent's whole: a child's position is the parent's matrix times its own.
     const WorldPlacement* parent = _parent ? &_parent->World() : nullptr;
     WorldPlacement& w = _world;
     w.dirty = false;
@@ -223,15 +249,31 @@ void WorldMatrix(const glm::mat4* parent, const glm::vec3& p, const glm::quat& q
     ++w.builds;
     // The same products in the same order as walking the chain each time, so the result is the
     // same to the bit.
-    WorldMatrix(parent ? &parent->localToWorld : nullptr, _localPosition, _localRotation, _localScale, w.localToWorld);
+    const glm::mat4* above = parent ? &parent->localToWorld : nullptr;
+    w.hasMatrix = !WorldPosition(above, _localPosition, _localRotation, w.localToWorld);
+    if (w.hasMatrix) WorldMatrix(above, _localPosition, _localRotation, _localScale, w.localToWorld);
     w.rotation = parent ? parent->rotation * _localRotation : _localRotation;
     w.lossyScale = parent ? parent->lossyScale * _localScale : _localScale;
     return w;
 }
 
+[[gnu::flatten]] const GameObject::WorldPlacement& GameObject::BuildWorld() const {
+    if (_world.dirty) BuildPlacement();
+    if (!_world.hasMatrix) {
+        // The same placement, so the same build: the parent has not changed since (that would
+        // have marked this one), and the last column comes out as it already is.
+        const WorldPlacement* parent = _parent ? &_parent->World() : nullptr;
+        WorldMatrix(parent ? &parent->localToWorld : nullptr, _localPosition, _localRotation, _localScale,
+                    _world.localToWorld);
+        _world.hasMatrix = true;
+    }
+    return _world;
+}
+
 void GameObject::MarkWorldDirty() {
     if (_world.dirty) return;  // and so is everything under it
     _world.dirty = true;
+    _world.hasMatrix = false;
     for (const auto& child : _children) child->MarkWorldDirty();
 }
 

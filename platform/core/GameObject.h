@@ -65,20 +65,20 @@ public:
     // changes; reading it again costs one flag.
     const glm::mat4& LocalToWorld() const { return World().localToWorld; }
     const glm::mat4& WorldToLocal() const;
-    glm::vec3 Position() const { return glm::vec3(World().localToWorld[3]); }
+    glm::vec3 Position() const { return glm::vec3(Placement().localToWorld[3]); }
     void SetPosition(const glm::vec3& world);
-    glm::quat Rotation() const { return World().rotation; }
+    glm::quat Rotation() const { return Placement().rotation; }
     // Both at once, for a caller that needs both: one look up the chain instead of two.
     void GetPositionAndRotation(glm::vec3& position, glm::quat& rotation) const {
-        const WorldPlacement& w = World();
+        const WorldPlacement& w = Placement();
         position = glm::vec3(w.localToWorld[3]);
         rotation = w.rotation;
     }
     void SetRotation(const glm::quat& world);
     // Goes up each time the world placement is built again: a caller that saw the same number
     // before has seen this very placement.
-    uint64_t WorldPlacementBuilds() const { return World().builds; }
-    glm::vec3 LossyScale() const { return World().lossyScale; }
+    uint64_t WorldPlacementBuilds() const { return Placement().builds; }
+    glm::vec3 LossyScale() const { return Placement().lossyScale; }
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 Forward() const;  // world +z of the object
@@ -148,17 +148,24 @@ private:
 
     // The world placement, built from the local one and the parent's when first read after a
     // change. Everything under a dirty object is dirty too, so marking stops at an object that
-    // already is; building one builds its parents first.
+    // already is; building one builds its parents first. Most reads want the position and
+    // rotation only (a fighter followed, a body synced), so the rest of the matrix waits until
+    // something reads it.
     struct WorldPlacement {
-        glm::mat4 localToWorld{1.0f};
+        glm::mat4 localToWorld{1.0f};  // its last column (the position) is kept whenever clean
         glm::mat4 worldToLocal{1.0f};
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
         glm::vec3 lossyScale{1.0f};
         uint64_t builds = 0;      // how many times it was built
         bool dirty = true;        // the local placement or a parent's changed since it was built
+        bool hasMatrix = false;   // localToWorld is whole for this build
         bool hasInverse = false;  // worldToLocal is for this build
     };
-    const WorldPlacement& World() const { return _world.dirty ? BuildWorld() : _world; }
+    // Position, rotation and scale.
+    const WorldPlacement& Placement() const { return _world.dirty ? BuildPlacement() : _world; }
+    // All of it, the matrix too.
+    const WorldPlacement& World() const { return _world.hasMatrix ? _world : BuildWorld(); }
+    const WorldPlacement& BuildPlacement() const;
     const WorldPlacement& BuildWorld() const;
     void MarkWorldDirty();
     template <class T>

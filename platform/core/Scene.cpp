@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <utility>
 
 namespace dw {
 
@@ -181,10 +182,22 @@ void Scene::NotifyEnabled(Component& component, bool enabled) {
     }
 }
 
+Scene::ComponentList::ComponentList(Scene& scene, GameObject& object) : _scene(scene) {
+    if (!scene._spareLists.empty()) {
+        _list = std::move(scene._spareLists.back());
+        scene._spareLists.pop_back();
+    }
+    CollectComponents(object, _list);
+}
+
+Scene::ComponentList::~ComponentList() {
+    _list.clear();
+    _scene._spareLists.push_back(std::move(_list));
+}
+
 void Scene::WakeObject(GameObject& object) {
-    std::vector<Component*> components;
-    CollectComponents(object, components);
-    for (Component* c : components) {
+    ComponentList components(*this, object);
+    for (Component* c : *components) {
         if (c->_destroyed || !c->gameObject().ActiveInHierarchy()) continue;
         if (c->_awoken) {
             if (c->_enabled) NotifyEnabled(*c, true);
@@ -201,9 +214,8 @@ void Scene::WakeObject(GameObject& object) {
 
 void Scene::DeactivateObject(GameObject& object) {
     // As an engine does it: a deactivated object's sequences end; a disabled component's go on.
-    std::vector<Component*> components;
-    CollectComponents(object, components);
-    for (Component* c : components) {
+    ComponentList components(*this, object);
+    for (Component* c : *components) {
         if (c->_destroyed || !c->_awoken) continue;
         NotifyEnabled(*c, false);
         _sequences.StopAll(c);
@@ -301,19 +313,34 @@ void Scene::RunTick(Tick tick) {
     // at its place in creation order, and ticks in this pass if that place is still ahead.
     std::vector<Component*>& list = TickList(tick);
     const uint64_t end = _nextComponentSerial;
-    uint64_t last = 0;  // serial of the last component looked at
+    uint64_t last = 0;     // serial of the last component looked at
+    bool quit = false;     // one in the list no longer asks for this hook
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i];
         if (c->_serial <= last) continue;  // moved up by one that joined behind us
         if (c->_serial >= end) break;
         last = c->_serial;
-        if (!(c->_ticks & tick) || c->_destroyed || !c->_started || !c->IsActiveAndEnabled()) continue;
+        if (!(c->_ticks & tick)) {
+            quit = true;
+            continue;
+        }
+        if (c->_destroyed || !c->_started || !c->_enabled || !c->_gameObject->ActiveInHierarchy()) continue;
         switch (tick) {
             case TickUpdate: c->Update(); break;
             case TickFixedUpdate: c->FixedUpdate(); break;
             case TickLateUpdate: c->LateUpdate(); break;
             default: break;
         }
+    }
+    // Those that stopped asking leave the list after the pass, so an idle pile costs no look each
+    // frame; asking again puts one back at its place in creation order, and the calls keep their
+    // order. A component that asked again during the pass stays.
+    if (quit) {
+        std::erase_if(list, [tick](Component* c) {
+            if (c->_ticks & tick) return false;
+            c->_tickLists = static_cast<uint8_t>(c->_tickLists & ~tick);
+            return true;
+        });
     }
 }
 
@@ -371,17 +398,20 @@ void Scene::Frame(float deltaSeconds) {
 }
 
 void Scene::QueueDueDestroys() {
-    if (_delayedDestroys.empty()) return;
-    std::vector<DelayedDestroy> pending;
-    pending.swap(_delayedDestroys);
-    for (auto& d : pending) {
+    // In place and in order: marking an object runs no hook, so nothing adds to the list
+    // while it is walked.
+    size_t kept = 0;
+    for (size_t i = 0; i < _delayedDestroys.size(); ++i) {
+        DelayedDestroy& d = _delayedDestroys[i];
         if (!d.object) continue;
         if (_time.time + Time::Epsilon >= d.at) {
             Destroy(d.object.Get());
         } else {
-            _delayedDestroys.push_back(d);
+            if (i != kept) _delayedDestroys[kept] = std::move(d);
+            ++kept;
         }
     }
+    _delayedDestroys.resize(kept);
 }
 
 void Scene::SendApplicationPause(bool paused) {
@@ -398,17 +428,17 @@ void Scene::Retire(Component* component) {
     component->_connections.clear();
     _sequences.StopAll(component);
     _componentsDied = true;
+    _firstDeadSerial = std::min(_firstDeadSerial, component->_serial);
 }
 
 void Scene::DestroyNow(GameObject& object) {
     // The whole subtree is disabled first, then destroyed, so no OnDestroy finds a neighbour
     // still enabled.
-    std::vector<Component*> components;
-    CollectComponents(object, components);
-    for (Component* c : components) {
+    ComponentList components(*this, object);
+    for (Component* c : *components) {
         if (!c->_destroyed && c->_awoken) NotifyEnabled(*c, false);
     }
-    for (Component* c : components) {
+    for (Component* c : *components) {
         if (c->_destroyed) continue;
         if (c->_awoken) c->OnDestroy();
         Retire(c);
@@ -418,17 +448,23 @@ void Scene::DestroyNow(GameObject& object) {
 void Scene::EraseDeadComponents() {
     if (!_componentsDied) return;
     _componentsDied = false;
-    // The pass over every component finds what died; the other lists are walked only where a
-    // dead one can be: a crate's end then costs no walk of every tick list and type index.
+    // Every list is in creation order, so what died lately sits at the end: each list is
+    // searched for the oldest dead one and only the part from there is walked. The other
+    // lists are walked only where a dead one can be: a crate's end then costs no walk of every
+    // tick list and type index.
+    const uint64_t oldestDead = _firstDeadSerial;
+    _firstDeadSerial = NoDeadSerial;
+    auto fromOldestDead = [oldestDead](auto& list, auto serialOf) {
+        return std::lower_bound(list.begin(), list.end(), oldestDead,
+                                [&serialOf](const auto& e, uint64_t serial) { return serialOf(e) < serial; });
+    };
+    auto serialOfComponent = [](const Component* c) { return c->_serial; };
     constexpr size_t MaxClasses = 8;
     std::array<Component*, MaxClasses> classes{};  // one dead component of each class seen
     size_t classCount = 0;
     bool manyClasses = false;
     uint8_t ticks = TickNone;
-    // What dies was mostly made lately: the live ones before the first dead one stay put.
-    const auto firstDead =
-        std::find_if(_components.begin(), _components.end(), [](Component* c) { return c->_destroyed; });
-    size_t kept = static_cast<size_t>(firstDead - _components.begin());
+    size_t kept = static_cast<size_t>(fromOldestDead(_components, serialOfComponent) - _components.begin());
     for (size_t i = kept; i < _components.size(); ++i) {
         Component* c = _components[i];
         if (!c->_destroyed) {
@@ -449,13 +485,20 @@ void Scene::EraseDeadComponents() {
     }
     _components.resize(kept);
     auto dead = [](Component* c) { return c->_destroyed; };
-    if (ticks & TickUpdate) std::erase_if(_updateList, dead);
-    if (ticks & TickFixedUpdate) std::erase_if(_fixedUpdateList, dead);
-    if (ticks & TickLateUpdate) std::erase_if(_lateUpdateList, dead);
+    auto eraseDeadTicks = [&](std::vector<Component*>& list) {
+        list.erase(std::remove_if(fromOldestDead(list, serialOfComponent), list.end(), dead), list.end());
+    };
+    if (ticks & TickUpdate) eraseDeadTicks(_updateList);
+    if (ticks & TickFixedUpdate) eraseDeadTicks(_fixedUpdateList);
+    if (ticks & TickLateUpdate) eraseDeadTicks(_lateUpdateList);
     auto deadEntry = [](const TypeIndex::Entry& e) { return e.component->_destroyed; };
+    auto eraseDeadEntries = [&](std::vector<TypeIndex::Entry>& entries) {
+        const auto from = fromOldestDead(entries, [](const TypeIndex::Entry& e) { return e.component->_serial; });
+        entries.erase(std::remove_if(from, entries.end(), deadEntry), entries.end());
+    };
     if (manyClasses) {
         for (const auto& index : _typeIndex) {
-            if (index) std::erase_if(index->entries, deadEntry);
+            if (index) eraseDeadEntries(index->entries);
         }
     } else {
         std::array<size_t, 4 * MaxClasses> cleaned{};
@@ -465,12 +508,27 @@ void Scene::EraseDeadComponents() {
                 const auto end = cleaned.begin() + static_cast<std::ptrdiff_t>(cleanedCount);
                 if (std::find(cleaned.begin(), end, slot) != end) continue;
                 if (cleanedCount < cleaned.size()) cleaned[cleanedCount++] = slot;
-                std::erase_if(_typeIndex[slot]->entries, deadEntry);
+                eraseDeadEntries(_typeIndex[slot]->entries);
             }
         }
     }
     std::erase_if(_pendingStart, dead);
     std::erase_if(_pendingAwake, dead);
+}
+
+void Scene::DeleteDoomed() {
+    if (_doomed.empty()) return;
+    // No list may point into an object once it is deleted.
+    EraseDeadComponents();
+    for (const Ref<GameObject>& ref : _doomed) {
+        GameObject* o = ref.Get();
+        if (!o) continue;  // went with its parent
+        _objectCount -= CountObjects(*o);
+        // Deleting the owner deletes the subtree.
+        auto owned = o->_parent ? o->_parent->DetachChild(o) : DetachRoot(o);
+        owned.reset();
+    }
+    _doomed.clear();
 }
 
 void Scene::FlushDestroys() {
@@ -483,16 +541,22 @@ void Scene::FlushDestroys() {
         for (auto& ref : queue) {
             if (GameObject* o = ref.Get()) DestroyNow(*o);
         }
+        // The objects are deleted in queue order, as many at a time as no hook runs between
+        // them, so the lists are cleaned once for the lot and not once per object.
+        std::vector<Component*> late;
         for (auto& ref : queue) {
             GameObject* o = ref.Get();
             if (!o) continue;  // went with its parent
             // What joined the object since its hooks ran (a component added, a child moved in
             // by another OnDestroy) goes through them now; anything added even later is retired
             // without hooks, so no live component is left pointing into a deleted object.
-            std::vector<Component*> late;
+            late.clear();
             CollectComponents(*o, late);
             if (std::any_of(late.begin(), late.end(), [](const Component* c) { return !c->_destroyed; })) {
-                // Hooks run: they see the roots whole.
+                // Hooks run: they see every object before this one deleted, and the roots whole.
+                DeleteDoomed();
+                o = ref.Get();
+                if (!o) continue;
                 CompactRoots();
                 DestroyNow(*o);
                 late.clear();
@@ -501,12 +565,9 @@ void Scene::FlushDestroys() {
             for (Component* c : late) {
                 if (!c->_destroyed) Retire(c);
             }
-            EraseDeadComponents();
-            _objectCount -= CountObjects(*o);
-            // Deleting the owner deletes the subtree.
-            auto owned = o->_parent ? o->_parent->DetachChild(o) : DetachRoot(o);
-            owned.reset();
+            _doomed.push_back(std::move(ref));
         }
+        DeleteDoomed();
         CompactRoots();
         // The list goes back for the next frame's marks, so they need no new allocation.
         queue.clear();

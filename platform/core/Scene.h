@@ -170,8 +170,27 @@ private:
     void QueueDueDestroys();
     void FlushDestroys();
     void DestroyNow(GameObject& object);
+    // A list of a subtree's components for one pass over it. A hook in the pass may start
+    // another (a disable that hides another object), so each pass takes its own list; the
+    // lists are kept for the next passes, so a coin's end allocates none.
+    class ComponentList {
+    public:
+        ComponentList(Scene& scene, GameObject& object);
+        ComponentList(const ComponentList&) = delete;
+        ComponentList& operator=(const ComponentList&) = delete;
+        ~ComponentList();
+        std::vector<Component*>& operator*() { return _list; }
+        std::vector<Component*>* operator->() { return &_list; }
+
+    private:
+        Scene& _scene;
+        std::vector<Component*> _list;
+    };
+    std::vector<std::vector<Component*>> _spareLists;
     void Retire(Component* component);
     void EraseDeadComponents();
+    // Deletes the objects FlushDestroys has finished with, in the order they were queued.
+    void DeleteDoomed();
     void DeleteEverythingQuietly();
     bool IsBusy() const;
     static bool IsDead(const Component* component);
@@ -191,8 +210,8 @@ private:
     static constexpr size_t NoRootGap = static_cast<size_t>(-1);
     mutable size_t _firstRootGap = NoRootGap;
     std::vector<Component*> _components;    // every live component, in creation order
-    // Components that have asked for each per-frame hook at some time, in creation order; the
-    // pass checks whether they still do.
+    // Components that ask for each per-frame hook, in creation order; one that stops asking
+    // leaves at the end of the next pass over its list.
     std::vector<Component*> _updateList;
     std::vector<Component*> _fixedUpdateList;
     std::vector<Component*> _lateUpdateList;
@@ -208,6 +227,7 @@ private:
     std::vector<Component*> _pendingStart;
     std::vector<Component*> _startsDue;     // RunStarts' working list, kept to spare an allocation
     std::vector<Ref<GameObject>> _destroyQueue;  // every marked object, children included
+    std::vector<Ref<GameObject>> _doomed;        // FlushDestroys' objects whose hooks have run
     struct DelayedDestroy {
         Ref<GameObject> object;
         double at;  // s, game time
@@ -219,6 +239,8 @@ private:
     int _buildDepth = 0;
     int _wakeDepth = 0;            // > 0 while a Build wakes what it made
     bool _componentsDied = false;  // the scene's lists hold components that must be dropped
+    static constexpr uint64_t NoDeadSerial = static_cast<uint64_t>(-1);
+    uint64_t _firstDeadSerial = NoDeadSerial;  // the oldest of them
     bool _inFrame = false;
     bool _flushing = false;
     bool _unloadRequested = false;  // Unload asked while busy; done at the end of the frame

@@ -7,6 +7,7 @@
 #include <glm/vec3.hpp>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace dw {
 
@@ -31,6 +32,12 @@ public:
     // Found by OverlapSphere, but pairs with no other shape: it pushes nothing and raises no
     // trigger events. For shapes that are only ever looked for, so the step does not test them.
     bool isQueryOnly = false;
+    // The kinds of shape this is (bits the game chooses; a shape not told is of every kind), and
+    // for a trigger the kinds it meets. Two shapes pair only when each is of a kind the other
+    // meets, so a trigger never tests or tells a shape its listeners pass over. A solid shape
+    // meets every kind. Both are read when the collider is built.
+    uint16_t kinds = 0xFFFF;
+    uint16_t meets = 0xFFFF;
 
     void OnEnable() override;
     void OnDisable() override;

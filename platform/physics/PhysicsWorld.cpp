@@ -261,6 +261,8 @@ struct PhysicsWorld::Impl final : b2ContactListener {
 
         b2FixtureDef fixtureDef;
         fixtureDef.isSensor = c.isTrigger;
+        fixtureDef.filter.categoryBits = c.kinds;
+        if (c.isTrigger) fixtureDef.filter.maskBits = c.meets;
         // Still in the broad phase, so queries find it and the other shapes pair as they would.
         if (c.isQueryOnly) fixtureDef.filter.maskBits = 0;
         fixtureDef.friction = 0.0f;  // characters slide along walls
@@ -384,6 +386,7 @@ struct PhysicsWorld::Impl final : b2ContactListener {
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : _impl(std::make_shared<Impl>()), _scene(scene) {
     RequireLibraryShapeOverlap();
+    RequireLibraryTimeOfImpact();
     Worlds().emplace_back(&scene, this);
     std::weak_ptr<Impl> impl = _impl;
     scene.SetFixedStepHook([impl] {

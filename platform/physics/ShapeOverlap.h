@@ -1,6 +1,7 @@
 #pragma once
 
 #include <box2d/b2_collision.h>
+#include <box2d/b2_time_of_impact.h>
 
 namespace dw {
 
@@ -15,5 +16,18 @@ bool LibraryShapeOverlap(const b2Shape& a, int32 indexA, const b2Shape& b, int32
 
 // Throws when the library's test cannot be reached; a world checks this before its first step.
 void RequireLibraryShapeOverlap();
+
+// Box2D asks b2TimeOfImpact, at every step, when each moving shape would reach the walls near it.
+// The physics answers pairs that keep far apart through the whole step itself, the way the
+// library answers them (they do not meet), and hands every other pair to the library.
+
+// The library's own search, past the quick answer.
+void LibraryTimeOfImpact(b2TOIOutput& output, const b2TOIInput& input);
+
+// Whether the quick answer takes the pair: the shapes stay far apart through the sweep.
+bool ApartThroughoutTheStep(const b2TOIInput& input);
+
+// Throws when the library's search cannot be reached; a world checks this before its first step.
+void RequireLibraryTimeOfImpact();
 
 }  // namespace dw

@@ -15,7 +15,7 @@ thread_local SequenceRunner* SequenceRunner::_current = nullptr;
 namespace {
 
 std::string OwnerName(const SequenceTask* task) {
-    const Component* owner = task ? task->owner.Get() : nullptr;
+    const Component* owner = task ? task->owner : nullptr;
     return owner ? owner->gameObject().name : std::string("a destroyed object");
 }
 
@@ -58,10 +58,21 @@ std::coroutine_handle<> Sequence::promise_type::ChildAwaiter::await_suspend(Hand
     return child;  // the awaited sequence starts at once
 }
 
+namespace {
+// The wait is the task's: only its leaf waits.
+void SetWait(SequenceTask* task, Sequence::WaitKind kind, double until, int64_t frame) {
+    if (!task) return;
+    task->waitKind = kind;
+    task->waitUntil = until;
+    task->waitFrame = frame;
+}
+}  // namespace
+
 Sequence::promise_type::WaitAwaiter Sequence::promise_type::await_transform(SecondsWait wait) {
     auto* runner = SequenceRunner::Current();
     waitKind = WaitKind::Seconds;
     waitUntil = (runner ? runner->GetTime().time : 0) + wait.seconds;
+    SetWait(task, waitKind, waitUntil, waitFrame);
     return {*this};
 }
 
@@ -69,6 +80,7 @@ Sequence::promise_type::WaitAwaiter Sequence::promise_type::await_transform(Real
     auto* runner = SequenceRunner::Current();
     waitKind = WaitKind::Realtime;
     waitUntil = (runner ? runner->GetTime().unscaledTime : 0) + wait.seconds;
+    SetWait(task, waitKind, waitUntil, waitFrame);
     return {*this};
 }
 
@@ -76,6 +88,7 @@ Sequence::promise_type::WaitAwaiter Sequence::promise_type::await_transform(Fram
     auto* runner = SequenceRunner::Current();
     waitKind = WaitKind::NextFrame;
     waitFrame = runner ? runner->GetTime().frameCount : 0;
+    SetWait(task, waitKind, waitUntil, waitFrame);
     return {*this};
 }
 
@@ -84,10 +97,12 @@ Sequence::promise_type::WaitAwaiter Sequence::promise_type::await_transform(Fram
 Sequence::promise_type::WaitAwaiter Sequence::promise_type::await_transform(ConditionWait wait) {
     if (!wait.condition || wait.condition()) {
         waitKind = WaitKind::None;
+        SetWait(task, waitKind, waitUntil, waitFrame);
         return {*this, true};
     }
     waitKind = WaitKind::Until;
     condition = std::move(wait.condition);
+    SetWait(task, waitKind, waitUntil, waitFrame);
     return {*this};
 }
 
@@ -119,6 +134,7 @@ SequenceHandle SequenceRunner::Start(Component* owner, Sequence sequence) {
     auto task = std::make_unique<SequenceTask>();
     task->id = _nextId++;
     task->owner = owner;
+    task->object = &owner->gameObject();
     task->root = sequence.Release();
     task->leaf = task->root;
     task->root.promise().task = task.get();
@@ -141,62 +157,63 @@ void SequenceRunner::Stop(SequenceHandle handle) {
 void SequenceRunner::StopAll(const Component* owner) {
     if (!owner || owner->_sequenceCount > 0 || _orphans) {
         for (auto& task : _tasks) {
-            if (task->owner.Get() == owner || !task->owner) task->stopped = _collectable = true;
+            if (task->owner == owner || !task->owner) task->stopped = _collectable = true;
         }
     }
     if (_depth == 0) Collect();
 }
 
+void SequenceRunner::Orphan(const Component* owner) {
+    for (auto& task : _tasks) {
+        if (task->owner == owner) task->owner = nullptr;
+    }
+    _orphans = _collectable = true;
+}
+
 bool SequenceRunner::IsRunning(SequenceHandle handle) const {
     return std::any_of(_tasks.begin(), _tasks.end(), [&](const auto& task) {
-        return task->id == handle.id && !task->stopped && !task->root.done();
+        return task->id == handle.id && !task->stopped && !task->ended;
     });
 }
 
 size_t SequenceRunner::RunningCount() const {
     return static_cast<size_t>(std::count_if(_tasks.begin(), _tasks.end(), [](const auto& task) {
-        return !task->stopped && !task->root.done();
+        return !task->stopped && !task->ended;
     }));
 }
 
-bool SequenceRunner::IsReady(SequenceTask& task) {
+bool SequenceRunner::ConditionHolds(SequenceTask& task) {
     const auto& promise = task.leaf.promise();
-    switch (promise.waitKind) {
-        case Sequence::WaitKind::None: return true;
-        case Sequence::WaitKind::Seconds: return _time.time + Time::Epsilon >= promise.waitUntil;
-        case Sequence::WaitKind::Realtime: return _time.unscaledTime + Time::Epsilon >= promise.waitUntil;
-        case Sequence::WaitKind::NextFrame: return _time.frameCount > promise.waitFrame;
-        case Sequence::WaitKind::Until:
-            if (!promise.condition) return true;
-            // The condition runs outside the coroutine, so its error is caught here.
-            try {
-                return promise.condition();
-            } catch (const std::exception& e) {
-                LogError(&task, e.what());
-            } catch (...) {
-                LogError(&task, "an unknown exception in its condition");
-            }
-            task.stopped = true;
-            return false;
+    if (!promise.condition) return true;
+    // The condition runs outside the coroutine, so its error is caught here.
+    try {
+        return promise.condition();
+    } catch (const std::exception& e) {
+        LogError(&task, e.what());
+    } catch (...) {
+        LogError(&task, "an unknown exception in its condition");
     }
-    return true;
+    task.stopped = _collectable = true;
+    return false;
 }
 
 void SequenceRunner::Step(SequenceTask& task) {
     auto* previous = std::exchange(_current, this);
-    _collectable = true;  // it may end, fail or stop others
     ++_depth;
     task.leaf.promise().waitKind = Sequence::WaitKind::None;
+    task.waitKind = Sequence::WaitKind::None;
     task.leaf.resume();
     --_depth;
     _current = previous;
+    // It may have ended or failed; one it stopped was marked by the stop.
+    if (task.root.done()) task.ended = true;
+    if (task.ended || task.stopped) _collectable = true;
 }
 
 namespace {
 // The owner may run sequences: alive, not being destroyed, active.
 bool CanRun(const SequenceTask& task) {
-    const Component* owner = task.owner.Get();
-    return owner && !owner->gameObject().IsPendingDestroy() && owner->gameObject().ActiveInHierarchy();
+    return task.owner && !task.object->IsPendingDestroy() && task.object->ActiveInHierarchy();
 }
 }  // namespace
 
@@ -207,20 +224,19 @@ void SequenceRunner::Resume() {
     const size_t count = _tasks.size();
     for (size_t i = 0; i < count; ++i) {
         SequenceTask& task = *_tasks[i];
-        if (task.stopped || task.root.done()) continue;
+        if (task.stopped || task.ended) continue;
         if (!CanRun(task)) {
-            task.stopped = true;
+            task.stopped = _collectable = true;
             continue;
         }
         if (!IsReady(task) || task.stopped) continue;
         if (!CanRun(task)) {  // its condition destroyed or hid the owner
-            task.stopped = true;
+            task.stopped = _collectable = true;
             continue;
         }
         Step(task);
     }
     --_depth;
-    _collectable = true;  // the walk may have stopped tasks
     Collect();
 }
 
@@ -231,8 +247,8 @@ void SequenceRunner::Collect() {
     _collectable = _orphans = false;  // every such task leaves below
     std::vector<std::unique_ptr<SequenceTask>> over;
     for (auto& task : _tasks) {
-        if (task->stopped || task->root.done() || !task->owner) {
-            if (Component* owner = task->owner.Get()) --owner->_sequenceCount;
+        if (task->stopped || task->ended || !task->owner) {
+            if (Component* owner = task->owner) --owner->_sequenceCount;
             over.push_back(std::move(task));
         }
     }

@@ -10,14 +10,23 @@
 namespace dw {
 
 class Component;
+class GameObject;
 
 // One started sequence: the root coroutine, and the innermost one it is waiting in.
 struct SequenceTask {
     uint64_t id = 0;
-    Ref<Component> owner;
+    // The owner, or nullptr once it is deleted (it tells the runner as it goes).
+    Component* owner = nullptr;
+    GameObject* object = nullptr;  // the owner's object
     Sequence::Handle root;
     Sequence::Handle leaf;      // the coroutine whose wait decides when the task goes on
+    // The leaf's wait, kept here so the pass reads no coroutine frame to find a task asleep;
+    // an Until condition stays in the leaf's promise.
+    Sequence::WaitKind waitKind = Sequence::WaitKind::None;
+    double waitUntil = 0;   // s, on the scaled or the unscaled clock
+    int64_t waitFrame = 0;  // frame in which NextFrame was asked
     bool stopped = false;
+    bool ended = false;  // the root returned
 };
 
 // Runs the scene's sequences once per frame, after the updates. A sequence ends when it
@@ -44,13 +53,23 @@ public:
 
     const Time& GetTime() const { return _time; }
     static SequenceRunner* Current() { return _current; }
-    // A component with tasks in the list was deleted: they are ended at the next collection.
-    void NoteOrphans() { _orphans = _collectable = true; }
+    // A component with tasks in the list is being deleted: they are ended at the next collection.
+    void Orphan(const Component* owner);
     // True while a sequence runs or the runner walks its list; ending the scene waits for it.
     bool IsStepping() const { return _depth > 0; }
 
 private:
-    bool IsReady(SequenceTask& task);
+    bool IsReady(SequenceTask& task) {
+        switch (task.waitKind) {
+            case Sequence::WaitKind::None: return true;
+            case Sequence::WaitKind::Seconds: return _time.time + Time::Epsilon >= task.waitUntil;
+            case Sequence::WaitKind::Realtime: return _time.unscaledTime + Time::Epsilon >= task.waitUntil;
+            case Sequence::WaitKind::NextFrame: return _time.frameCount > task.waitFrame;
+            case Sequence::WaitKind::Until: break;
+        }
+        return ConditionHolds(task);
+    }
+    bool ConditionHolds(SequenceTask& task);
     void Step(SequenceTask& task);
     void Collect();
 

@@ -22,7 +22,7 @@ bool Tween::IsLinkGone() const { return linked && (!link || link->IsPendingDestr
 bool Tween::Begin() {
     if (!_started) {
         _started = true;
-        if (onStart) onStart();
+        Started();
     }
     return !_killed;
 }
@@ -42,10 +42,8 @@ void Tween::Complete() {
         return;
     }
     if (!Begin()) return;
-    if (apply) {
-        const bool endsReversed = loopType == LoopType::Yoyo && loops > 0 && loops % 2 == 0;
-        apply(endsReversed ? 0.0f : 1.0f);
-    }
+    const bool endsReversed = loopType == LoopType::Yoyo && loops > 0 && loops % 2 == 0;
+    Apply(endsReversed ? 0.0f : 1.0f);
     if (!_killed) Finish();
 }
 
@@ -77,7 +75,7 @@ bool Tween::Seek(double position) {
         t = std::clamp((local - static_cast<double>(_loopIndex) * duration) / duration, 0.0, 1.0);
     }
     if (loopType == LoopType::Yoyo && (_loopIndex % 2) == 1) t = 1.0 - t;
-    if (apply) apply(Evaluate(ease, static_cast<float>(t)));
+    Apply(Evaluate(ease, static_cast<float>(t)));
     if (_killed) return false;  // killed from its own apply
     if (finished) {
         Finish();

@@ -44,6 +44,14 @@ public:
     virtual void Complete();
 
 protected:
+    // When the delay is over, and at each step with the eased fraction; a tween type that
+    // keeps its own start and target overrides these instead of filling onStart and apply.
+    virtual void Started() {
+        if (onStart) onStart();
+    }
+    virtual void Apply(float fraction) {
+        if (apply) apply(fraction);
+    }
     bool Begin();  // false when onStart killed the tween
     void Finish();
     // True when linked and the object is gone or being destroyed: the tween ends without a word.

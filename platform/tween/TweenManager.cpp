@@ -9,8 +9,9 @@ namespace dw {
 
 TweenHandle TweenManager::Add(std::shared_ptr<Tween> tween) {
     tween->_madeInFrame = _time.frameCount;
-    _tweens.push_back(tween);
-    return TweenHandle(tween);
+    TweenHandle handle(tween);
+    _tweens.push_back(std::move(tween));
+    return handle;
 }
 
 TweenHandle TweenManager::Value(float from, float to, float duration, std::function<void(float)> setter) {
@@ -22,37 +23,75 @@ TweenHandle TweenManager::Value(float from, float to, float duration, std::funct
 
 namespace {
 
+// A placement of an object driven from where it is at the start to `to`. The object is the
+// tween's link unless SetLink ties it to another life.
 template <class T, class Get, class Set, class Lerp>
-std::shared_ptr<Tween> ObjectTween(GameObject& object, T to, float duration, Get get, Set set, Lerp lerp) {
-    auto tween = std::make_shared<Tween>();
-    auto from = std::make_shared<T>();
-    Ref<GameObject> target = &object;
-    tween->duration = duration;
-    tween->link = target;
-    tween->linked = true;
-    tween->onStart = [target, from, get] {
-        if (auto* o = target.Get()) *from = get(*o);
-    };
-    tween->apply = [target, from, to, set, lerp](float t) {
-        if (auto* o = target.Get()) set(*o, t == 1.0f ? to : lerp(*from, to, t));
-    };
-    return tween;
-}
+class ObjectTween final : public Tween {
+public:
+    ObjectTween(GameObject& object, T to, float tweenDuration) : _target(&object), _to(to) {
+        duration = tweenDuration;
+        link = _target;
+        linked = true;
+    }
 
-glm::vec3 LerpVec(const glm::vec3& a, const glm::vec3& b, float t) { return a + (b - a) * t; }
+protected:
+    void Started() override {
+        if (auto* o = _target.Get()) _from = Get{}(*o);
+    }
+    void Apply(float t) override {
+        if (auto* o = _target.Get()) Set{}(*o, t == 1.0f ? _to : Lerp{}(_from, _to, t));
+    }
+
+private:
+    Ref<GameObject> _target;  // the object moved, whatever the link is set to later
+    T _to;
+    T _from{};
+};
+
+struct GetScale {
+    glm::vec3 operator()(GameObject& o) const { return o.LocalScale(); }
+};
+struct SetScale {
+    void operator()(GameObject& o, const glm::vec3& v) const { o.SetLocalScale(v); }
+};
+struct GetLocalPosition {
+    glm::vec3 operator()(GameObject& o) const { return o.LocalPosition(); }
+};
+struct SetLocalPosition {
+    void operator()(GameObject& o, const glm::vec3& v) const { o.SetLocalPosition(v); }
+};
+struct GetPosition {
+    glm::vec3 operator()(GameObject& o) const { return o.Position(); }
+};
+struct SetPosition {
+    void operator()(GameObject& o, const glm::vec3& v) const { o.SetPosition(v); }
+};
+struct GetLocalRotation {
+    glm::quat operator()(GameObject& o) const { return o.LocalRotation(); }
+};
+struct SetLocalRotation {
+    void operator()(GameObject& o, const glm::quat& q) const { o.SetLocalRotation(q); }
+};
+struct LerpVec {
+    glm::vec3 operator()(const glm::vec3& a, const glm::vec3& b, float t) const { return a + (b - a) * t; }
+};
+struct SlerpQuat {
+    glm::quat operator()(const glm::quat& a, const glm::quat& b, float t) const { return glm::slerp(a, b, t); }
+};
+
+template <class T, class Get, class Set, class Lerp>
+std::shared_ptr<Tween> MakeObjectTween(GameObject& object, T to, float duration) {
+    return std::make_shared<ObjectTween<T, Get, Set, Lerp>>(object, to, duration);
+}
 
 }  // namespace
 
 TweenHandle TweenManager::Scale(GameObject& object, glm::vec3 to, float duration) {
-    return Add(ObjectTween(
-        object, to, duration, [](GameObject& o) { return o.LocalScale(); },
-        [](GameObject& o, const glm::vec3& v) { o.SetLocalScale(v); }, LerpVec));
+    return Add(MakeObjectTween<glm::vec3, GetScale, SetScale, LerpVec>(object, to, duration));
 }
 
 TweenHandle TweenManager::LocalMove(GameObject& object, glm::vec3 to, float duration) {
-    return Add(ObjectTween(
-        object, to, duration, [](GameObject& o) { return o.LocalPosition(); },
-        [](GameObject& o, const glm::vec3& v) { o.SetLocalPosition(v); }, LerpVec));
+    return Add(MakeObjectTween<glm::vec3, GetLocalPosition, SetLocalPosition, LerpVec>(object, to, duration));
 }
 
 TweenHandle TweenManager::Fade(CanvasGroup& group, float to, float duration) {
@@ -66,16 +105,11 @@ TweenHandle TweenManager::Fade(CanvasGroup& group, float to, float duration) {
 }
 
 TweenHandle TweenManager::Move(GameObject& object, glm::vec3 worldTo, float duration) {
-    return Add(ObjectTween(
-        object, worldTo, duration, [](GameObject& o) { return o.Position(); },
-        [](GameObject& o, const glm::vec3& v) { o.SetPosition(v); }, LerpVec));
+    return Add(MakeObjectTween<glm::vec3, GetPosition, SetPosition, LerpVec>(object, worldTo, duration));
 }
 
 TweenHandle TweenManager::LocalRotate(GameObject& object, glm::quat to, float duration) {
-    return Add(ObjectTween(
-        object, to, duration, [](GameObject& o) { return o.LocalRotation(); },
-        [](GameObject& o, const glm::quat& q) { o.SetLocalRotation(q); },
-        [](const glm::quat& a, const glm::quat& b, float t) { return glm::slerp(a, b, t); }));
+    return Add(MakeObjectTween<glm::quat, GetLocalRotation, SetLocalRotation, SlerpQuat>(object, to, duration));
 }
 
 TweenHandle TweenManager::DelayedCall(float delay, std::function<void()> callback, bool unscaledTime) {
@@ -115,7 +149,9 @@ void TweenManager::Update() {
     _updating = true;
     const size_t count = _tweens.size();
     for (size_t i = 0; i < count; ++i) {
-        const std::shared_ptr<Tween> tween = _tweens[i];
+        // The list owns every tween until the pass ends, so a plain pointer is safe even when a
+        // callback adds tweens and the list grows.
+        Tween* tween = _tweens[i].get();
         if (tween->_inSequence || !tween->IsActive()) continue;
         if (_time.frameCount != 0 && tween->_madeInFrame == _time.frameCount) continue;
         tween->Advance(tween->unscaled ? _time.unscaledDeltaTime : _time.deltaTime);

@@ -18,6 +18,33 @@ namespace dw {
 class CanvasGroup;
 class GameObject;
 
+// A value read when the tween starts and driven to its target: one allocation holds the tween,
+// its ends and its callbacks.
+template <class T>
+class ReadTween final : public Tween {
+public:
+    ReadTween(std::function<T()> getter, std::function<void(const T&)> setter, T to)
+        : _getter(std::move(getter)), _setter(std::move(setter)), _to(to) {}
+
+protected:
+    void Started() override { _from = _getter(); }
+    void Apply(float t) override {
+        if (t == 1.0f) {
+            _setter(_to);  // exactly the end value, whatever the rounding on the way
+        } else if constexpr (std::is_integral_v<T>) {
+            _setter(static_cast<T>(std::lround(static_cast<double>(_from) + (_to - _from) * static_cast<double>(t))));
+        } else {
+            _setter(_from + (_to - _from) * t);
+        }
+    }
+
+private:
+    std::function<T()> _getter;
+    std::function<void(const T&)> _setter;
+    T _to;
+    T _from{};
+};
+
 // The scene's running tweens, advanced once per frame after the sequences. A tween made during
 // a frame (in an update, a sequence, a callback of another tween) first advances in the next
 // one, so it counts its duration from the game time it was made at.
@@ -30,20 +57,9 @@ public:
     // Any value read when the tween starts and driven to `to`; integers round to the nearest.
     template <class T>
     TweenHandle To(std::function<T()> getter, std::function<void(const T&)> setter, T to, float duration) {
-        auto tween = std::make_shared<Tween>();
-        auto from = std::make_shared<T>();
+        auto tween = std::make_shared<ReadTween<T>>(std::move(getter), std::move(setter), to);
         tween->duration = duration;
-        tween->onStart = [getter, from] { *from = getter(); };
-        tween->apply = [setter, from, to](float t) {
-            if (t == 1.0f) {
-                setter(to);  // exactly the end value, whatever the rounding on the way
-            } else if constexpr (std::is_integral_v<T>) {
-                setter(static_cast<T>(std::lround(static_cast<double>(*from) + (to - *from) * static_cast<double>(t))));
-            } else {
-                setter(*from + (to - *from) * t);
-            }
-        };
-        return Add(tween);
+        return Add(std::move(tween));
     }
 
     // Object tweens, linked to the object's life.

@@ -19,7 +19,7 @@ struct Open {
 
 // Whether `draw` can go on in `open` without any pixel changing; if so, `open` takes it.
 bool TryJoin(Open& open, const UiDraw& draw) {
-    if (draw.texture != open.batch.texture || draw.quads != open.batch.quads) return false;
+    if (draw.texture != open.batch.texture || draw.quads != open.batch.quads || draw.plain != open.batch.plain) return false;
     if (draw.firstIndex != open.batch.firstIndex + open.batch.indexCount) return false;
     const bool needsScissor = !draw.scissor.Contains(draw.covers);
     std::optional<PixelBox> scissor = open.batch.scissor;
@@ -48,7 +48,7 @@ std::vector<UiBatch> PlanUiBatches(const std::vector<UiDraw>& draws) {
         if (open) batches.push_back(open->batch);
         const bool needsScissor = !draw.scissor.Contains(draw.covers);
         open = Open{{draw.texture, needsScissor ? std::optional(draw.scissor) : std::nullopt, draw.firstIndex, draw.indexCount,
-                     draw.quads},
+                     draw.quads, draw.plain},
                     draw.covers};
     }
     if (open) batches.push_back(open->batch);

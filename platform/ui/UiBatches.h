@@ -28,6 +28,9 @@ struct UiDraw {
     // Nothing but upright quads (glyphs, plain boxes): software GL fills a call made only of
     // these on its fast path, and a tile touched only by such calls stays on it, scene and all.
     bool quads = false;
+    // Every vertex takes the font atlas's white pixel (a filled shape, not a glyph or picture):
+    // drawn by the vertex colour alone, software GL skips a texture fetch for each pixel.
+    bool plain = false;
 };
 
 // Consecutive commands drawn as one call.
@@ -37,13 +40,15 @@ struct UiBatch {
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
     bool quads = false;  // upright quads only
+    bool plain = false;  // the vertex colour alone
     bool operator==(const UiBatch&) const = default;
 };
 
 // Joins consecutive commands into as few draw calls as give the same pixels. A scissor only
 // matters where a command's triangles reach past it; one that cuts nothing is dropped, so the
 // icons and labels that each push a clip of their own run on in one call. Quads and other
-// shapes never share a call (the quads would lose the fast path). Commands whose scissor is
+// shapes never share a call (the quads would lose the fast path), nor plain shapes and textured
+// ones (each has its own shader). Commands whose scissor is
 // empty draw nothing and are left out. `draws` lie in the index buffer in order.
 std::vector<UiBatch> PlanUiBatches(const std::vector<UiDraw>& draws);
 

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -176,6 +181,52 @@ TEST_F(GamepadTest, TheBattleMapPicksARaftOrClosesWithThePadAlone) {
         if (!c.battle) {
             EXPECT_FALSE(Cues("sound", "gold_take").empty()) << "the map never closed";
         }
+    }
+}
+
+TEST_F(GamepadTest, TheBattleMapShowsTheRaftThePadsFocusIsOn) {
+    // The open chart is kept as a picture: it must follow the focus as it comes and moves.
+    struct Case {
+        const char* name;
+        std::string script;
+        int ringed;  // the raft with the focus ring, -1 for none
+    };
+    const std::vector<Case> cases = {
+        {"no press, no ring", "1 plug\n", -1},
+        {"A shows the focus on the first raft", "1 plug\n20 tap a\n", 0},
+        {"right moves it to the raft beside", "1 plug\n20 tap a\n35 tap right\n", 1},
+    };
+    // The centres of the first raft and the one to its right (the third) at 1280x720, the chart
+    // at its designed size; the near-white pixels in the ring just outside each marker are counted.
+    const std::pair<int, int> rafts[] = {{492, 472}, {751, 464}};
+    const auto shot = scratch.Path() / "map.png";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(save.Path() / "prefs.sqlite3");
+        const auto run = Play(60, c.script, {"--battle-map", "--screenshot", shot.string()});
+        ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+        int width = 0, height = 0, channels = 0;
+        unsigned char* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 3);
+        ASSERT_NE(pixels, nullptr) << "no readable PNG at " << shot;
+        ASSERT_EQ(width, 1280);
+        for (int raft = 0; raft < 2; ++raft) {
+            const auto [cx, cy] = rafts[raft];
+            int white = 0;
+            for (int y = cy - 66; y <= cy + 66; ++y) {
+                for (int x = cx - 66; x <= cx + 66; ++x) {
+                    const double distance = std::hypot(x - cx, y - cy);
+                    if (distance < 57.0 || distance > 64.0) continue;
+                    const unsigned char* p = &pixels[(static_cast<size_t>(y) * width + x) * 3];
+                    if (p[0] > 225 && p[1] > 225 && p[2] > 225) ++white;
+                }
+            }
+            if (raft == c.ringed) {
+                EXPECT_GT(white, 300) << "no focus ring around raft " << raft;
+            } else {
+                EXPECT_LT(white, 20) << "a focus ring around raft " << raft;
+            }
+        }
+        stbi_image_free(pixels);
     }
 }
 

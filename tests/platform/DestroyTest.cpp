@@ -404,5 +404,93 @@ TEST_F(DestroyTest, RootsKeepTheirOrderWhileTheyMoveUnderParentsAndBack) {
     }
 }
 
+// Components of any age go from every list of the scene: the oldest, the newest, some between,
+// in one frame or over several, with new ones made in between. What is left ticks and is found
+// in creation order.
+TEST_F(DestroyTest, TheDeadLeaveEveryListWhateverTheirAge) {
+    struct Case {
+        const char* name;
+        // Steps: a letter destroys that object, "+x" makes a new one, "." plays a frame.
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"the oldest", {"a", "."}},
+        {"the newest", {"f", "."}},
+        {"the oldest and the newest", {"f", "a", "."}},
+        {"some between", {"c", "d", "."}},
+        {"every one", {"a", "b", "c", "d", "e", "f", "."}},
+        {"newer first, then older", {"e", ".", "b", "."}},
+        {"older after newer ones were made", {"+g", "+h", ".", "g", ".", "b", "+i", "h", "."}},
+        {"a new one made in the frame they go", {"+g", "c", "g", "+h", "."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mortal::Tally gone;
+        TemplateRegistry templates;
+        Scene stage{&templates};
+        std::vector<std::string> ticked;
+        std::map<std::string, GameObject*> objects;
+        std::vector<std::string> expected;  // the live ones, in creation order
+        auto make = [&](const std::string& n) {
+            GameObject& object = stage.CreateObject(n);
+            Mortal& mortal = object.AddComponent<Mortal>(gone);
+            mortal.onUpdate = [&ticked, n] { ticked.push_back(n); };
+            objects[n] = &object;
+            expected.push_back(n);
+        };
+        for (const char* n : {"a", "b", "c", "d", "e", "f"}) make(n);
+        stage.Frame(FrameTime);  // every one started
+        for (const std::string& step : c.steps) {
+            SCOPED_TRACE(step);
+            if (step[0] == '+') {
+                make(step.substr(1));
+            } else if (step == ".") {
+                stage.Frame(FrameTime);
+            } else {
+                stage.Destroy(objects[step]);
+                std::erase(expected, step);
+            }
+        }
+        std::vector<std::string> found;
+        for (const Mortal* m : stage.FindComponents<Mortal>()) found.push_back(m->gameObject().name);
+        EXPECT_EQ(found, expected);
+        stage.Frame(FrameTime);  // anything made in the steps starts here
+        ticked.clear();
+        stage.Frame(FrameTime);
+        EXPECT_EQ(ticked, expected);
+        EXPECT_EQ(stage.ObjectCount(), expected.size());
+        stage.Unload();
+    }
+}
+
+// Objects torn down in one frame are deleted in the order they were marked: a hook that runs
+// late in the flush finds those before its object gone and those after it still there.
+TEST_F(DestroyTest, AHookLateInTheFlushSeesTheObjectsBeforeItGoneAndTheRestThere) {
+    GameObject& first = Make("first");
+    GameObject& second = Make("second");
+    GameObject& third = Make("third");
+    Ref<GameObject> firstRef = &first, secondRef = &second, thirdRef = &third;
+    bool firstThere = true, thirdThere = false;
+    // Added by the third object's OnDestroy, after the second's hooks ran, the second's new
+    // component goes through its hooks when the deletions reach the second object.
+    MortalOf(third).onDestroy = [&] {
+        if (GameObject* s = secondRef.Get()) {
+            s->AddComponent<Mortal>(destroyed).onDestroy = [&] {
+                firstThere = static_cast<bool>(firstRef);
+                thirdThere = static_cast<bool>(thirdRef);
+            };
+        }
+    };
+    scene.Destroy(&first);
+    scene.Destroy(&second);
+    scene.Destroy(&third);
+    scene.Frame(FrameTime);
+    EXPECT_EQ(destroyed["second"], 2);
+    EXPECT_FALSE(firstThere);
+    EXPECT_TRUE(thirdThere);
+    EXPECT_FALSE(thirdRef);
+    EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
 }  // namespace
 }  // namespace dw

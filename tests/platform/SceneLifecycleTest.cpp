@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -311,6 +313,71 @@ TEST(SceneLifecycle, TicksAskedForDuringAPassKeepCreationOrder) {
     journal.clear();
     scene.Frame(FrameTime);
     EXPECT_EQ(Without(journal, "LateUpdate"), (Journal{"before.Update", "asker.Update", "after.Update"}));
+}
+
+// Components stop asking for hooks and ask again, between frames and from another's update, and
+// one is destroyed: every pass calls exactly those asking when it reaches them, in creation order.
+TEST(SceneLifecycle, TicksStoppedAndAskedAgainKeepCreationOrder) {
+    constexpr int Count = 7;
+    constexpr int Gone = 4;  // destroyed half way
+    std::mt19937 random(11);
+    Journal journal;
+    Scene scene;
+    std::vector<Probe*> probes;
+    std::vector<uint8_t> asks(Count);
+    for (int i = 0; i < Count; ++i) {
+        // The first is the clock: it marks every fixed step and never changes.
+        asks[i] = i == 0 ? static_cast<uint8_t>(TickFixedUpdate) : static_cast<uint8_t>(random() & 7);
+        Probe& probe = scene.CreateObject("o" + std::to_string(i)).AddComponent<Probe>(journal, "p" + std::to_string(i), asks[i]);
+        probe.onFixedUpdate = [&journal, i] { journal.push_back("p" + std::to_string(i) + ".FixedUpdate"); };
+        probes.push_back(&probe);
+    }
+    scene.Frame(FrameTime);
+    auto pass = [&](const std::vector<uint8_t>& ticks, Tick tick, const char* hook, Journal& out) {
+        for (int i = 0; i < Count; ++i) {
+            if (ticks[i] & tick) out.push_back("p" + std::to_string(i) + "." + hook);
+        }
+    };
+    for (int frame = 0; frame < 400; ++frame) {
+        for (int i = 1; i < Count; ++i) {
+            if (i == Gone && frame > 200) continue;
+            if (random() % 3 == 0) {
+                asks[i] = static_cast<uint8_t>(random() & 7);
+                probes[i]->AskForTicks(asks[i]);
+            }
+        }
+        // Marked, it goes on until the end of the frame.
+        if (frame == 200) scene.Destroy(&probes[Gone]->gameObject());
+        // The first one that updates changes another's hooks from its update.
+        const int changer = static_cast<int>(std::find_if(asks.begin(), asks.end(), [](uint8_t t) { return t & TickUpdate; }) -
+                                             asks.begin());
+        int changed = 1 + static_cast<int>(random() % (Count - 1));
+        if (changed == Gone && frame > 200) changed = 1;
+        const auto changedTo = static_cast<uint8_t>(random() & 7);
+        for (int i = 1; i < Count; ++i) {
+            if (i != Gone || frame <= 200) probes[i]->onUpdate = nullptr;
+        }
+        std::vector<uint8_t> after = asks;
+        if (changer < Count) {
+            after[changed] = changedTo;
+            probes[changer]->onUpdate = [&probes, changed, changedTo] { probes[changed]->AskForTicks(changedTo); };
+        }
+        journal.clear();
+        scene.Frame(FrameTime);
+
+        const auto steps = std::count(journal.begin(), journal.end(), "p0.FixedUpdate");
+        Journal expected;
+        for (int step = 0; step < steps; ++step) pass(asks, TickFixedUpdate, "FixedUpdate", expected);
+        // A change made in the update pass counts there for those the pass has not reached.
+        std::vector<uint8_t> seen = asks;
+        for (int i = changer + 1; i < Count; ++i) seen[i] = after[i];
+        pass(seen, TickUpdate, "Update", expected);
+        pass(after, TickLateUpdate, "LateUpdate", expected);
+        if (frame == 200) expected.insert(expected.end(), {"p4.OnDisable", "p4.OnDestroy"});
+        ASSERT_EQ(journal, expected) << "frame " << frame;
+        asks = after;
+        if (frame == 200) asks[Gone] = TickNone;
+    }
 }
 
 // Lookups by type see what was added and stop seeing what was destroyed, in creation order,

@@ -327,6 +327,59 @@ TEST_F(SequenceTest, DestroyingTheOwnerEndsItsSequences) {
     EXPECT_FALSE(done);
 }
 
+// Calls back in the late updates, after the frame's sequences and before its destroys.
+class LateWatcher : public Component {
+public:
+    LateWatcher() { SetTicks(TickLateUpdate); }
+    void LateUpdate() override {
+        if (onLateUpdate) onLateUpdate();
+    }
+    std::function<void()> onLateUpdate;
+};
+
+Sequence WaitsOn(int kind, bool* done, bool* freed) {
+    FreedFlag flag(freed);
+    static const bool never = false;
+    switch (kind) {
+        case 0: co_await Wait(10.0); break;
+        case 1: co_await WaitRealtime(10.0); break;
+        case 2: co_await NextFrame(); co_await NextFrame(); break;
+        default: co_await Until([] { return never; }); break;
+    }
+    *done = true;
+}
+
+TEST_F(SequenceTest, AWaitingSequenceOfAnObjectMarkedForDestroyEndsInThatFramesPass) {
+    // However far off its wait, the pass ends it at its place in the list: by the late updates
+    // it reads as ended and its frame is freed, before its object goes.
+    const struct {
+        const char* wait;
+        int kind;
+    } cases[] = {{"seconds", 0}, {"real time", 1}, {"next frame", 2}, {"until", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wait);
+        Scene local;
+        Host& owner = local.CreateObject("crate").AddComponent<Host>();
+        Host& marker = local.CreateObject("hand").AddComponent<Host>();
+        LateWatcher& watcher = local.CreateObject("eye").AddComponent<LateWatcher>();
+        bool done = false, freed = false;
+        const SequenceHandle handle = owner.StartSequence(WaitsOn(c.kind, &done, &freed));
+        local.Frame(FrameTime);
+        bool runningLate = true, freedLate = false, watched = false;
+        marker.onUpdate = [&] { local.Destroy(&owner.gameObject()); };
+        watcher.onLateUpdate = [&] {
+            watched = true;
+            runningLate = owner.IsSequenceRunning(handle);
+            freedLate = freed;
+        };
+        local.Frame(FrameTime);
+        EXPECT_TRUE(watched);
+        EXPECT_FALSE(runningLate);
+        EXPECT_TRUE(freedLate);
+        EXPECT_FALSE(done);
+    }
+}
+
 TEST_F(SequenceTest, ASequenceThatDestroysItsObjectStopsAtItsNextWait) {
     Host& host = MakeHost();
     bool freed = false;

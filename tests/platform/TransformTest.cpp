@@ -230,6 +230,10 @@ TEST(Transform, WorldPlacementHasTheBitsOfTheFullProduct) {
     GameObject& child = scene.CreateObject("child", &parent);
     GameObject& root = scene.CreateObject("root");
     const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // These read the position (and rotation) first, the matrix only after.
+    GameObject& childReadByPosition = scene.CreateObject("child read by position", &parent);
+    GameObject& rootReadByPosition = scene.CreateObject("root read by position");
     // Named cases first, then a seeded sweep over the values above.
     std::vector<std::pair<std::string, Placement>> cases = {
         {"identity", {glm::vec3(0.0f), glm::quat(1, 0, 0, 0), glm::vec3(1.0f)}},
@@ -239,6 +243,10 @@ TEST(Transform, WorldPlacementHasTheBitsOfTheFullProduct) {
         {"an underflowing scale", {{1, 2, 3}, AboutX(30), {1e-30f, -1e-30f, 1}}},
         {"an infinite position", {{inf, 0, 0}, AboutY(10), glm::vec3(1.0f)}},
         {"an infinite scale", {glm::vec3(0.0f), glm::quat(1, 0, 0, 0), {-inf, 1, 1}}},
+        {"a position that is not a number", {{0, nan, -0.0f}, AboutY(10), glm::vec3(1.0f)}},
+        {"a scale that is not a number", {{-0.0f, 2, 0}, AboutX(40), {1, nan, 1}}},
+        {"a rotation too long to square", {{1, -0.0f, 0}, glm::quat(1e20f, 0, -0.0f, 1e20f), glm::vec3(1.0f)}},
+        {"a rotation just short of that", {{-0.0f, -0.0f, 3}, glm::quat(-9e17f, 1, -0.0f, 9e17f), {-0.0f, 2, 1}}},
     };
     for (int i = 0; i < 4000; ++i) cases.push_back({"sweep " + std::to_string(i), anyPlacement()});
     for (const auto& [name, placement] : cases) {
@@ -252,6 +260,23 @@ TEST(Transform, WorldPlacementHasTheBitsOfTheFullProduct) {
             object->SetLocalScale(placement.scale);
             if (!sameBits(object->LocalToWorld(), FreshLocalToWorld(*object))) {
                 ADD_FAILURE() << name << ", " << object->name << ": the world placement's bits differ";
+            }
+        }
+        for (GameObject* object : {&childReadByPosition, &rootReadByPosition}) {
+            object->SetLocalPosition(placement.position);
+            object->SetLocalRotation(placement.rotation);
+            object->SetLocalScale(placement.scale);
+            const glm::mat4 fresh = FreshLocalToWorld(*object);
+            const glm::vec3 position = object->Position();
+            const uint64_t builds = object->WorldPlacementBuilds();
+            if (std::memcmp(&position, &fresh[3], sizeof position) != 0) {
+                ADD_FAILURE() << name << ", " << object->name << ": the position's bits differ";
+            }
+            if (!sameBits(object->LocalToWorld(), fresh)) {
+                ADD_FAILURE() << name << ", " << object->name << ": the matrix read after the position differs";
+            }
+            if (object->WorldPlacementBuilds() != builds) {
+                ADD_FAILURE() << name << ", " << object->name << ": reading the matrix counted a new placement";
             }
         }
     }

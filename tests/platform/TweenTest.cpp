@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include <cmath>
 #include <functional>
@@ -362,6 +363,72 @@ TEST_F(TweenTest, MoveReachesItsWorldTargetUnderAParent) {
     tweens().Move(crate, {3, 1, 4}, 0.5f);
     Run(30);
     EXPECT_LT(glm::length(crate.Position() - glm::vec3(3, 1, 4)), 1e-4f);
+}
+
+TEST_F(TweenTest, ObjectTweensMoveTheirOwnObjectWhateverLifeTheyAreLinkedTo) {
+    // Each from what the object shows when the tween starts; linked to another object's life,
+    // the tween still moves its own object, and ends when that other object goes.
+    struct Case {
+        const char* name;
+        std::function<TweenHandle(TweenManager&, GameObject&)> make;
+        std::function<float(const GameObject&)> read;
+        float start, half, end;
+    };
+    const Case cases[] = {
+        {"scale", [](TweenManager& t, GameObject& o) { return t.Scale(o, glm::vec3(3), 1.0f); },
+         [](const GameObject& o) { return o.LocalScale().x; }, 1, 2, 3},
+        {"local move", [](TweenManager& t, GameObject& o) { return t.LocalMove(o, {4, 0, 0}, 1.0f); },
+         [](const GameObject& o) { return o.LocalPosition().x; }, 0, 2, 4},
+        {"move", [](TweenManager& t, GameObject& o) { return t.Move(o, {14, 0, 0}, 1.0f); },
+         [](const GameObject& o) { return o.Position().x; }, 10, 12, 14},
+        {"local rotate",
+         [](TweenManager& t, GameObject& o) {
+             return t.LocalRotate(o, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)), 1.0f);
+         },
+         [](const GameObject& o) { return glm::degrees(glm::angle(o.LocalRotation())); }, 0, 45, 90},
+    };
+    for (const Case& c : cases) {
+        for (const bool lifeEnds : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << c.name << (lifeEnds ? ", linked life ends" : ""));
+            Scene local;
+            GameObject& raft = local.CreateObject("raft");
+            raft.SetLocalPosition({10, 0, 0});
+            GameObject& crate = local.CreateObject("crate", &raft);
+            GameObject& lamp = local.CreateObject("lamp");
+            c.make(local.Tweens(), crate).SetEase(Ease::Linear).SetDelay(0.5f).SetLink(lamp);
+            for (int i = 0; i < 30; ++i) local.Frame(FrameTime);
+            EXPECT_NEAR(c.read(crate), c.start, 1e-4f) << "moved during its delay";
+            for (int i = 0; i < 30; ++i) local.Frame(FrameTime);
+            EXPECT_NEAR(c.read(crate), c.half, 1e-3f);
+            EXPECT_NEAR(lamp.LocalScale().x, 1.0f, 0.0f) << "the linked object moved";
+            if (lifeEnds) local.Destroy(&lamp);
+            for (int i = 0; i < 30; ++i) local.Frame(FrameTime);
+            EXPECT_NEAR(c.read(crate), lifeEnds ? c.half : c.end, 1e-3f);
+            EXPECT_EQ(local.Tweens().ActiveCount(), 0u);
+        }
+    }
+}
+
+TEST_F(TweenTest, ReadTweensRoundIntegersAndLandOnTheirTarget) {
+    const struct {
+        int from, to;
+        int half;  // after half the duration, linear
+    } cases[] = {{0, 5, 3}, {0, -5, -3}, {10, 11, 11}, {7, 7, 7}, {-3, 4, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.from << " to " << c.to);
+        Scene local;
+        int value = c.from;
+        int reads = 0;
+        local.Tweens()
+            .To<int>([&] { ++reads; return value; }, [&](const int& v) { value = v; }, c.to, 1.0f)
+            .SetEase(Ease::Linear);
+        value = c.from;
+        for (int i = 0; i < 30; ++i) local.Frame(FrameTime);
+        EXPECT_EQ(value, c.half);
+        for (int i = 0; i < 30; ++i) local.Frame(FrameTime);
+        EXPECT_EQ(value, c.to);
+        EXPECT_EQ(reads, 1) << "the start is read once, when the tween starts";
+    }
 }
 
 }  // namespace

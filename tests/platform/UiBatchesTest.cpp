@@ -10,7 +10,8 @@
 namespace dw::ui {
 
 void PrintTo(const UiBatch& b, std::ostream* out) {
-    *out << "{texture " << b.texture << ", indices " << b.firstIndex << "+" << b.indexCount;
+    *out << "{texture " << b.texture << ", indices " << b.firstIndex << "+" << b.indexCount << (b.quads ? ", quads" : "")
+         << (b.plain ? ", plain" : "");
     if (b.scissor) *out << ", scissor " << b.scissor->x0 << "," << b.scissor->y0 << "-" << b.scissor->x1 << "," << b.scissor->y1;
     *out << "}";
 }
@@ -28,13 +29,14 @@ struct Command {
     std::uintptr_t texture = Font;
     std::uint32_t indices = 6;
     bool quads = false;
+    bool plain = false;
 };
 
 std::vector<UiDraw> Lay(const std::vector<Command>& commands) {
     std::vector<UiDraw> draws;
     std::uint32_t first = 0;
     for (const Command& c : commands) {
-        draws.push_back({c.texture, c.scissor, c.covers, first, c.indices, c.quads});
+        draws.push_back({c.texture, c.scissor, c.covers, first, c.indices, c.quads, c.plain});
         first += c.indices;
     }
     return draws;
@@ -94,6 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"glyphs and shapes take calls of their own, glyphs with glyphs",
                  {{Screen, Label, Font, 12, true}, {Icon, Icon, Font, 6, true}, {Screen, Icon}, {Screen, Label, Font, 6, true}},
                  {{Font, std::nullopt, 0, 18, true}, {Font, std::nullopt, 18, 6, false}, {Font, std::nullopt, 24, 6, true}}},
+        PlanCase{"filled shapes and glyphs of one texture take calls of their own, each with its own shader",
+                 {{Screen, Bar, Font, 6, true, true}, {Screen, Label, Font, 6, true}, {Screen, Icon, Font, 6, true, true},
+                  {Screen, Bar, Font, 6, true, true}},
+                 {{Font, std::nullopt, 0, 6, true, true}, {Font, std::nullopt, 6, 6, true, false},
+                  {Font, std::nullopt, 12, 12, true, true}}},
         PlanCase{"nothing to draw, no calls", {}, {}}),
     [](const auto& param) { return test::CaseName(param.param.name); });
 

@@ -1,6 +1,9 @@
 #include "game/player/CustomCameraFollow.h"
+#include "game/player/IInput.h"
 #include "game/player/MovementController.h"
 #include "game/player/PositionConstraintWithLerp.h"
+#include "platform/core/Scene.h"
+#include "platform/observable/Variable.h"
 #include "platform/render/Animator.h"
 #include "tests/support/PlayerFixture.h"
 #include "tests/support/CaseName.h"
@@ -9,9 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <ostream>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace dw {
 namespace {
@@ -87,6 +94,96 @@ TEST_F(MovementTest, VerticalVelocityIsKeptAndLimitsTheHorizontalTopSpeed) {
     const float horizontal = glm::length(HorizontalVelocity(body));
     EXPECT_GT(horizontal, 4.0f);
     EXPECT_LT(horizontal, 5.0f);
+}
+
+// A bare member: a scripted way, no body.
+class ScriptedWay final : public Component, public IInput {
+public:
+    glm::vec3 Direction() const override { return way; }
+    void SetDirection(glm::vec3 direction) override { way = direction; }
+    void ClearDirection() override { way = glm::vec3(0.0f); }
+    void StartListen() override {}
+    void StopListen() override {}
+    glm::vec3 way{0.0f};
+};
+
+GameObject& MakeMember(Scene& scene, GameObject* parent, const glm::quat& localRotation) {
+    GameObject& member = scene.CreateObject("Member", parent);
+    member.SetLocalPosition({1.0f, 0.0f, -2.0f});
+    member.SetLocalRotation(localRotation);
+    member.AddComponent<ScriptedWay>();
+    auto& movement = member.AddComponent<MovementController>();
+    movement.movementSpeed = std::make_shared<FloatVariable>("movementSpeed", 1.5f);
+    movement.rotateSpeed = std::make_shared<FloatVariable>("rotateSpeed", 10.0f);
+    return member;
+}
+
+glm::quat About(float degrees, glm::vec3 axis) { return glm::angleAxis(glm::radians(degrees), axis); }
+
+// A member that stood still for a while turns on exactly as one that never did, to the bit,
+// whatever happened to it or its parent meanwhile: the steps a standing member is spared must be
+// the steps that would have changed nothing.
+TEST(MovementTurnTest, AMemberThatStoodTurnsOnAsAFreshOne) {
+    struct Case {
+        const char* name;
+        glm::vec3 wayAfter;  // the way from the disturbance on
+        std::function<void(GameObject& member, GameObject& deck, GameObject& otherDeck)> disturb;
+    };
+    const glm::vec3 up(0.0f, 1.0f, 0.0f);
+    const Case cases[] = {
+        {"nothing", glm::vec3(0.0f), [](GameObject&, GameObject&, GameObject&) {}},
+        {"turned from outside", glm::vec3(0.0f),
+         [&](GameObject& member, GameObject&, GameObject&) { member.SetRotation(About(70.0f, up)); }},
+        {"its parent turns", glm::vec3(0.0f),
+         [&](GameObject&, GameObject& deck, GameObject&) { deck.SetLocalRotation(About(-35.0f, up)); }},
+        {"moved under another parent, keeping its world turn", glm::vec3(0.0f),
+         [](GameObject& member, GameObject&, GameObject& otherDeck) { member.SetParent(&otherDeck); }},
+        {"moved under another parent as it was", glm::vec3(0.0f),
+         [](GameObject& member, GameObject&, GameObject& otherDeck) { member.SetParent(&otherDeck, false); }},
+        {"its own rotation set to its own bits", glm::vec3(0.0f),
+         [](GameObject& member, GameObject&, GameObject&) { member.SetLocalRotation(member.LocalRotation()); }},
+        // The world rotation reads the same bits, the local one does not.
+        {"its own rotation written with the other zero", glm::vec3(0.0f),
+         [](GameObject& member, GameObject&, GameObject&) {
+             glm::quat q = member.LocalRotation();
+             if (q.x == 0.0f) q.x = -q.x;
+             if (q.z == 0.0f) q.z = -q.z;
+             member.SetLocalRotation(q);
+         }},
+        {"walking off again", glm::vec3(-0.6f, 0.0f, 0.8f), [](GameObject&, GameObject&, GameObject&) {}},
+    };
+    auto sameBits = [](const glm::quat& a, const glm::quat& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        GameObject& deck = scene.CreateObject("Deck");
+        deck.SetLocalPosition({0.0f, 0.5f, 3.0f});
+        GameObject& otherDeck = scene.CreateObject("OtherDeck");
+        otherDeck.SetLocalRotation(About(-110.0f, up) * About(5.0f, glm::vec3(1.0f, 0.0f, 0.0f)));
+        GameObject& stood = MakeMember(scene, &deck, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        // Walk a little, then stand for two seconds.
+        stood.GetComponent<ScriptedWay>()->way = {1.0f, 0.0f, 0.0f};
+        for (int i = 0; i < 20; ++i) scene.Frame(1.0f / 60);
+        EXPECT_GT(stood.Forward().x, 0.5f) << "it turned the way it walked";
+        stood.GetComponent<ScriptedWay>()->way = glm::vec3(0.0f);
+        for (int i = 0; i < 120; ++i) scene.Frame(1.0f / 60);
+        const glm::quat standing = stood.LocalRotation();
+        scene.Frame(1.0f / 60);
+        ASSERT_TRUE(sameBits(stood.LocalRotation(), standing)) << "it stands facing one way";
+
+        c.disturb(stood, deck, otherDeck);
+        // The fresh one starts where the one that stood is now.
+        GameObject& fresh = MakeMember(scene, stood.Parent(), stood.LocalRotation());
+        fresh.SetLocalPosition(stood.LocalPosition());
+        ASSERT_TRUE(sameBits(fresh.Rotation(), stood.Rotation()));
+        stood.GetComponent<ScriptedWay>()->way = c.wayAfter;
+        fresh.GetComponent<ScriptedWay>()->way = c.wayAfter;
+        for (int frame = 0; frame < 60; ++frame) {
+            scene.Frame(1.0f / 60);
+            ASSERT_TRUE(sameBits(stood.LocalRotation(), fresh.LocalRotation())) << "frame " << frame;
+            ASSERT_TRUE(sameBits(stood.Rotation(), fresh.Rotation())) << "frame " << frame;
+        }
+    }
 }
 
 class FollowTest : public PlayerFixture {};

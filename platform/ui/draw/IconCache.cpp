@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace dw::ui {
 
@@ -126,6 +128,54 @@ bool IconCache::DrawOpaquePicture(ImDrawList& drawList, std::string_view name, g
     drawList.AddImage(OpaqueTexture(), {min.x, min.y}, {max.x, max.y}, {min.x / texture.x, 1.0f - min.y / texture.y},
                       {max.x / texture.x, 1.0f - max.y / texture.y});
     return true;
+}
+
+namespace {
+
+bool SameCommands(const ImVector<ImDrawCmd>& a, const ImVector<ImDrawCmd>& b) {
+    if (a.Size != b.Size) return false;
+    for (int i = 0; i < a.Size; ++i) {
+        const ImDrawCmd &x = a[i], &y = b[i];
+        if (x.ClipRect.x != y.ClipRect.x || x.ClipRect.y != y.ClipRect.y || x.ClipRect.z != y.ClipRect.z ||
+            x.ClipRect.w != y.ClipRect.w || x.TextureId != y.TextureId || x.VtxOffset != y.VtxOffset ||
+            x.IdxOffset != y.IdxOffset || x.ElemCount != y.ElemCount || x.UserCallback != y.UserCallback) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename T>
+bool SameItems(const ImVector<T>& a, const ImVector<T>& b) {
+    return a.Size == b.Size && (a.Size == 0 || std::memcmp(a.Data, b.Data, static_cast<size_t>(a.Size) * sizeof(T)) == 0);
+}
+
+}  // namespace
+
+bool IconCache::DrawOpaqueShapes(ImDrawList& drawList, glm::vec2 min, glm::vec2 max, const ImDrawList& shapes) {
+    for (const ImDrawCmd& command : shapes.CmdBuffer) {
+        if (command.UserCallback) return false;  // nothing to paint it with
+    }
+    const bool same = _shapesPainted > 0 && SameCommands(shapes.CmdBuffer, _shapeCommands) &&
+                      SameItems(shapes.IdxBuffer, _shapeIndices) && SameItems(shapes.VtxBuffer, _shapeVertices);
+    if (!same) {
+        _shapeCommands = shapes.CmdBuffer;
+        _shapeIndices = shapes.IdxBuffer;
+        _shapeVertices = shapes.VtxBuffer;
+        ++_shapesPainted;
+    }
+    // Shapes that change frame after frame (a fill running round) are drawn as they are until
+    // they hold still: a picture painted for one frame only costs more than the shapes.
+    const bool moving = !same && _shapesChanged;
+    _shapesChanged = !same;
+    if (moving) return false;
+    return DrawOpaquePicture(drawList, "Shapes/" + std::to_string(_shapesPainted), min, max,
+                             [this](ImDrawList& list, glm::vec2, glm::vec2) {
+                                 // The list is fresh: the shapes become its whole content.
+                                 list.CmdBuffer = _shapeCommands;
+                                 list.IdxBuffer = _shapeIndices;
+                                 list.VtxBuffer = _shapeVertices;
+                             });
 }
 
 void IconCache::PrepareFrame() {

@@ -52,6 +52,12 @@ public:
     // such as a chart's water, that `paint` covers opaquely to its edges, within the display.
     // The corners must be whole pixels. True when it did; else nothing was drawn.
     bool DrawOpaquePicture(ImDrawList& drawList, std::string_view name, glm::vec2 min, glm::vec2 max, const Painter& paint);
+    // The same for shapes already laid out in display px: `shapes` (a list of the frame's own
+    // kind, clipped to the display, with the font's texture) covers [min, max) opaquely; the
+    // picture of it is painted again only when the shapes differ from those it was painted from,
+    // so a surface that stands still costs one rectangle a frame; shapes that changed at the
+    // call before too are left to be drawn as they are. True when it did; else nothing was drawn.
+    bool DrawOpaqueShapes(ImDrawList& drawList, glm::vec2 min, glm::vec2 max, const ImDrawList& shapes);
     // The opaque picture's shapes, when it is to be painted (in its own px, y down), as Pending's.
     ImDrawList& OpaquePending() { return _opaquePending; }
     bool HasOpaquePending() const { return _opaquePendingStarted && _opaquePending.VtxBuffer.Size > 0; }
@@ -99,6 +105,12 @@ private:
         bool painted = false;  // its shapes have been handed to the renderer
     };
     OpaquePicture _opaque;
+    // The shapes DrawOpaqueShapes painted last, and how many times they changed.
+    ImVector<ImDrawCmd> _shapeCommands;
+    ImVector<ImDrawIdx> _shapeIndices;
+    ImVector<ImDrawVert> _shapeVertices;
+    unsigned long long _shapesPainted = 0;
+    bool _shapesChanged = false;  // at the last call
     ImDrawList _opaquePending;
     bool _opaquePendingStarted = false;
 };

@@ -31,6 +31,13 @@ out vec4 fragColour;
 void main() { fragColour = vColour * texture(uTexture, vUv.st); }
 )";
 
+// A filled shape: its vertex colour, the texture's white pixel being 1 in every channel.
+const char* const PlainFragmentSource = R"(#version 330 core
+in vec4 vColour;
+out vec4 fragColour;
+void main() { fragColour = vColour; }
+)";
+
 // An opaque picture, copied as it is: software GL's fast path for a whole tile (which the
 // tinted UI shader does not take correctly there) and the same pixels, its tint being white.
 const char* const OpaqueFragmentSource = R"(#version 330 core
@@ -60,7 +67,9 @@ PixelBox Intersect(const PixelBox& a, const PixelBox& b) {
 }  // namespace
 
 UiRenderer::UiRenderer()
-    : _program("ui", VertexSource, FragmentSource), _opaqueProgram("ui opaque", VertexSource, OpaqueFragmentSource) {
+    : _program("ui", VertexSource, FragmentSource),
+      _opaqueProgram("ui opaque", VertexSource, OpaqueFragmentSource),
+      _plainProgram("ui plain", VertexSource, PlainFragmentSource) {
     glGenVertexArrays(1, &_vertexArray);
     glGenBuffers(1, &_vertexBuffer);
     glGenBuffers(1, &_indexBuffer);
@@ -130,6 +139,9 @@ void UiRenderer::Gather(const ImDrawData& data, int framebufferHeight, PixelBox 
     _draws.clear();
     _indices.reserve(static_cast<size_t>(data.TotalIdxCount));
     std::uint32_t listBase = 0;  // the list's first vertex in the frame's vertex buffer
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    const auto fonts = reinterpret_cast<std::uintptr_t>(atlas.TexID);
+    const ImVec2 white = atlas.TexUvWhitePixel;
     for (int n = 0; n < data.CmdListsCount; ++n) {
         const ImDrawList& list = *data.CmdLists[n];
         const ImDrawVert* vertices = list.VtxBuffer.Data;
@@ -156,11 +168,14 @@ void UiRenderer::Gather(const ImDrawData& data, int framebufferHeight, PixelBox 
                 while (end + 3 <= count && IsUprightQuad(own, index + end, count - end) == quads) end += quads ? 6 : 3;
                 if (end == start) end = count;  // a stray index or two past the last whole triangle
                 UiDraw draw{TextureOf(command), scissor, {}, static_cast<std::uint32_t>(_indices.size()), end - start, quads};
+                draw.plain = draw.texture == fonts;
                 // The bounds of its triangles, widened to whole pixels: a pixel is lit only when
                 // its centre lies inside a triangle.
                 float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
                 for (std::uint32_t i = start; i < end; ++i) {
                     const ImVec2 p = own[index[i]].pos;
+                    const ImVec2 uv = own[index[i]].uv;
+                    draw.plain = draw.plain && uv.x == white.x && uv.y == white.y;
                     minX = std::min(minX, p.x);
                     maxX = std::max(maxX, p.x);
                     minY = std::min(minY, p.y);
@@ -276,7 +291,7 @@ void UiRenderer::DrawLists(const ImDrawData& data, Stats& stats) {
                                {0.0f, 2.0f / (top - bottom), 0.0f, 0.0f},
                                {0.0f, 0.0f, -1.0f, 0.0f},
                                {(right + left) / (left - right), (top + bottom) / (bottom - top), 0.0f, 1.0f}};
-    for (const gl::ShaderProgram* program : {&_opaqueProgram, &_program}) {
+    for (const gl::ShaderProgram* program : {&_opaqueProgram, &_plainProgram, &_program}) {
         program->Use();
         program->Set("uProjection", projection);
         program->Set("uTexture", 0);
@@ -288,6 +303,7 @@ void UiRenderer::DrawLists(const ImDrawData& data, Stats& stats) {
     glDisable(GL_SCISSOR_TEST);
     std::uintptr_t texture = 0;
     bool textureBound = false;
+    const gl::ShaderProgram* used = &_program;  // the last set up above
     for (const UiBatch& batch : batches) {
         if (!textureBound || batch.texture != texture) {
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(batch.texture));
@@ -298,10 +314,8 @@ void UiRenderer::DrawLists(const ImDrawData& data, Stats& stats) {
                 blending = !opaque;
                 if (blending) {
                     glEnable(GL_BLEND);
-                    _program.Use();
                 } else {
                     glDisable(GL_BLEND);
-                    _opaqueProgram.Use();
                 }
             }
             const bool picture = batch.texture == reinterpret_cast<std::uintptr_t>(_icons.Texture());
@@ -309,6 +323,11 @@ void UiRenderer::DrawLists(const ImDrawData& data, Stats& stats) {
                 premultiplied = picture;
                 glBlendFuncSeparate(picture ? GL_ONE : GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             }
+        }
+        const gl::ShaderProgram* program = !blending ? &_opaqueProgram : batch.plain ? &_plainProgram : &_program;
+        if (program != used) {
+            program->Use();
+            used = program;
         }
         SetScissor(batch.scissor);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_INT,

@@ -48,6 +48,7 @@ private:
 
     gl::ShaderProgram _program;
     gl::ShaderProgram _opaqueProgram;  // for the opaque picture, drawn without blending
+    gl::ShaderProgram _plainProgram;   // for filled shapes: the vertex colour alone
     GLuint _vertexArray = 0;
     GLuint _vertexBuffer = 0;
     GLuint _indexBuffer = 0;
