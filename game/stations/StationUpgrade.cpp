@@ -59,7 +59,10 @@ Sequence StationUpgrade::ReceiveGoldProgress() {
         OwnerController* owner = _owner.Get();
         if (!owner || !_data || _data->unlockGoldAmount <= 0) {
             owed = 0;
-            continue;
+            // Most frames nobody stands here: the runner asks in this sequence's turn each
+            // frame, as the top of the loop would, without resuming it.
+            co_await Until([this] { return _owner.Get() && _data && _data->unlockGoldAmount > 0; });
+            owner = _owner.Get();
         }
         owed += static_cast<double>(time().deltaTime) * static_cast<double>(upgradeCost) / PaySeconds;
         for (; owed >= 1.0 && _owner.Get() && _data->unlockGoldAmount > 0 && !_levelUpAsked && payment == _payment;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,7 +71,17 @@ public:
     }
 
     void Raise(Args... args) const {
-        if (_slots->empty()) return;
+        const size_t count = _slots->size();
+        if (count == 0) return;
+        if (count <= SmallSnapshot::Capacity) {
+            // Most events have a listener or two: their snapshot needs no allocation.
+            SmallSnapshot snapshot;
+            for (const auto& slot : *_slots) snapshot.slots[snapshot.count++] = slot;
+            for (size_t i = 0; i < count; ++i) {
+                if (snapshot.slots[i]->connected) snapshot.slots[i]->handler(args...);
+            }
+            return;
+        }
         const Slots snapshot = *_slots;
         for (const auto& slot : snapshot) {
             if (slot->connected) slot->handler(args...);
@@ -85,6 +96,18 @@ private:
         bool connected;
     };
     using Slots = std::vector<std::shared_ptr<Slot>>;
+    // Lets go of its slots first to last, as the list copy does.
+    struct SmallSnapshot {
+        static constexpr size_t Capacity = 4;
+        std::array<std::shared_ptr<Slot>, Capacity> slots;
+        size_t count = 0;
+        SmallSnapshot() = default;
+        SmallSnapshot(const SmallSnapshot&) = delete;
+        SmallSnapshot& operator=(const SmallSnapshot&) = delete;
+        ~SmallSnapshot() {
+            for (size_t i = 0; i < count; ++i) slots[i].reset();
+        }
+    };
     std::shared_ptr<Slots> _slots = std::make_shared<Slots>();
 };
 

@@ -38,10 +38,7 @@ public:
     enum class WaitKind { None, Seconds, Realtime, NextFrame, Until };
 
     struct promise_type {
-        WaitKind waitKind = WaitKind::None;
-        double waitUntil = 0;           // s, on the scaled or the unscaled clock
-        int64_t waitFrame = 0;          // frame in which NextFrame was asked
-        std::function<bool()> condition;
+        std::function<bool()> condition;  // of an Until wait; the task keeps the other waits
         Handle parent;                  // the sequence waiting for this one, if any
         SequenceTask* task = nullptr;   // the running sequence this coroutine belongs to
         bool finished = false;

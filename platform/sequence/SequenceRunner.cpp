@@ -70,25 +70,19 @@ void SetWait(SequenceTask* task, Sequence::WaitKind kind, double until, int64_t 
 
 Sequence::promise_type::WaitAwaiter Sequence::promise_type::await_transform(SecondsWait wait) {
     auto* runner = SequenceRunner::Current();
-    waitKind = WaitKind::Seconds;
-    waitUntil = (runner ? runner->GetTime().time : 0) + wait.seconds;
-    SetWait(task, waitKind, waitUntil, waitFrame);
+    SetWait(task, WaitKind::Seconds, (runner ? runner->GetTime().time : 0) + wait.seconds, 0);
     return {*this};
 }
 
 Sequence::promise_type::WaitAwaiter Sequence::promise_type::await_transform(RealtimeWait wait) {
     auto* runner = SequenceRunner::Current();
-    waitKind = WaitKind::Realtime;
-    waitUntil = (runner ? runner->GetTime().unscaledTime : 0) + wait.seconds;
-    SetWait(task, waitKind, waitUntil, waitFrame);
+    SetWait(task, WaitKind::Realtime, (runner ? runner->GetTime().unscaledTime : 0) + wait.seconds, 0);
     return {*this};
 }
 
 Sequence::promise_type::WaitAwaiter Sequence::promise_type::await_transform(FrameWait) {
     auto* runner = SequenceRunner::Current();
-    waitKind = WaitKind::NextFrame;
-    waitFrame = runner ? runner->GetTime().frameCount : 0;
-    SetWait(task, waitKind, waitUntil, waitFrame);
+    SetWait(task, WaitKind::NextFrame, 0, runner ? runner->GetTime().frameCount : 0);
     return {*this};
 }
 
@@ -96,13 +90,11 @@ Sequence::promise_type::WaitAwaiter Sequence::promise_type::await_transform(Fram
 // holds: a sequence waiting for something already true goes on in the same frame.
 Sequence::promise_type::WaitAwaiter Sequence::promise_type::await_transform(ConditionWait wait) {
     if (!wait.condition || wait.condition()) {
-        waitKind = WaitKind::None;
-        SetWait(task, waitKind, waitUntil, waitFrame);
+        SetWait(task, WaitKind::None, 0, 0);
         return {*this, true};
     }
-    waitKind = WaitKind::Until;
     condition = std::move(wait.condition);
-    SetWait(task, waitKind, waitUntil, waitFrame);
+    SetWait(task, WaitKind::Until, 0, 0);
     return {*this};
 }
 
@@ -200,7 +192,6 @@ bool SequenceRunner::ConditionHolds(SequenceTask& task) {
 void SequenceRunner::Step(SequenceTask& task) {
     auto* previous = std::exchange(_current, this);
     ++_depth;
-    task.leaf.promise().waitKind = Sequence::WaitKind::None;
     task.waitKind = Sequence::WaitKind::None;
     task.leaf.resume();
     --_depth;

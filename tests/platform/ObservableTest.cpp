@@ -99,6 +99,34 @@ TEST(Observable, RaiseSkipsListenersRemovedDuringItAndAddedOnesWaitForTheNext) {
     EXPECT_EQ(order, (std::vector<int>{1, 1, 3}));
 }
 
+TEST(Observable, RaiseKeepsItsSnapshotForAnyNumberOfListeners) {
+    // A raise copies its listeners for few and for many alike: the first removes the last and
+    // adds one; the removed one is skipped at once, the added one first hears the next raise.
+    for (int count = 1; count <= 7; ++count) {
+        SCOPED_TRACE(::testing::Message() << count << " listeners");
+        Event<int> coins;
+        std::vector<int> heard;
+        std::vector<std::optional<Connection>> listeners(static_cast<size_t>(count));
+        std::optional<Connection> added;
+        for (int i = 0; i < count; ++i) {
+            listeners[static_cast<size_t>(i)] = coins.Connect([&, i](int raise) {
+                heard.push_back(raise * 10 + i);
+                if (i != 0) return;
+                if (count > 1) listeners.back().reset();
+                if (!added) added = coins.Connect([&](int r) { heard.push_back(r * 10 + 9); });
+            });
+        }
+        coins.Raise(1);
+        coins.Raise(2);
+        std::vector<int> expected;
+        for (int raise = 1; raise <= 2; ++raise) {
+            for (int i = 0; i < (count > 1 ? count - 1 : 1); ++i) expected.push_back(raise * 10 + i);
+            if (raise == 2) expected.push_back(29);
+        }
+        EXPECT_EQ(heard, expected);
+    }
+}
+
 TEST(Observable, ListenerMayDisconnectItselfDuringTheRaise) {
     Event<int> unlock;
     int heard = 0;

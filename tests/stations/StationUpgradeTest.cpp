@@ -142,6 +142,43 @@ TEST(StationUpgradeTest, PaymentSavedAtEveryFrameKeepsTheGoldOnce) {
     EXPECT_TRUE(sawPaidBeforeRise) << "the window held the advert between the last coin and the rise";
 }
 
+// A payment broken off, by the player stepping off or by the counter running dry, goes on when
+// the player stands on the pad again with gold, down to the last coin of the tier.
+TEST(StationUpgradeTest, APaymentBrokenOffGoesOnWhenThePlayerComesBack) {
+    struct Case {
+        const char* name;
+        int lacking;     // coins the counter lacks for the tier at the start
+        int leaveAfter;  // frames on the pad before stepping off
+    };
+    const Case cases[] = {
+        {"stepped off halfway", 0, 10},
+        {"stepped off at once", 0, 1},
+        {"the last coin lacking", 1, 60},
+        {"several coins lacking", 7, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir save;
+        const int price = LateGameTuning::Load(DataDirectory()).stations.at("FishFactory").tiers[0].price;
+        WriteSave(save.Path(), OpeningSteps, price - c.lacking);
+        RaftGame game(Options(save));
+        StationUpgrade& pad = StepOnFishPad(game);
+        GameObject& player = game.Player()->gameObject();
+        for (int frame = 0; frame < c.leaveAfter; ++frame) game.Frame();
+        pad.OnTriggerExit(player);
+        game.RunSeconds(1.0);
+        const int owed = pad.Data()->unlockGoldAmount;
+        ASSERT_GT(owed, 0) << "the tier was bought before the player stepped off";
+        game.RunSeconds(1.0);
+        EXPECT_EQ(pad.Data()->unlockGoldAmount, owed) << "nothing is paid while nobody stands on the pad";
+        game.Data().playerGoldAmount->SetValue(game.Data().playerGoldAmount->Value() + c.lacking);
+        pad.OnTriggerEnter(player);
+        game.RunSeconds(6.0);  // the payment, the advert after it and the rise
+        EXPECT_EQ(pad.Data()->level, 1) << "the rest was paid and the tier bought";
+        EXPECT_EQ(game.Data().playerGoldAmount->Value(), 0);
+    }
+}
+
 struct EffectCase {
     const char* name;
     int slot;

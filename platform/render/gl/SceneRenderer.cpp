@@ -5,6 +5,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/render/SceneSize.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/render/ViewVolume.h"
 #include "platform/render/gl/NoiseTexture.h"
@@ -508,8 +509,7 @@ bool SceneRenderer::DrawLitScene() {
     glDisable(GL_SCISSOR_TEST);
 
     // 4. Lit opaque batches, into the scene's target. The mirrored view turns front faces clockwise.
-    const float scale = std::clamp(renderScale, 0.25f, 1.0f);
-    const glm::ivec2 sceneSize = glm::max(glm::ivec2(glm::vec2(drawableSize) * scale), glm::ivec2(1));
+    const glm::ivec2 sceneSize = SceneSize(drawableSize, renderScale, _software);
     const bool offscreen = sceneSize != drawableSize || !_windowHasDepth;
     BindSceneTarget(sceneSize, offscreen);
     const bool scaled = offscreen && _sceneFramebuffer != 0;

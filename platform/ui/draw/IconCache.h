@@ -63,6 +63,9 @@ public:
     bool HasOpaquePending() const { return _opaquePendingStarted && _opaquePending.VtxBuffer.Size > 0; }
     void ClearOpaquePending();
     GLuint OpaqueFramebuffer() const { return _opaque.framebuffer; }
+    // Makes the opaque picture's target for a display of `size` px before it is first needed;
+    // false when it cannot be drawn into.
+    bool PrepareOpaqueTarget(glm::ivec2 size) { return CanPaint() && size.x > 0 && size.y > 0 && MakeOpaqueTarget(size); }
     glm::ivec2 OpaqueSize() const { return _opaque.size; }
     ImTextureID OpaqueTexture() const { return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(_opaque.texture)); }
     // The shapes of the pictures asked for since the last call, in atlas px (y down); empty when

@@ -212,10 +212,42 @@ void UiRenderer::SetScissor(const std::optional<PixelBox>& scissor) {
 }
 
 void UiRenderer::Draw(const ImDrawData& data) {
+    if (!_warmedUp) {
+        _warmedUp = true;
+        WarmUp({static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x),
+                static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y)});
+    }
     if (_icons.HasPending()) PaintIcons();
     if (_icons.HasOpaquePending()) PaintOpaquePicture();
     _stats = {};
     DrawLists(data, _stats);
+}
+
+void UiRenderer::WarmUp(glm::ivec2 displaySize) {
+    // Software GL builds its code for each new mix of shader, texture, blending and target the
+    // first time it draws one: tens of ms each on a cold shader cache, which would land on the
+    // frame a picture is first painted or a screen first shows one (the battle map's chart, a
+    // third of a second). Shapes with no area, drawn here at the first frame, build them all.
+    if (displaySize.x <= 0 || displaySize.y <= 0) return;
+    const bool opaque = _icons.PrepareOpaqueTarget(displaySize);
+    ImDrawList shapes(ImGui::GetDrawListSharedData());
+    shapes._ResetForNewFrame();
+    shapes.PushClipRect({0, 0}, {static_cast<float>(displaySize.x), static_cast<float>(displaySize.y)});
+    shapes.PushTextureID(ImGui::GetIO().Fonts->TexID);
+    const ImVec2 nowhere{0, 0};
+    // Each target gets what is drawn into it: icons are painted of shapes and glyphs, opaque
+    // pictures of those and icons too, and the window shows all of them.
+    shapes.AddTriangleFilled(nowhere, nowhere, nowhere, IM_COL32_WHITE);  // a plain shape
+    shapes.AddImage(ImGui::GetIO().Fonts->TexID, nowhere, nowhere);       // glyphs
+    PaintInto(shapes, _icons.Framebuffer(), glm::ivec2(IconCache::AtlasSize));
+    shapes.AddImage(_icons.Texture(), nowhere, nowhere);
+    if (opaque) {
+        PaintInto(shapes, _icons.OpaqueFramebuffer(), displaySize);
+        shapes.AddImage(_icons.OpaqueTexture(), nowhere, nowhere);
+    }
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    PaintInto(shapes, static_cast<GLuint>(bound), displaySize);
 }
 
 void UiRenderer::PaintIcons() {

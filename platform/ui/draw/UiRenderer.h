@@ -37,6 +37,8 @@ public:
 
 private:
     void UploadFonts();
+    // Draws nothing with every shader, texture and target the UI uses (see Draw).
+    void WarmUp(glm::ivec2 displaySize);
     void PaintIcons();
     void PaintOpaquePicture();
     // Paints `list` (its own px, y down) into `framebuffer` of `size` px.
@@ -58,6 +60,7 @@ private:
     std::vector<UiDraw> _draws;           // this frame's commands
     std::optional<PixelBox> _scissor;     // as last set in GL while drawing
     bool _scissorOn = false;
+    bool _warmedUp = false;
     Stats _stats;
 };
 
