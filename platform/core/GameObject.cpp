@@ -184,6 +184,17 @@ void Store(const Columns& m, glm::mat4& out) {
     for (int i = 0; i < 4; ++i) _mm_storeu_ps(&out[i][0], m.c[i]);
 }
 
+// translate(I, p)'s last column as glm builds it: the identity's last column plus its others
+// times p, in that order.
+__m128 TranslationColumn(const glm::vec3& p) {
+    const __m128 e0 = _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f);
+    const __m128 e1 = _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f);
+    const __m128 e2 = _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f);
+    const __m128 e3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+    const __m128 t = _mm_add_ps(_mm_mul_ps(e0, _mm_set1_ps(p.x)), _mm_mul_ps(e1, _mm_set1_ps(p.y)));
+    return _mm_add_ps(_mm_add_ps(t, _mm_mul_ps(e2, _mm_set1_ps(p.z))), e3);
+}
+
 // translate(I, p) * mat4_cast(q) * scale(I, s), then parent * that when there is a parent.
 void WorldMatrix(const glm::mat4* parent, const glm::vec3& p, const glm::quat& q, const glm::vec3& s,
                  glm::mat4& out) {
@@ -191,10 +202,7 @@ void WorldMatrix(const glm::mat4* parent, const glm::vec3& p, const glm::quat& q
     const __m128 e1 = _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f);
     const __m128 e2 = _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f);
     const __m128 e3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
-    // translate: the identity's last column plus its others times p.
-    __m128 t = _mm_add_ps(_mm_mul_ps(e0, _mm_set1_ps(p.x)), _mm_mul_ps(e1, _mm_set1_ps(p.y)));
-    t = _mm_add_ps(_mm_add_ps(t, _mm_mul_ps(e2, _mm_set1_ps(p.z))), e3);
-    const Columns translation{{e0, e1, e2, t}};
+    const Columns translation{{e0, e1, e2, TranslationColumn(p)}};
     const glm::mat3 r = glm::mat3_cast(q);
     const Columns rotation{{_mm_setr_ps(r[0][0], r[0][1], r[0][2], 0.0f), _mm_setr_ps(r[1][0], r[1][1], r[1][2], 0.0f),
                             _mm_setr_ps(r[2][0], r[2][1], r[2][2], 0.0f), e3}};
@@ -214,12 +222,7 @@ bool WorldPosition(const glm::mat4* parent, const glm::vec3& p, const glm::quat&
     constexpr float Turn = 1e18f;  // below it every product in mat3_cast stays finite
     if (!(std::abs(p.x) <= Largest && std::abs(p.y) <= Largest && std::abs(p.z) <= Largest)) return false;
     if (!(std::abs(q.x) < Turn && std::abs(q.y) < Turn && std::abs(q.z) < Turn && std::abs(q.w) < Turn)) return false;
-    const __m128 e0 = _mm_setr_ps(1.0f, 0.0f, 0.0f, 0.0f);
-    const __m128 e1 = _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f);
-    const __m128 e2 = _mm_setr_ps(0.0f, 0.0f, 1.0f, 0.0f);
-    const __m128 e3 = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
-    __m128 t = _mm_add_ps(_mm_mul_ps(e0, _mm_set1_ps(p.x)), _mm_mul_ps(e1, _mm_set1_ps(p.y)));
-    t = _mm_add_ps(_mm_add_ps(t, _mm_mul_ps(e2, _mm_set1_ps(p.z))), e3);
+    const __m128 t = TranslationColumn(p);
     _mm_storeu_ps(&out[3][0], parent ? Times(Load(*parent), t) : t);
     return true;
 }
