@@ -199,7 +199,11 @@ void StackController::Update() {
 
         // The index is looked up each frame, so an item retargets when items below it go.
         // An item whose record is gone (Clear) has no place and stays where it is.
-        const int index = IndexOfRecord(item->data.get(), searchFrom);
+        const StackItemData* record = item->data.get();
+        const auto& records = data->itemData;
+        const int index = searchFrom < records.size() && records[searchFrom].get() == record
+                              ? static_cast<int>(searchFrom)
+                              : IndexOfRecord(record, searchFrom);
         if (index >= 0) {
             searchFrom = static_cast<size_t>(index) + 1;
             const glm::vec3 target =
