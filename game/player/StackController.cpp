@@ -177,8 +177,15 @@ void StackController::Update() {
     const size_t recordCount = data->itemData.size();
     size_t searchFrom = recordCount > UpdateItems.size() ? recordCount - UpdateItems.size() : 0;
 
+    // Landed entries stay where they are until the pass ends and then leave together: erased
+    // one by one, each landing would move every item still flying behind it.
+    bool anyLanded = false;
     for (size_t i = 0; i < UpdateItems.size();) {
         FlyingItem& entry = UpdateItems[i];
+        if (entry.hasLanded) {
+            ++i;
+            continue;
+        }
         StackItem* item = entry.item.Get();
         if (!item) {
             // FIXME: the destroyed item's record stays in data->itemData and keeps its place.
@@ -192,7 +199,11 @@ void StackController::Update() {
 
         // The index is looked up each frame, so an item retargets when items below it go.
         // An item whose record is gone (Clear) has no place and stays where it is.
-        const int index = IndexOfRecord(item->data.get(), searchFrom);
+        const StackItemData* record = item->data.get();
+        const auto& records = data->itemData;
+        const int index = searchFrom < records.size() && records[searchFrom].get() == record
+                              ? static_cast<int>(searchFrom)
+                              : IndexOfRecord(record, searchFrom);
         if (index >= 0) {
             searchFrom = static_cast<size_t>(index) + 1;
             const glm::vec3 target =
@@ -211,16 +222,19 @@ void StackController::Update() {
         Land(*item);
         // onAddItem listeners may have added or taken entries; drop this one wherever it is now.
         if (i < UpdateItems.size() && UpdateItems[i].item == item) {
-            UpdateItems.erase(UpdateItems.begin() + static_cast<std::ptrdiff_t>(i));
+            UpdateItems[i].hasLanded = true;
+            anyLanded = true;
+            ++i;
         } else {
             auto it = std::find_if(UpdateItems.begin(), UpdateItems.end(),
-                                   [item](const FlyingItem& e) { return e.item == item; });
+                                   [item](const FlyingItem& e) { return !e.hasLanded && e.item == item; });
             if (it != UpdateItems.end()) {
                 i = static_cast<size_t>(it - UpdateItems.begin());
                 UpdateItems.erase(it);
             }
         }
     }
+    if (anyLanded) std::erase_if(UpdateItems, [](const FlyingItem& e) { return e.hasLanded; });
     if (UpdateItems.empty()) SetTicks(TickNone);
 }
 

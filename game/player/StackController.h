@@ -32,6 +32,7 @@ public:
         glm::vec3 startPosition;      // world
         glm::quat startRotation;      // world
         bool isDone = false;          // lands at the next update, wherever it is then
+        bool hasLanded = false;       // landed in this pass; swept out at its end
     };
 
     StackController();

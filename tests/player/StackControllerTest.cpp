@@ -362,6 +362,109 @@ TEST_F(StackControllerTest, AddingFromALandingListenerKeepsEveryFlightIntact) {
     }
 }
 
+// Several items landing in one pass while others still fly, with landing listeners that add,
+// take back or destroy: each item lands once per flight, in the order its flights began, and
+// after every frame the stack lists each item once, landed or flying.
+struct LandingPassCase {
+    const char* name;
+    std::vector<int> addsPerFrame;  // items added at each of the first frames
+    enum Listener { None, AddsAnother, TakesBackTheFirstOnce, DestroysTheLastFlyingOnce } listener;
+    friend void PrintTo(const LandingPassCase& c, std::ostream* out) {
+        *out << c.name << ", " << c.addsPerFrame.size() << " frames of adds, listener " << static_cast<int>(c.listener);
+    }
+};
+
+class StackControllerLandingPassTest : public StackFixture,
+                                       public ::testing::WithParamInterface<LandingPassCase> {};
+
+TEST_P(StackControllerLandingPassTest, EveryFlightLandsOnceInTheOrderItBegan) {
+    const LandingPassCase& testCase = GetParam();
+    StackSetup setup;
+    setup.itemLimit = 60;
+    StackController& stack = MakeStack(setup);
+    std::vector<StackItem*> flights;  // AddItem order, an item again for each flight
+    std::vector<StackItem*> destroyed;
+    int extra = 0;
+    bool acted = false;
+    auto add = [&](StackItem& item) {
+        ASSERT_TRUE(stack.AddItem(&item));
+        flights.push_back(&item);
+    };
+    stack.Listen(stack.onAddItem, [&](StackItem* item) {
+        switch (testCase.listener) {
+        case LandingPassCase::None: break;
+        case LandingPassCase::AddsAnother:
+            if (extra < 6) {
+                ++extra;
+                add(MakeItem("Wood", {2.0f, 0.0f, 0.0f}));
+            }
+            break;
+        case LandingPassCase::TakesBackTheFirstOnce:
+            if (!acted && item == flights.front()) {
+                acted = true;
+                ASSERT_EQ(stack.TakeLastItem(), item);
+                add(*item);
+            }
+            break;
+        case LandingPassCase::DestroysTheLastFlyingOnce:
+            if (!acted && !stack.UpdateItems.empty()) {
+                StackItem* last = stack.UpdateItems.back().item.Get();
+                if (last && last != item) {
+                    acted = true;
+                    destroyed.push_back(last);
+                    scene.Destroy(&last->gameObject());
+                }
+            }
+            break;
+        }
+    });
+
+    for (int frame = 0; frame < 80; ++frame) {
+        if (frame < static_cast<int>(testCase.addsPerFrame.size())) {
+            for (int k = 0; k < testCase.addsPerFrame[frame]; ++k) {
+                add(MakeItem(k % 2 ? "Wood" : "Gold", {3.0f, 0.0f, static_cast<float>(k)}));
+            }
+        }
+        Step();
+        std::vector<const StackItem*> held;
+        for (const Ref<StackItem>& ref : stack.items) held.push_back(ref.Get());
+        for (const StackController::FlyingItem& entry : stack.UpdateItems) {
+            EXPECT_FALSE(entry.hasLanded) << "a landed entry outlived its pass, frame " << frame;
+            if (const StackItem* item = entry.item.Get()) held.push_back(item);
+        }
+        std::vector<const StackItem*> sorted = held;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
+            << "an item is held twice after frame " << frame;
+    }
+
+    ASSERT_TRUE(stack.UpdateItems.empty());
+    std::vector<const StackItem*> expected;
+    for (size_t k = 0; k < flights.size(); ++k) {
+        const StackItem* item = flights[k];
+        if (std::find(destroyed.begin(), destroyed.end(), item) != destroyed.end()) continue;
+        if (std::find(flights.begin() + static_cast<std::ptrdiff_t>(k) + 1, flights.end(), item) != flights.end()) continue;
+        expected.push_back(item);
+    }
+    ASSERT_EQ(stack.items.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+        EXPECT_EQ(stack.items[k].Get(), expected[k]) << "landed item " << k;
+        if (expected[k]) ExpectNear(expected[k]->gameObject().Position(), ColumnPlace(static_cast<int>(k)));
+    }
+    size_t landings = 0;
+    for (const Ref<StackItem>& ref : landed) landings += ref.Get() ? 1 : 0;
+    EXPECT_EQ(landings, flights.size() - destroyed.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Landings, StackControllerLandingPassTest,
+    ::testing::Values(LandingPassCase{"AllAtOnce", {8}, LandingPassCase::None},
+                      LandingPassCase{"StaggeredWithOthersFlying", {3, 0, 2, 4, 0, 0, 1, 5}, LandingPassCase::None},
+                      LandingPassCase{"ListenerAddsWhileOthersLand", {4, 0, 3}, LandingPassCase::AddsAnother},
+                      LandingPassCase{"ListenerTakesOneBack", {5, 2}, LandingPassCase::TakesBackTheFirstOnce},
+                      LandingPassCase{"ListenerDestroysOneInFlight", {6, 0, 3}, LandingPassCase::DestroysTheLastFlyingOnce}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 TEST_F(StackControllerTest, FlyingItemDestroyedMidFlightIsDropped) {
     StackController& stack = MakeStack();
     StackItem& item = MakeItem("Gold", {3.0f, 0.0f, 0.0f});
