@@ -76,15 +76,17 @@ std::map<std::string, int> FirstClientNeeds(const StoreController& store) {
     return needs;
 }
 
-std::map<std::string, int> Carried(const OwnerController& player) {
-    std::map<std::string, int> carried;
+const StackController* BagOf(const OwnerController& player) {
     auto* crew = player.crewController.Get();
-    auto* bag = crew ? crew->bagStack.Get() : nullptr;
-    if (!bag) return carried;
-    for (const auto& record : bag->data->itemData) {
-        if (record) ++carried[record->type];
-    }
-    return carried;
+    return crew ? crew->bagStack.Get() : nullptr;
+}
+
+// Whether the bag holds an item of this type: asked of a type or two a think, so the bag is
+// looked through then rather than counted whole beforehand.
+bool Carries(const StackController* bag, const std::string& type) {
+    if (!bag) return false;
+    return std::any_of(bag->data->itemData.begin(), bag->data->itemData.end(),
+                       [&](const std::shared_ptr<StackItemData>& record) { return record && record->type == type; });
 }
 
 // What the weapon generator's piles still lack for one weapon of its level, by item type.
@@ -167,7 +169,7 @@ void AutoPlayer::Think(OwnerController& player) {
 bool AutoPlayer::PickTarget(OwnerController& player, Target& out) {
     const glm::vec3 here = player.gameObject().Position();
     const int gold = player.gold ? player.gold->Value() : 0;
-    const auto carried = Carried(player);
+    const StackController* bag = BagOf(player);
     const bool bagFull = IsBagFull(player);
     auto choose = [&](const std::string& name, GameObject& station) {
         out.name = name;
@@ -185,9 +187,11 @@ bool AutoPlayer::PickTarget(OwnerController& player, Target& out) {
     }
 
     // Gold lying on the floor is free: pick it up first.
-    for (FreeStackController* pile : _scene.FindComponents<FreeStackController>()) {
-        if (pile->stack && !pile->stack->items.empty()) return choose("picking up floor gold", pile->gameObject());
-    }
+    FreeStackController* goldPile = nullptr;
+    _scene.ForEachComponent<FreeStackController>([&](FreeStackController& pile) {
+        if (!goldPile && pile.stack && !pile.stack->items.empty()) goldPile = &pile;
+    });
+    if (goldPile) return choose("picking up floor gold", goldPile->gameObject());
 
     // A point being paid: stay on it while there is gold to give, and on a rewarded one while
     // it may still open.
@@ -230,7 +234,7 @@ bool AutoPlayer::PickTarget(OwnerController& player, Target& out) {
     for (StoreController* store : stores) {
         for (const auto& [type, amount] : FirstClientNeeds(*store)) {
             wanted.insert(type);
-            if (!carried.count(type)) continue;
+            if (!Carries(bag, type)) continue;
             const float d = FlatDistance(here, store->gameObject().Position());
             if (d < bestStoreDistance) {
                 bestStoreDistance = d;
@@ -243,12 +247,12 @@ bool AutoPlayer::PickTarget(OwnerController& player, Target& out) {
     // The weapon generator arms the crew from raw goods: bring what its recipe lacks, and
     // stand on its upgrade point when the next level is affordable.
     const std::vector<WeaponGenerator*> generators = _scene.FindComponents<WeaponGenerator>();
-    const bool hasCrew = !_scene.FindComponents<CrewHRController>().empty();
+    const bool hasCrew = _scene.FindComponent<CrewHRController>() != nullptr;
     for (WeaponGenerator* generator : generators) {
         if (!hasCrew) break;
         for (const auto& [type, amount] : GeneratorNeeds(*generator)) {
             wanted.insert(type);
-            if (carried.count(type)) return choose("feeding the weapon generator", generator->gameObject());
+            if (Carries(bag, type)) return choose("feeding the weapon generator", generator->gameObject());
         }
         auto* upgrade = generator->upgradeController.Get();
         if (upgrade && generator->data && generator->data->level < generator->MaxLevel()) {
@@ -262,17 +266,22 @@ bool AutoPlayer::PickTarget(OwnerController& player, Target& out) {
     // After the opening: stay on the station upgrade being paid, else go to the cheapest one it
     // can pay in full.
     StationUpgrade* bestUpgrade = nullptr;
+    StationUpgrade* beingPaid = nullptr;
     int bestUpgradePrice = std::numeric_limits<int>::max();
-    for (StationUpgrade* pad : _scene.FindComponents<StationUpgrade>()) {
-        if (pad->AtTop() || !pad->Data()) continue;
-        const int price = pad->Data()->unlockGoldAmount;
-        if (price <= 0) continue;
-        if (pad->Owner() == &player && gold > 0) return choose("upgrading " + pad->Data()->key, pad->gameObject());
+    _scene.ForEachComponent<StationUpgrade>([&](StationUpgrade& pad) {
+        if (beingPaid || pad.AtTop() || !pad.Data()) return;
+        const int price = pad.Data()->unlockGoldAmount;
+        if (price <= 0) return;
+        if (pad.Owner() == &player && gold > 0) {
+            beingPaid = &pad;
+            return;
+        }
         if (price <= gold && price < bestUpgradePrice) {
             bestUpgradePrice = price;
-            bestUpgrade = pad;
+            bestUpgrade = &pad;
         }
-    }
+    });
+    if (beingPaid) return choose("upgrading " + beingPaid->Data()->key, beingPaid->gameObject());
     if (bestUpgrade) return choose("upgrading " + bestUpgrade->Data()->key, bestUpgrade->gameObject());
 
     // A point it can pay in full (the cheapest), or a rewarded one: it opens by a watched advert,
@@ -319,17 +328,17 @@ bool AutoPlayer::PickTarget(OwnerController& player, Target& out) {
     // Fetch what the clients want; with no clients yet, any goods will do.
     FactoryController* bestFactory = nullptr;
     float bestFactoryScore = std::numeric_limits<float>::max();
-    for (FactoryController* factory : _scene.FindComponents<FactoryController>()) {
-        if (!factory->data) continue;
-        const std::string& type = factory->data->itemData.type;
+    _scene.ForEachComponent<FactoryController>([&](FactoryController& factory) {
+        if (!factory.data) return;
+        const std::string& type = factory.data->itemData.type;
         const bool isWanted = wanted.count(type) != 0;
-        if (!wanted.empty() && !isWanted) continue;
-        const float score = FlatDistance(here, factory->gameObject().Position());
+        if (!wanted.empty() && !isWanted) return;
+        const float score = FlatDistance(here, factory.gameObject().Position());
         if (score < bestFactoryScore) {
             bestFactoryScore = score;
-            bestFactory = factory;
+            bestFactory = &factory;
         }
-    }
+    });
     if (bestFactory && !bagFull) return choose("fetching " + bestFactory->data->itemData.type, bestFactory->gameObject());
 
     // A point it can pay partly: coins paid now are coins it need not carry later.

@@ -29,8 +29,11 @@ float AnimationCurve::Evaluate(float time) const {
     if (!(time > _keys.front().time)) return _keys.front().value;  // also a NaN time
     if (time >= _keys.back().time) return _keys.back().value;
 
-    // First key after `time`; the one before it starts the segment, so span > 0.
-    const auto next = std::upper_bound(_keys.begin(), _keys.end(), time, KeyBefore);
+    // First key after `time`; the one before it starts the segment, so span > 0. Curves have a
+    // handful of keys, so a walk from the start beats a binary search; the last key is after
+    // `time`, so the walk stops there at the latest.
+    auto next = _keys.begin() + 1;
+    while (!KeyBefore(time, *next)) ++next;
     const Keyframe& a = *(next - 1);
     const Keyframe& b = *next;
     const float span = b.time - a.time;

@@ -152,8 +152,9 @@ bool ReadJsonValue(JsonCursor& cursor, std::vector<T>& list) {
 }  // namespace dw
 
 #define DW_JSON_WRITE_MEMBER(field) j[#field] = r.field;
-#define DW_JSON_WRITE_FIELD(field) \
-    w.Key(#field);                 \
+// A field's name is an identifier, so it is written as it is, never escaped.
+#define DW_JSON_WRITE_FIELD(field)    \
+    w.PlainKey(",\"" #field "\":"); \
     WriteJson(w, r.field);
 #define DW_JSON_READ_MEMBER(field) \
     if (auto it = j.find(#field); it != j.end()) ::dw::ReadMember(*it, r.field, #field);

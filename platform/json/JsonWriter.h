@@ -1,6 +1,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,6 +44,14 @@ public:
         Next();
         String(name);
         _out += ':';
+    }
+    // A key that needs no escaping (a field's own name), given already quoted with its comma
+    // before and colon after, as in ",\"name\":": one append instead of a scan and four.
+    template <std::size_t N>
+    void PlainKey(const char (&separatorQuotedColon)[N]) {
+        const std::size_t skip = _first ? 1 : 0;
+        _first = false;
+        _out.append(separatorQuotedColon + skip, N - 1 - skip);
     }
 
     void Bool(bool value) { _out += value ? "true" : "false"; }

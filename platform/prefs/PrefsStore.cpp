@@ -446,6 +446,7 @@ void PrefsStore::SaveInBackground(int lockWaitMs) {
     std::lock_guard lock(_mutex);
     if (_staged.empty() && _handedOff.empty() && !_writing && !_commitAsked) {
         _outcome = std::string{};  // nothing to commit: the file holds the game already
+        _toCollect.store(true, std::memory_order_release);
         return;
     }
     const unsigned long long handOff = ++_handOffs;
@@ -489,17 +490,22 @@ void PrefsStore::WriterLoop() {
             for (auto& [key, value] : done.batch) _handedOff.try_emplace(key, std::move(value));
         }
         _outcome = failure;
+        _toCollect.store(true, std::memory_order_release);
         if (!_commitAsked) _idle.notify_all();
     }
 }
 
 std::optional<std::string> PrefsStore::CollectCommit() {
+    // Asked every frame: nothing new is told without taking the lock. A commit finishing right
+    // now is then collected next frame, as if it had finished a moment later.
+    if (!_toCollect.load(std::memory_order_acquire)) return std::nullopt;
     std::vector<Committed> committed;
     std::optional<std::string> outcome;
     {
         std::lock_guard lock(_mutex);
         committed.swap(_committed);
         outcome.swap(_outcome);
+        _toCollect.store(false, std::memory_order_relaxed);
     }
     for (Committed& done : committed) {
         for (auto& [key, value] : done.batch) {

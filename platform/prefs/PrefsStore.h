@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
@@ -169,6 +170,7 @@ private:
     };
     std::vector<Committed> _committed;  // committed, not yet moved into _saved
     std::optional<std::string> _outcome;  // the last commit's failure, "" for success
+    std::atomic<bool> _toCollect{false};  // _committed or _outcome holds news; set under _mutex
 };
 
 }  // namespace dw
