@@ -46,6 +46,8 @@ void MovementController::Awake() {
     GameObject& object = gameObject();
     _rigidbody = object.GetComponent<Rigidbody>();
     _animator = object.GetComponentInChildren<Animator>();
+    _speedAnimator = nullptr;
+    _speed = nullptr;
     _input = nullptr;
     _inputAsIInput = nullptr;
     for (const auto& component : object.Components()) {
@@ -62,7 +64,13 @@ void MovementController::FixedUpdate() {
     const glm::vec3 direction = input ? input->Direction() : glm::vec3(0.0f);
     GameObject& object = gameObject();
 
-    if (Animator* animator = _animator.Get()) animator->SetFloat("speed", glm::length(direction));
+    if (Animator* animator = _animator.Get()) {
+        if (animator != _speedAnimator) {
+            _speed = &animator->FloatSlot("speed");
+            _speedAnimator = animator;
+        }
+        *_speed = glm::length(direction);
+    }
 
     // Facing: towards the focus target while one is set, else the way of motion.
     glm::vec2 facing{direction.x, direction.z};

@@ -40,6 +40,9 @@ private:
 
     Ref<Rigidbody> _rigidbody;
     Ref<Animator> _animator;
+    // Its "speed" parameter, taken on the first step from the animator it belongs to.
+    const Animator* _speedAnimator = nullptr;
+    float* _speed = nullptr;
     Ref<Component> _input;             // the IInput component on this object
     const IInput* _inputAsIInput = nullptr;  // the same, as found in Awake; read while _input lives
     Ref<GameObject> _focusTarget;

@@ -249,6 +249,7 @@ bool WorldPosition(const glm::mat4*, const glm::vec3&, const glm::quat&, glm::ma
     WorldPlacement& w = _world;
     w.dirty = false;
     w.hasInverse = false;
+    w.hasInverseRotation = false;
     ++w.builds;
     // The same products in the same order as walking the chain each time, so the result is the
     // same to the bit.
@@ -293,8 +294,17 @@ void GameObject::MarkWorldDirty() {
     SetLocalPosition(_parent ? glm::vec3(_parent->WorldToLocal() * glm::vec4(world, 1.0f)) : world);
 }
 
+[[gnu::flatten]] const glm::quat& GameObject::InverseRotation() const {
+    const WorldPlacement& w = Placement();
+    if (!w.hasInverseRotation) {
+        _world.inverseRotation = glm::inverse(w.rotation);
+        _world.hasInverseRotation = true;
+    }
+    return _world.inverseRotation;
+}
+
 [[gnu::flatten]] void GameObject::SetRotation(const glm::quat& world) {
-    SetLocalRotation(_parent ? glm::inverse(_parent->Rotation()) * world : world);
+    SetLocalRotation(_parent ? _parent->InverseRotation() * world : world);
 }
 
 [[gnu::flatten]] glm::vec3 GameObject::TransformPoint(const glm::vec3& local) const {

@@ -160,6 +160,8 @@ private:
         bool dirty = true;        // the local placement or a parent's changed since it was built
         bool hasMatrix = false;   // localToWorld is whole for this build
         bool hasInverse = false;  // worldToLocal is for this build
+        glm::quat inverseRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool hasInverseRotation = false;  // inverseRotation is for this build
     };
     // Position, rotation and scale.
     const WorldPlacement& Placement() const { return _world.dirty ? BuildPlacement() : _world; }
@@ -167,6 +169,9 @@ private:
     const WorldPlacement& World() const { return _world.hasMatrix ? _world : BuildWorld(); }
     const WorldPlacement& BuildPlacement() const;
     const WorldPlacement& BuildWorld() const;
+    // inverse(Rotation()), kept with the placement: a child set in world terms each step under
+    // a parent at rest does not work it out again.
+    const glm::quat& InverseRotation() const;
     void MarkWorldDirty();
     template <class T>
     void SetLocal(T& field, const T& value) {

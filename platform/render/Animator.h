@@ -13,6 +13,10 @@ namespace dw {
 class Animator : public Component {
 public:
     void SetFloat(const std::string& name, float value) { _floats[name] = value; }
+    // The kept place of a float parameter, for a caller that writes it every step: a store
+    // there is SetFloat(name, value) without the lookup. It stays valid as long as this
+    // animator lives (parameters are never removed). Taking it reads the same as unset: 0.
+    float& FloatSlot(const std::string& name) { return _floats[name]; }
     void SetBool(const std::string& name, bool value) { _bools[name] = value; }
     // A trigger stays set until the front end (or ResetTrigger) consumes it.
     void SetTrigger(const std::string& name) { _triggers[name] = true; }

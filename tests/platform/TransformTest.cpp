@@ -210,6 +210,51 @@ TEST(Transform, KeptWorldPlacementFollowsEveryChangeAboveIt) {
     }
 }
 
+// A child set in world terms keeps its parent's inverse rotation between calls; whatever
+// changed above in between, the local rotation must have the bits of the plain inverse.
+TEST(Transform, WorldRotationUnderAParentHasTheBitsOfThePlainInverse) {
+    struct Edit {
+        const char* name;
+        std::function<void(GameObject& raft, GameObject& deck, GameObject& crate, GameObject& shelf)> apply;
+    };
+    const Edit edits[] = {
+        {"nothing", [](GameObject&, GameObject&, GameObject&, GameObject&) {}},
+        {"the parent turns", [](GameObject&, GameObject& deck, GameObject&, GameObject&) { deck.SetLocalRotation(AboutX(-25)); }},
+        {"the root turns", [](GameObject& raft, GameObject&, GameObject&, GameObject&) { raft.SetLocalRotation(AboutY(71)); }},
+        {"the parent only moves", [](GameObject&, GameObject& deck, GameObject&, GameObject&) { deck.SetLocalPosition({0, 2, 0}); }},
+        {"the parent set in world terms", [](GameObject&, GameObject& deck, GameObject&, GameObject&) { deck.SetRotation(AboutY(-12)); }},
+        {"the parent turns to minus zeros", [](GameObject&, GameObject& deck, GameObject&, GameObject&) { deck.SetLocalRotation(glm::quat(-1.0f, -0.0f, 0.0f, -0.0f)); }},
+        {"moved under another parent", [](GameObject&, GameObject&, GameObject& crate, GameObject& shelf) { crate.SetParent(&shelf, false); }},
+        {"moved back under the first", [](GameObject&, GameObject& deck, GameObject& crate, GameObject&) { crate.SetParent(&deck, true); }},
+        {"moved to the root", [](GameObject&, GameObject&, GameObject& crate, GameObject&) { crate.SetParent(nullptr, false); }},
+        {"back under a turning parent", [](GameObject&, GameObject& deck, GameObject& crate, GameObject&) {
+             crate.SetParent(&deck, false);
+             deck.SetLocalRotation(AboutY(3));
+         }},
+    };
+    const glm::quat targets[] = {AboutY(40), AboutX(-90), glm::quat(-0.0f, 0.0f, -1.0f, -0.0f)};
+    Scene scene;
+    GameObject& raft = scene.CreateObject("raft");
+    raft.SetLocalRotation(AboutY(20));
+    GameObject& deck = scene.CreateObject("deck", &raft);
+    deck.SetLocalRotation(AboutX(15));
+    GameObject& crate = scene.CreateObject("crate", &deck);
+    GameObject& shelf = scene.CreateObject("shelf");
+    shelf.SetLocalRotation(glm::quat(0.5f, 0.5f, -0.5f, 0.5f));
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        crate.SetRotation(AboutY(5));  // the parent's inverse is kept from here
+        edit.apply(raft, deck, crate, shelf);
+        for (const glm::quat& target : targets) {
+            crate.SetRotation(target);
+            const glm::quat expected =
+                crate.Parent() ? glm::inverse(FreshRotation(*crate.Parent())) * target : target;
+            const glm::quat local = crate.LocalRotation();
+            EXPECT_EQ(std::memcmp(&local, &expected, sizeof local), 0);
+        }
+    }
+}
+
 // The world placement is worked out without glm's products by the identity's ones and zeros;
 // it must still hold the very bits of the full product, the sign of every zero included (a
 // turn read back through atan2 tells -0 from +0, and a save keeps what it reads).
